@@ -1,0 +1,38 @@
+// Shared vocabulary of the planner: literal codes, literal sets, clause sets
+// and the name containers of the parsed domain.
+#pragma once
+
+#include <cstdint>
+#include <list>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <boost/container/flat_set.hpp>
+#include <boost/dynamic_bitset.hpp>
+
+// A literal code: fluent i has the codes 2i (positive) and 2i+1 (negative);
+// the complement flips bit 0.  16 bits, so at most 32768 fluents.
+using Literal = std::uint16_t;
+constexpr std::size_t MAX_FLUENTS = 32768;
+
+// An ordered set of literal codes, ascending.  A sorted vector: literal sets
+// are small and are copied, compared and walked far more often than they are
+// edited, so contiguous storage beats a node-based set.  Its operator< is the
+// lexicographic order of the ascending sequences (a proper prefix first).
+using Literals = boost::container::flat_set<Literal>;
+
+// A clause set: the conjunction of its members, ordered lexicographically.
+using ClauseSet = std::set<Literals>;
+
+// Bit sets over 64-bit blocks, indexed by literal code or goal disjunction.
+using Bitset = boost::dynamic_bitset<std::uint64_t>;
+
+// Names of the parsed domain, in byte-wise order.
+using StringList = std::set<std::string>;
+using StringList2 = std::set<StringList>;
+
+// The action names given after "-e", in command-line order.
+using RawPlan = std::list<std::string>;
+
+inline Literal complement(Literal l) { return static_cast<Literal>(l ^ 1u); }

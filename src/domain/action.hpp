@@ -1,0 +1,61 @@
+// Ground actions: the conditional effects, executability and impossibility
+// conditions that the laws of one action name compile to.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "define.hpp"
+
+class Planner;
+class CState;
+
+// A conditional effect (or a static law): m_head becomes true in every world
+// where all of m_body holds.  Invariant: m_neg_body is the complement of
+// every literal of m_body (kept by set_body).
+class Effect {
+ public:
+  Literals m_head;
+  Literals m_body;
+  Literals m_neg_body;
+
+  Effect() = default;
+  void set_head(Literals h);
+  void set_body(Literals b);
+  const Literals* get_head() const { return &m_head; }
+  const Literals* get_body() const { return &m_body; }
+  const Literals* get_neg_body() const { return &m_neg_body; }
+};
+
+using StaticLaw = Effect;
+using ExecList = std::list<Literals>;
+using EffectList = std::list<Effect>;
+using StaticLaws = std::list<StaticLaw>;
+
+class Action {
+ public:
+  const Planner* m_planner;
+  std::string m_name;
+  ExecList m_execs;      // one conjunction per executable law, file order
+  ClauseSet m_neg_execs;  // per distinct condition, its complements
+  EffectList m_effects;  // one per dynamic law, file order
+  ExecList m_imposs;     // one conjunction per impossible law, file order
+
+  Action(const Planner* p, const std::string& name);
+
+  std::string get_name() const { return m_name; }
+  void set_name(const std::string& name) { m_name = name; }
+  void add_exec(Literals c);
+  void add_imposs(Literals c);
+  void add_effect(Literals head, Literals body);
+  const EffectList* get_effects() const { return &m_effects; }
+  const ExecList* get_execs() const { return &m_execs; }
+  const ExecList* get_imposs() const { return &m_imposs; }
+  const ClauseSet* get_neg_execs() const { return &m_neg_execs; }
+
+  // True when the action may be applied in every world of cs.
+  bool is_executable(const CState* cs) const;
+  void print() const;
+};
+
+using ActionList = std::vector<Action>;

@@ -1,0 +1,62 @@
+// Domain building: number the fluents, ground every law into the ground
+// actions and static laws, and set the clause-count threshold of the
+// literal index.
+#include <cstdlib>
+#include <iostream>
+
+#include "run/planner.hpp"
+
+namespace {
+
+// Literal codes are 16 bits wide: more fluents would wrap their codes.
+void check_fluent_limit(std::size_t fluents) {
+  if (fluents <= MAX_FLUENTS) return;
+  std::cout << std::flush;
+  std::cerr << "ERROR: The domain declares " << fluents
+            << " fluents; at most " << MAX_FLUENTS << " are supported."
+            << std::endl;
+  std::exit(1);
+}
+
+}  // namespace
+
+bool Planner::build_domain() {
+  check_fluent_limit(m_reader->m_fluents.size());
+
+  Literal i = 0;
+  for (const std::string& f : m_reader->m_fluents) {
+    m_map[f] = i;
+    m_literals.insert(i);
+    ++i;
+    m_map["-" + f] = i;
+    m_literals.insert(i);
+    ++i;
+  }
+
+  for (const Proposition& p : m_reader->m_propositions) {
+    Literals hd = ground(p.get_effect());
+    Literals bd = ground(p.get_precondition());
+    m_bd.insert(bd.begin(), bd.end());
+    switch (p.n_type) {
+      case STATIC: {
+        Effect law;
+        law.set_head(hd);
+        law.set_body(bd);
+        m_statics.push_back(law);
+        break;
+      }
+      case DYNAMIC:
+        add_action(p.act_name)->add_effect(hd, bd);
+        break;
+      case EXECUTABILITY:
+        add_action(p.act_name)->add_exec(bd);
+        break;
+      case IMPOSSIBILITY:
+        add_action(p.act_name)->add_imposs(bd);
+        break;
+    }
+  }
+
+  THRESHOLD = static_cast<int>(m_literals.size());
+  return true;
+}

@@ -1,0 +1,21 @@
+// Construction of the planner with the defaults of a run.
+#include "run/planner.hpp"
+
+Planner::Planner(const Reader* reader, Timer* timer)
+    : m_semantics(PC),
+      m_task(SEARCH),
+      m_algorithm(GREEDY),
+      m_detect_essential(true),
+      m_output_decisive(false),
+      THRESHOLD(0),
+      m_reader(reader),
+      m_timer(timer),
+      m_size(0),
+      m_isize(0),
+      m_max_h(-1) {}
+
+// Nothing is torn down: every record lives until the process exits.
+Planner::~Planner() = default;
+
+// No time limit is enforced.
+bool Planner::timeout() const { return false; }

@@ -1,0 +1,124 @@
+// The planner: options of the run, the compiled domain, the goal, the
+// initial belief state, the interning and visited tables and the search
+// queue.  Declared once here; its operations are defined in the folder of
+// the subsystem they belong to (run, domain, belief, search).
+#pragma once
+
+#include <cstdint>
+#include <list>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "belief/cstate.hpp"
+#include "belief/state.hpp"
+#include "define.hpp"
+#include "domain/action.hpp"
+#include "lang/reader.hpp"
+#include "run/timer.hpp"
+#include "search/queue.hpp"
+
+enum Semantics { PC = 0, PH = 1 };
+enum Task { SEARCH = 0, DOPLAN = 1 };
+enum Algorithm { GREEDY = 0 };
+
+// A formula clause: one bit per literal code (the size of m_literals).
+// Clause lists are sorted by Bitset's operator< and hold no duplicates.
+using ClauseList = std::vector<Bitset>;
+
+// The cases of one successor computation, in split order.
+using CaseList = std::list<CState*>;
+
+constexpr std::size_t TABLE_BUCKETS = 32768;
+
+class Planner {
+ public:
+  Semantics m_semantics;
+  Task m_task;
+  Algorithm m_algorithm;
+  RawPlan m_plan;
+  bool m_detect_essential;
+  bool m_output_decisive;
+  int THRESHOLD;  // clause count at which a belief state indexes its clauses
+  const Reader* m_reader;
+  Timer* m_timer;
+  std::string m_domain_name;
+  std::map<std::string, int> m_action_map;
+  Literals m_literals;
+  ActionList m_actions;
+  StaticLaws m_statics;
+  CState m_init_cstate;
+  Literals m_goal;
+  ClauseSet m_gd;
+  ClauseSet m_ngd;
+  Literals m_gd_units;
+  ClauseSet m_gd_neg_clauses;
+  Literals m_bd;
+  std::map<std::string, Literal> m_map;
+  std::vector<std::set<State*, StateComp>> m_states;
+  std::vector<std::set<CSClause*, ClauseComp>> m_clauses;
+  std::vector<std::set<CState*, CStateComp>> m_cstates;
+  PriorityCStateQueue m_queue;
+  PriorityCStateQueue1 m_queue1;
+  PriorityCStateQueue2 m_queue2;
+  std::set<CState*> m_done;
+  std::uint64_t m_size;
+  int m_isize;
+  int m_max_h;  // the best goal count reported by the search so far
+
+  Planner(const Reader* reader, Timer* timer);
+  virtual ~Planner();
+
+  // --- run control (run/) ------------------------------------------------
+  bool main();
+  bool timeout() const;
+  void print_statistics() const;
+
+  // --- literals (domain/literals.cpp) ------------------------------------
+  Literal ground(const std::string& x) const;
+  Literals ground(const StringList* x) const;
+  Literals negate(const Literals& x) const;
+  void print(const Literal& l) const;
+  void print(const Literals& x) const;
+  std::string convert(const Literal& l) const;
+  StringList convert(const Literals& x) const;
+
+  // --- domain building (domain/) -----------------------------------------
+  Action* add_action(std::string name);
+  bool build_domain();
+  void print_interal_domain() const;
+  void print_summary() const;
+
+  // --- formula normalisation (domain/normalise.cpp) ----------------------
+  bool CNF(const Node* node, ClauseList& f);
+  void merge(ClauseList& lf, ClauseList& rf, ClauseList& f);
+  bool annul(const ClauseList& lf, const ClauseList& rf) const;
+  bool is_consistent(const Bitset& s) const;
+  void insert(Literals& L, const Bitset& S) const;
+  std::uint64_t CNF_cost(const Node* node) const;
+  std::uint64_t DNF_cost(const Node* node) const;
+
+  // --- goal and initial state (domain/goal_init.cpp) ---------------------
+  bool build_goal();
+  bool build_init();
+
+  // --- interning (belief/) -----------------------------------------------
+  State* add_state(State* s);
+  CSClause* add_clause(CSClause* s);
+
+  // --- successor computation (search/successor.cpp) ----------------------
+  CState* next_cstate(CState* csin, const Action* act);
+  void split_effect(CState* cs, const Effect& ef, CaseList* SF1);
+  int sat_value(CState* cs, const Effect& ef);
+  void action_execute(CaseList* SF);
+  CState* or_merge(CaseList* SF);
+
+  // --- search and plan execution (search/) -------------------------------
+  bool search();
+  bool explore_once();
+  bool execute();
+};
+
+// Writes the usage text to standard output and ends the process (status 1).
+[[noreturn]] void print_usage(const char* prog_name);

@@ -1,0 +1,26 @@
+// The run's timers: gettimeofday intervals summed per id.
+#include "run/timer.hpp"
+
+Timer timer;
+
+void Timer::start(int id) {
+  TimeValue& tv = m_timer[id];
+  gettimeofday(&tv.m_start, nullptr);
+}
+
+void Timer::end(int id) {
+  auto it = m_timer.find(id);
+  if (it == m_timer.end()) return;
+  gettimeofday(&it->second.m_end, nullptr);
+  it->second.m_value += time(it->second.m_start, it->second.m_end);
+}
+
+double Timer::time(int id) const {
+  auto it = m_timer.find(id);
+  return it == m_timer.end() ? 0.0 : it->second.m_value;
+}
+
+double Timer::time(timeval a, timeval b) const {
+  return static_cast<double>(b.tv_usec - a.tv_usec) / 1000000.0 +
+         static_cast<double>(b.tv_sec - a.tv_sec);
+}

@@ -1,0 +1,32 @@
+// Clause vivification: shortens the clauses of a CNF (a belief state or a
+// clause set) with a fresh propagation engine and writes the result back
+// only when it differs.  Equivalence preserving.
+#pragma once
+
+#include "define.hpp"
+
+class CState;
+class CSClause;
+struct solver_t;
+typedef struct solver_t solver;
+struct veci_t;
+typedef struct veci_t veci;
+struct clause_t;
+typedef struct clause_t clause;
+
+// False only when a clause was reduced to the empty clause (unsatisfiable;
+// the input is unchanged).  Otherwise true, the input rewritten or unchanged.
+bool simplifyCNF(CState* cs);
+bool simplifyCNF(ClauseSet* cnf);
+
+bool parse_CNFtoSimp(CState* cs, solver* s);
+bool parse_CNFtoSimp(const ClauseSet* cnf, solver* s);
+bool CNF_extract(CState* cs, solver* s, int Unitclauses_new, int clauses_new,
+                 int lits_new);
+void CNF_extract(ClauseSet* cnf, solver* s, int Unitclauses_new,
+                 int clauses_new, int lits_new);
+void readClause(const Literals& x, veci* lits);
+void readUnitClause(const Literal& x, veci* lits);
+int refreshClause(solver* s, clause** c);
+void s_removeClause(solver* s, void* c);
+void s_addItAgain(solver* s, clause* c);
