@@ -78,6 +78,9 @@ TEST(DomainLanguage, TextsThatParse) {
       {"initially p; goal (a , b) | c;", "F: A: P: I:p G:{a,c}{b,c}"},
       {"initially p; goal a | b , c;", "F: A: P: I:p G:{a,b}{a,c}"},
       {"initially p; goal (a | b) | -a, c;", "F: A: P: I:p G:{a,b,c}"},
+      {"initially p; goal (a, b) | (c, d);",
+       "F: A: P: I:p G:{a,c}{a,d}{b,c}{b,d}"},
+      {"initially p; goal a | (b, -a) | c;", "F: A: P: I:p G:{a,b,c}"},
       {"initially p; goal (a, -b) | (-a, b);", "F: A: P: I:p G:{-a,-b}{a,b}"},
       {"initially p; goal b, a;\ngoal c | d;\ngoal a;",
        "F: A: P: I:p G:{a}{b}{c,d}"},
@@ -105,6 +108,13 @@ TEST(DomainLanguage, LongAndDeepFormulasParse) {
   }
   EXPECT_EQ(leaves, 100000);
   EXPECT_EQ(n->label, "a0");
+
+  std::string goal = "initially p;\ngoal a0";
+  for (int i = 1; i < 100000; ++i) goal += " | a" + std::to_string(i);
+  goal += ";\n";
+  const StringList2& gd = parse_text(goal).m_gd;
+  ASSERT_EQ(gd.size(), 1u);
+  EXPECT_EQ(gd.begin()->size(), 100000u);
 
   const std::string deep = "initially " + std::string(4000, '(') + "a" +
                            std::string(4000, ')') + ";";
