@@ -87,6 +87,29 @@ std::vector<Clause> engine_clauses(solver* s) {
   return out;
 }
 
+// Every attached clause sits exactly in the lists of the complements of its
+// first two literals (a two-literal clause as the other literal, tagged),
+// and nothing else is in any list.
+void expect_watched(solver* s) {
+  std::vector<std::vector<void*>> expect(2 * s->size);
+  for (vecp* cs : {&s->clauses, &s->learnts}) {
+    for (int i = 0; i < vecp_size(cs); i++) {
+      clause* c = static_cast<clause*>(vecp_begin(cs)[i]);
+      lit* l = clause_begin(c);
+      bool two = clause_size(c) == 2;
+      expect[lit_neg(l[0])].push_back(two ? clause_from_lit(l[1]) : c);
+      expect[lit_neg(l[1])].push_back(two ? clause_from_lit(l[0]) : c);
+    }
+  }
+  for (int p = 0; p < 2 * s->size; p++) {
+    vecp* ws = solver_read_wlist(s, p);
+    std::vector<void*> got(vecp_begin(ws), vecp_begin(ws) + vecp_size(ws));
+    std::sort(got.begin(), got.end());
+    std::sort(expect[p].begin(), expect[p].end());
+    ASSERT_EQ(got, expect[p]) << "watch list " << p;
+  }
+}
+
 struct Totals {
   int instances = 0;
   int unsat = 0;
@@ -108,6 +131,8 @@ void run_one(const Cnf& f, std::mt19937& rng, Totals* totals) {
   bool sat = false;
   while (root_ok) {
     clause* confl = solver_propagate(s);
+    expect_watched(s);
+    if (testing::Test::HasFatalFailure()) break;
     if (confl == nullptr) {
       expect_propagated(s, f.clauses, "input");
       expect_propagated(s, engine_clauses(s), "engine");
