@@ -60,18 +60,38 @@ Proposition* law(PropositionType type, std::string* action,
   return p;
 }
 
+// True when the two clauses hold no complementary pair; the smaller one is
+// walked and looked up in the larger.
+bool compatible(const StringList& x, const StringList& y) {
+  return x.size() < y.size() ? is_consistent(y, x) : is_consistent(x, y);
+}
+
 // A disjunction of two conjunctions of clauses, distributed into one
 // conjunction; pairs of clauses that hold a complementary pair are
-// tautologies and are dropped.
+// tautologies and are dropped.  When one side is a single clause, the
+// clauses of the other side are taken over and extended in place: a long
+// chain a1 | a2 | ... then costs a few set insertions per literal instead
+// of a copy of the growing clause.
 StringList2* disjoined(StringList2* a, StringList2* b) {
+  if (a->size() == 1 && b->size() != 1) std::swap(a, b);
   auto* r = new StringList2;
-  for (const StringList& x : *a)
-    for (const StringList& y : *b)
-      if (is_consistent(y, x)) {
-        StringList u = x;
-        u.insert(y.begin(), y.end());
-        r->insert(std::move(u));
-      }
+  if (b->size() == 1) {
+    const StringList& y = *b->begin();
+    while (!a->empty()) {
+      auto x = a->extract(a->begin());
+      if (!compatible(x.value(), y)) continue;
+      x.value().insert(y.begin(), y.end());
+      r->insert(std::move(x));
+    }
+  } else {
+    for (const StringList& x : *a)
+      for (const StringList& y : *b)
+        if (compatible(x, y)) {
+          StringList u = x;
+          u.insert(y.begin(), y.end());
+          r->insert(std::move(u));
+        }
+  }
   delete a;
   delete b;
   return r;

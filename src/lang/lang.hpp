@@ -16,5 +16,7 @@ int yyparse();
 [[noreturn]] void yyerror(const char* reason);
 // The same with an empty reason, preceded by "SCANNER ".
 [[noreturn]] void lexical_error();
+// A failure to read the input: message on standard error, exit with 1.
+[[noreturn]] void scanner_failure(const char* what);
 // Starts the scanner afresh on in, at line 1.
 void scanner_reset(FILE* in);
