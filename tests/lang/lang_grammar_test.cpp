@@ -116,6 +116,14 @@ TEST(DomainLanguage, LongAndDeepFormulasParse) {
   ASSERT_EQ(gd.size(), 1u);
   EXPECT_EQ(gd.begin()->size(), 100000u);
 
+  // Tokens and comments far longer than the scanner's read buffer.
+  const std::string name = "f" + std::string(1 << 21, '7');
+  const Reader& big =
+      parse_text("%" + std::string(1 << 21, 'x') + "\nfluent " + name + ";\n" +
+                 std::string(1 << 21, ' ') + "initially " + name + ";");
+  EXPECT_EQ(big.m_fluents, StringList{name});
+  EXPECT_EQ(big.m_init.label, name);
+
   const std::string deep = "initially " + std::string(4000, '(') + "a" +
                            std::string(4000, ')') + ";";
   EXPECT_EQ(tree(&parse_text(deep).m_init), "a");
