@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <random>
 #include <string>
 
@@ -14,6 +15,22 @@ namespace {
 
 const char* const kUnsat =
     "Proved UNSATISFIABLE by Morvane !!\n(polynomial instance)\n";
+
+// A private state whose clauses are loaded in list order: the engine takes
+// them in address order, so the records are handed out by ascending address.
+CState* ordered_cstate(BeliefPlanner& bp, const LiteralList& known,
+                       const std::vector<LiteralList>& clauses) {
+  CState* cs = bp.cstate(known);
+  std::vector<CSClause*> records;
+  for (std::size_t i = 0; i < clauses.size(); i++)
+    records.push_back(new CSClause);
+  std::sort(records.begin(), records.end(), std::less<CSClause*>());
+  for (std::size_t i = 0; i < clauses.size(); i++) {
+    records[i]->m_literals.insert(clauses[i].begin(), clauses[i].end());
+    cs->m_clauses.insert(records[i]);
+  }
+  return cs;
+}
 
 TEST(VivifyState, FixedCases) {
   struct Case {
@@ -80,7 +97,7 @@ TEST(VivifyState, FixedCases) {
   };
   for (const Case& c : cases) {
     BeliefPlanner bp(6);
-    CState* cs = bp.cstate(c.known, c.clauses);
+    CState* cs = ordered_cstate(bp, c.known, c.clauses);
     const ClauseRefs before = cs->m_clauses;
     cs->m_hash = 77;  // a cached hash survives an untouched state
 
@@ -105,9 +122,8 @@ TEST(VivifyState, WriteBackKeepsNoSubsumedOrEqualClauses) {
   // false at the root (8 is known) changes the measure so that the state is
   // rewritten.
   BeliefPlanner bp(7, 0);
-  CState* cs = bp.cstate({8});
-  for (LiteralList c : {LiteralList{2, 4}, {2, 4, 6}, {9, 10, 12}, {2, 4}})
-    cs->m_clauses.insert(bp.clause(c));
+  CState* cs =
+      ordered_cstate(bp, {8}, {{2, 4}, {2, 4, 6}, {9, 10, 12}, {2, 4}});
   ASSERT_EQ(cs->m_clauses.size(), 4u);
   EXPECT_TRUE(simplifyCNF(cs));
   EXPECT_EQ(known_of(cs), (LiteralList{8}));
