@@ -130,7 +130,7 @@ const Golden SEARCH_CASES[] = {
      "fluent g, u, v, w;\naction a, b, c, d;\na causes u;\nb causes v, w;\n"
      "c causes g if u;\nd causes g if v;\ninitially -g;\ngoal g;\n",
      {},
-     "Goals satisfied: 0 \nFound a plan of length 2:\n\"b\" \"d\" \n\n" +
+     "Goals satisfied: 0 \nFound a plan of length 2:\n\"b\" \"d\" \n" +
          statistics(7, 4, 7, 2, false)},
 };
 

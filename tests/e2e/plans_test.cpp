@@ -109,8 +109,10 @@ class RandomDomain {
   }
 
   void build(Domain& d, std::ostringstream& text) {
-    const int n = pick(2, 4);
-    const int acts = pick(1, 3);
+    const int n = pick(2, 5);
+    // The values the actions can give each fluent, to aim goals at them.
+    std::vector<Conj> reachable(n);
+    const int acts = pick(2, 4);
     text << "fluent ";
     for (int i = 0; i < n; ++i) {
       d.fluents.push_back("f" + std::to_string(i));
@@ -126,22 +128,25 @@ class RandomDomain {
       // One polarity per fluent for all heads of this action.
       std::vector<bool> polarity(n);
       for (int i = 0; i < n; ++i) polarity[i] = chance(50);
-      const int effects = pick(1, 3);
+      const int effects = pick(1, 4);
       for (int e = 0; e < effects; ++e) {
         Conj head = literals(n, pick(1, 2));
-        for (Lit& l : head) l.positive = polarity[l.fluent];
-        Conj body = literals(n, pick(0, 2));
+        for (Lit& l : head) {
+          l.positive = polarity[l.fluent];
+          reachable[l.fluent].push_back(l);
+        }
+        Conj body = literals(n, chance(20) ? 0 : chance(60) ? 1 : 2);
         laws.effects.push_back({head, body});
         text << an << " causes " << join(head, ", ") << if_part(body) << ";\n";
       }
-      if (chance(30)) {
+      if (chance(25)) {
         for (int k = pick(1, 2); k > 0; --k) {
           Conj c = literals(n, pick(0, 2));
           laws.execs.push_back(c);
           text << "executable " << an << if_part(c) << ";\n";
         }
       }
-      if (chance(20)) {
+      if (chance(10)) {
         Conj c = literals(n, pick(1, 2));
         laws.imposs.push_back(c);
         text << "impossible " << an << if_part(c) << ";\n";
@@ -162,8 +167,14 @@ class RandomDomain {
       }
       if (ok) d.initial.push_back(w);
     }
-    for (int k = pick(1, 3); k > 0; --k) {
-      d.goal.push_back(literals(n, pick(1, 2)));
+    for (int k = pick(1, n); k > 0; --k) {
+      Conj goal = literals(n, pick(1, 2));
+      for (Lit& l : goal) {
+        const Conj& r = reachable[l.fluent];
+        if (!r.empty() && chance(80))
+          l.positive = r[pick(0, static_cast<int>(r.size()) - 1)].positive;
+      }
+      d.goal.push_back(goal);
       text << "goal " << join(d.goal.back(), " | ") << ";\n";
     }
   }
@@ -171,7 +182,7 @@ class RandomDomain {
 
 TEST(Plans, RandomDomainsGetSoundPlansAndHonestFailures) {
   int failures = 0;
-  for (unsigned seed = 1; seed <= 300 && failures < 5; ++seed) {
+  for (unsigned seed = 1; seed <= 400 && failures < 5; ++seed) {
     auto [d, text] = RandomDomain(seed).make();
     const std::string path = e2e::write_temp("random.al", text);
     const e2e::Run r = e2e::run_planner({path});
