@@ -53,6 +53,11 @@ void assert_open(CState* cs, Literal e) {
     for (CSClause* c : *set) cs->removeClause(c);
   cs->m_L->m_L.set(e);
 
+  // Unit resolvents are propagated only once every resolvent is in: a
+  // resolvent added after a propagation could hold the new known literal or
+  // its complement, and a later effect literal that flips a known fluent
+  // relies on no clause mentioning it.
+  Literals units;
   if (!S.empty() && !S1.empty()) {
     for (CSClause* c1 : S) {
       for (CSClause* c2 : S1) {
@@ -63,15 +68,15 @@ void assert_open(CState* cs, Literal e) {
         for (Literal l : c2->m_literals)
           if (l != e) r->m_literals.insert(l);
         if (r->m_literals.size() == 1) {
-          const Literal x = *r->m_literals.begin();
+          units.insert(*r->m_literals.begin());
           delete r;
-          cs->UP(x);
         } else if (!r->is_consistent() || !cs->addClause(r, true)) {
           delete r;
         }
       }
     }
   }
+  for (Literal x : units) cs->UP(x);
   for (ClauseRefs* set : {&S, &S1, &both})
     for (CSClause* c : *set)
       if (!c->m_allocated) delete c;
