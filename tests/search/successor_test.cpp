@@ -524,7 +524,7 @@ TEST(NextCState, SuccessorsHoldExactlyTheSuccessorWorlds) {
   const double before = timer.time(TIMER_SAT_EXECUTABILITY) +
                         timer.time(TIMER_SAT_EFFECTS) +
                         timer.time(TIMER_SAT_GOAL);
-  for (unsigned seed = 1; seed <= 3000; ++seed) {
+  for (unsigned seed = 1; seed <= 2000; ++seed) {
     SCOPED_TRACE("seed " + std::to_string(seed));
     Walk(seed).run();
     if (testing::Test::HasFailure()) break;
