@@ -64,6 +64,9 @@ class CState {
   CSClause* subsumes(const CSClause* s) const;
   int size();
   int hash();
+  // The clauses that may equal s or be subsumed by it: the whole set, or
+  // the smallest index entry among s's literals.
+  const ClauseRefs& candidates(const CSClause* s) const;
 
   void set_plan_length(const int& n) { m_plan_length = n; }
   int get_plan_length() const { return m_plan_length; }

@@ -120,5 +120,9 @@ class Planner {
   bool execute();
 };
 
+// Reads the command line into the planner's option fields: argument 1 is
+// the domain file, options follow.  Bad arguments print the usage text and
+// end the process (status 1).
+void scan_options(Planner& planner, int argc, char** argv);
 // Writes the usage text to standard output and ends the process (status 1).
 [[noreturn]] void print_usage(const char* prog_name);

@@ -1,0 +1,106 @@
+// The leaf records of a belief state: the known literals of a State and one
+// clause of a CSClause, with the orders and hashes the interning tables use
+// and the goal test on known literals alone.
+#include "belief/state.hpp"
+
+#include <algorithm>
+
+#include "run/planner.hpp"
+
+namespace {
+
+// Sum of (l + 1)^2 over the codes, reduced to the 15 bits that index the
+// planner's tables.  Unsigned, so the wrap-around above 2^32 is harmless.
+constexpr std::uint32_t HASH_MASK = 0x7fff;
+
+inline std::uint32_t square_term(std::size_t l) {
+  const auto v = static_cast<std::uint32_t>(l + 1);
+  return v * v;
+}
+
+}  // namespace
+
+State::State(const Planner* p)
+    : m_L(p->m_literals.size()),
+      m_gchecked(false),
+      m_hvalue(-1),
+      m_hash(-1),
+      m_allocated(false),
+      m_planner(p) {}
+
+void State::clear() {
+  m_L.reset();
+  m_gchecked = false;
+  m_hvalue = -1;
+  m_hash = -1;
+}
+
+// Boost compares equally sized bit sets block by block from the highest
+// block down, which is exactly the order of m_L read as a number.
+bool State::operator<(const State& s) const { return m_L < s.m_L; }
+
+bool State::satisfies(const Literals* x) const {
+  for (Literal l : *x)
+    if (m_L.test(l)) return true;
+  return false;
+}
+
+bool State::intersect(const Literals* x) const { return satisfies(x); }
+
+// Once checked, the record does not settle the goal by itself: the caller
+// falls back on the per-disjunction bits kept in m_gsatisfied.
+bool State::goal_satisfied() {
+  if (m_gchecked) return false;
+  const ClauseSet& gd = m_planner->m_gd;
+  m_gsatisfied.resize(gd.size());
+  m_gsatisfied.set();
+  bool all = true;
+  std::size_t i = 0;
+  for (const Literals& d : gd) {
+    if (!satisfies(&d)) {
+      m_gsatisfied.reset(i);
+      all = false;
+    }
+    ++i;
+  }
+  m_gchecked = true;
+  return all;
+}
+
+int State::hash() {
+  if (m_hash != -1) return m_hash;
+  std::uint32_t sum = 0;
+  for (auto l = m_L.find_first(); l != Bitset::npos; l = m_L.find_next(l))
+    sum += square_term(l);
+  m_hash = static_cast<int>(sum & HASH_MASK);
+  return m_hash;
+}
+
+CSClause::CSClause() : m_hash(-1), m_allocated(false) {}
+
+bool CSClause::operator<(const CSClause& c) const {
+  return m_literals < c.m_literals;
+}
+
+// The two codes of a fluent are adjacent (2i, 2i+1), so in an ascending set
+// a complementary pair always sits side by side.
+bool CSClause::is_consistent() const {
+  return std::adjacent_find(m_literals.begin(), m_literals.end(),
+                            [](Literal a, Literal b) {
+                              return b == complement(a);
+                            }) == m_literals.end();
+}
+
+bool CSClause::subsumes(const CSClause* s) const {
+  return m_literals.size() < s->m_literals.size() &&
+         std::includes(s->m_literals.begin(), s->m_literals.end(),
+                       m_literals.begin(), m_literals.end());
+}
+
+int CSClause::hash() {
+  if (m_hash != -1) return m_hash;
+  std::uint32_t sum = 0;
+  for (Literal l : m_literals) sum += square_term(l);
+  m_hash = static_cast<int>(sum & HASH_MASK);
+  return m_hash;
+}

@@ -1,0 +1,66 @@
+// The statistics block that ends every run: phase times with their shares
+// of the total, the inner SAT, simplification and merging times, and the
+// numbers of records held by the interning and visited tables.
+#include <cstdio>
+#include <iostream>
+
+#include "run/planner.hpp"
+
+namespace {
+
+// Share of part in total, in percent.  A run faster than the clock's
+// resolution has a total of 0; its shares read 0 rather than nan or inf.
+double share(double part, double total) {
+  return total > 0 ? 100.0 * part / total : 0.0;
+}
+
+template <typename Table>
+int records(const Table& table) {
+  std::size_t n = 0;
+  for (const auto& bucket : table) n += bucket.size();
+  return static_cast<int>(n);
+}
+
+}  // namespace
+
+void Planner::print_statistics() const {
+  const double t0 = m_timer->time(TIMER_READING);
+  const double t1 = m_timer->time(TIMER_PREPROCESSING);
+  const double t2 = m_timer->time(TIMER_SEARCH);
+  const double total = t0 + t1 + t2;
+
+  // printf and iostreams share standard output; flush what came before.
+  std::cout << std::flush;
+  std::printf("STATISTICS\n");
+  std::printf("---------------------\n");
+  std::printf("Total time: %.3f (sec) \n", total);
+
+  struct Line {
+    const char* format;
+    double seconds;
+  };
+  const Line lines[] = {
+      {"  Reading: %.3f (sec) [%.2f %%]\n", t0},
+      {"  Preprocessing: %.3f (sec) [%.2f %%]\n", t1},
+      {"  Search: %.3f (sec) [%.2f %%]\n", t2},
+      {"  CNF simplification: %.3f (sec) [%.2f %%]\n",
+       m_timer->time(TIMER_SIMPLIFICATION)},
+      {"  Merging: %.3f (sec) [%.2f %%]\n", m_timer->time(TIMER_MERGING)},
+      {"  SAT Solver for Executability: %.3f (sec) [%.2f %%]\n",
+       m_timer->time(TIMER_SAT_EXECUTABILITY)},
+      {"  SAT Solver for Effects: %.3f (sec) [%.2f %%]\n",
+       m_timer->time(TIMER_SAT_EFFECTS)},
+      {"  SAT Solver for GOAL: %.3f (sec) [%.2f %%]\n",
+       m_timer->time(TIMER_SAT_GOAL)},
+  };
+  for (const Line& line : lines)
+    std::printf(line.format, line.seconds, share(line.seconds, total));
+
+  const int generated = records(m_cstates);
+  std::printf("Total states allocated: %d\n", records(m_states));
+  std::printf("Total clauses allocated: %d\n", records(m_clauses));
+  std::printf("Total CNF-states generated: %d\n", generated);
+  std::printf("Total CNF-states explored: %d\n",
+              generated - static_cast<int>(m_queue.size()));
+  std::fflush(stdout);
+}

@@ -1,0 +1,28 @@
+// The part of clause vivification shared by the belief-state and the
+// clause-set forms of simplifyCNF: the vivification cycles over a loaded
+// engine.
+#pragma once
+
+#include "simplify/engine/solver.hpp"
+
+// The size of the engine's CNF: assigned variables, problem-clause slots
+// (the counter, which vivification never changes), literals in live slots.
+struct CnfMeasure {
+  int units = 0;
+  int clauses = 0;
+  int lits = 0;
+  bool operator==(const CnfMeasure&) const = default;
+};
+
+CnfMeasure engine_measure(solver* s);
+
+enum VivifyOutcome {
+  VIVIFY_DONE,          // fixpoint reached; the engine holds the result
+  VIVIFY_CONFLICT,      // a root conflict: leave the input as it is
+  VIVIFY_EMPTY_CLAUSE,  // a clause lost every literal: unsatisfiable
+};
+
+// Vivifies every clause of the loaded engine (at the root) until a cycle
+// changes neither the units nor the literal count; *last is the final
+// measure.  Does not delete the engine.
+VivifyOutcome vivify_cycles(solver* s, CnfMeasure* last);

@@ -1,0 +1,124 @@
+// The command line against the real binary: which argument lists end in the
+// usage text, the message for a domain file that cannot be opened, and the
+// lists that are accepted and go on to read the domain.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/run_binary.hpp"
+
+using testing_support::run_binary;
+using testing_support::TempFile;
+
+namespace {
+
+const std::string BIN = CONFORMIST_BIN;
+
+std::string usage_text() {
+  return "USAGE:\n"
+         "  " +
+         BIN +
+         " input_domain [options]\n"
+         "\n"
+         "OPTIONS:\n"
+         "  -e action1 action2 action3 ...\n"
+         "     Perform a sequence of actions and print out\n"
+         "     results step by step. The planner does not\n"
+         "     search for a plan.\n"
+         "\n"
+         "  -p\n"
+         "     Force the planner to use the possible world semantics (ZELK*).\n"
+         "     This option should be used for testing purpose only.\n"
+         "  -o\n"
+         "     Print out decisive sets. Effective only when option -p\n"
+         "     is not specified.\n"
+         "EXAMPLES:\n"
+         "  " +
+         BIN +
+         " blw.al\n"
+         "     Find a conformant plan for blw.al. The system will\n"
+         "     automatically detect necessary fluents to be considered.\n"
+         "  " +
+         BIN +
+         " blw.al -e \"move(2,table)\" \"move(1,2)\" -p\n"
+         "     Execute the plan [move(2,table);move(1,2)].\n"
+         "     The possible world semantics is used.\n"
+         "\n";
+}
+
+const char* const DOMAIN_TEXT =
+    "fluent p;\n"
+    "a causes p;\n"
+    "initially -p;\n"
+    "goal p;\n";
+
+// "FILE" in an argument list stands for a readable domain file.
+std::vector<std::string> with_file(std::vector<std::string> args,
+                                   const std::string& file) {
+  for (std::string& a : args)
+    if (a == "FILE") a = file;
+  return args;
+}
+
+TEST(CommandLine, BadArgumentListsPrintTheUsageText) {
+  TempFile domain(DOMAIN_TEXT);
+  const std::vector<std::vector<std::string>> cases = {
+      {},                         // no domain file
+      {"FILE", "-x"},             // unknown option
+      {"FILE", "x"},              // a bare word where an option belongs
+      {"FILE", "-e"},             // "-e" with nothing after it
+      {"FILE", "-e", "a", "-x"},  // the list ends at "-x", which is no option
+      {"FILE", "-p", "-e"},       // "-e" last after other options
+      {"FILE", "-P"},             // options are case-sensitive
+      {"FILE", "--p"},
+      {"FILE", "-pc", "-ph", ""},   // an empty argument is no option
+      {"-e", "a"},                  // "-e" is the file, "a" no option
+      {"/no/such/dir/x.al", "-x"},  // options are checked before the file
+  };
+  for (const auto& args : cases) {
+    SCOPED_TRACE(::testing::PrintToString(args));
+    auto r = run_binary(with_file(args, domain.path()));
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, usage_text());
+    EXPECT_EQ(r.err, "");
+  }
+}
+
+TEST(CommandLine, UnreadableDomainFileIsReportedOnStandardError) {
+  TempFile domain(DOMAIN_TEXT);
+  const std::vector<std::vector<std::string>> cases = {
+      {"/no/such/dir/x.al"},
+      {"-e"},  // the only argument is the file name, however it looks
+      {"/no/such/dir/x.al", "-e", "a", "-p"},
+      {"/tmp"},  // a directory opens but cannot be read as a domain
+  };
+  for (const auto& args : cases) {
+    SCOPED_TRACE(::testing::PrintToString(args));
+    auto r = run_binary(args);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, BIN + ": File " + args[0] + " cannot be opened.\n");
+  }
+}
+
+TEST(CommandLine, AcceptedArgumentListsGoOnToBuildTheDomain) {
+  TempFile domain(DOMAIN_TEXT);
+  const std::vector<std::vector<std::string>> cases = {
+      {"FILE"},
+      {"FILE", "-pc", "-ph", "-p", "-o"},
+      {"FILE", "-o", "-o", "-pc", "-pc"},
+      {"FILE", "-e", "a", "b", "-p"},
+      {"FILE", "-e", "-o"},  // an empty plan
+      {"FILE", "-e", "a", "-e", "move(2,table)"},
+  };
+  for (const auto& args : cases) {
+    SCOPED_TRACE(::testing::PrintToString(args));
+    auto r = run_binary(with_file(args, domain.path()));
+    EXPECT_EQ(r.out.rfind("Building domain...", 0), 0u) << r.out;
+    EXPECT_NE(r.status, 1) << r.err;
+    EXPECT_EQ(r.err.find("ERROR"), std::string::npos) << r.err;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,68 @@
+// Option scanning into the planner's fields, for the argument lists that
+// are accepted (the rejected ones end the process and are run through the
+// binary).
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "run/planner.hpp"
+
+namespace {
+
+struct Case {
+  std::vector<std::string> options;  // after the program and the file
+  Task task;
+  RawPlan plan;
+  Semantics semantics;
+  bool detect_essential;
+  bool output_decisive;
+};
+
+void scan(Planner& planner, const std::vector<std::string>& options) {
+  std::vector<std::string> args = {"conformist", "domain.al"};
+  args.insert(args.end(), options.begin(), options.end());
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  scan_options(planner, static_cast<int>(args.size()), argv.data());
+}
+
+TEST(ScanOptions, RecordsTheOptionFields) {
+  const std::vector<Case> cases = {
+      {{}, SEARCH, {}, PC, true, false},
+      {{"-ph"}, SEARCH, {}, PH, true, false},
+      {{"-pc", "-ph"}, SEARCH, {}, PH, true, false},
+      {{"-ph", "-pc"}, SEARCH, {}, PC, true, false},
+      {{"-p", "-o"}, SEARCH, {}, PC, false, true},
+      {{"-o", "-p", "-p", "-o"}, SEARCH, {}, PC, false, true},
+      {{"-e", "a", "b", "-p"}, DOPLAN, {"a", "b"}, PC, false, false},
+      {{"-e", "-o"}, DOPLAN, {}, PC, true, true},
+      {{"-e", "move(2,table)", "move(1, 2)"},
+       DOPLAN,
+       {"move(2,table)", "move(1, 2)"},
+       PC,
+       true,
+       false},
+      {{"-e", "b", "-ph", "-e", "a", "b"},
+       DOPLAN,
+       {"b", "a", "b"},
+       PH,
+       true,
+       false},
+      {{"-e", "", "x"}, DOPLAN, {"", "x"}, PC, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.options));
+    Planner p(&reader, &timer);
+    scan(p, c.options);
+    EXPECT_EQ(p.m_task, c.task);
+    EXPECT_EQ(p.m_plan, c.plan);
+    EXPECT_EQ(p.m_semantics, c.semantics);
+    EXPECT_EQ(p.m_detect_essential, c.detect_essential);
+    EXPECT_EQ(p.m_output_decisive, c.output_decisive);
+    EXPECT_EQ(p.m_algorithm, GREEDY);
+  }
+}
+
+}  // namespace
