@@ -405,7 +405,7 @@ void Walk::run() {
     const int effects = pick(5);
     for (int k = 0; k < effects; ++k) {
       EffectSpec e;
-      Literals head = random_conjunction(1, 2, none);
+      Literals head = random_conjunction(1, 3, none);
       for (Literal l : head) {
         auto [it, fresh] = head_of.emplace(l >> 1, l);
         e.head.insert(it->second);
@@ -444,7 +444,7 @@ void Walk::run() {
         known.insert(random_literal(f));
         is_known[f] = true;
       }
-    const int n = pick(7);
+    const int n = 2 + pick(9);
     for (int k = 0; k < n; ++k) {
       Literals c = random_conjunction(2, 3, is_known);
       if (c.size() >= 2) clauses.push_back(c);
@@ -461,7 +461,7 @@ void Walk::run() {
         << "the initial simplification changed the worlds";
   }
 
-  for (int step = 0; step < 8; ++step) {
+  for (int step = 0; step < 12; ++step) {
     if (chance(50)) cs->inClauses();
     std::vector<int> executable;
     for (std::size_t i = 0; i < actions.size(); ++i) {
