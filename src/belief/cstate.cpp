@@ -63,7 +63,8 @@ void CState::copy(const CState* cs) {
     c2->m_literals = c->m_literals;
     copies.push_back(c2);
   }
-  std::sort(copies.begin(), copies.end(), std::less<CSClause*>());
+  if (!std::is_sorted(copies.begin(), copies.end(), std::less<CSClause*>()))
+    std::sort(copies.begin(), copies.end(), std::less<CSClause*>());
   m_clauses.adopt_sequence(boost::container::ordered_unique_range,
                            std::move(copies));
   inClauses();
@@ -161,7 +162,14 @@ void CState::inClauses() {
   if (!m_inS.empty() ||
       m_clauses.size() < static_cast<std::size_t>(m_planner->THRESHOLD))
     return;
-  m_inS.resize(m_planner->m_literals.size());
+  const std::size_t codes = m_planner->m_literals.size();
+  // Sizing each entry first saves the regrowth of hundreds of small vectors
+  // every time a large state is copied or expanded.
+  std::vector<std::uint32_t> occurrences(codes, 0);
+  for (const CSClause* c : m_clauses)
+    for (Literal l : c->m_literals) ++occurrences[l];
+  m_inS.resize(codes);
+  for (std::size_t l = 0; l < codes; ++l) m_inS[l].reserve(occurrences[l]);
   // Clauses come in address order, so every entry grows at its end.
   for (CSClause* c : m_clauses)
     for (Literal l : c->m_literals) m_inS[l].insert(m_inS[l].end(), c);

@@ -79,12 +79,10 @@ void move_shared(CState* from, CState* other, CState* r) {
       continue;
     }
     from->outClause(c);
-    if (d != nullptr && d != c) {
+    if (d != nullptr) {
       other->removeClause(d);
-      if (!d->m_allocated) delete d;
-    } else if (d == c) {
-      // One interned record held by both states.
-      other->removeClause(d);
+      // d == c is one interned record held by both states.
+      if (d != c && !d->m_allocated) delete d;
     }
     offer_moved(r, c);
   }
@@ -109,6 +107,8 @@ void CState::or_merge(CState* cs, CState* cs_new) {
   move_shared(cs, this, cs_new);
   move_shared(this, cs, cs_new);
 
+  // What the shortcuts left is joined pairwise: A's remaining items with each
+  // literal still known in B, then with each clause still in B.
   for (auto l = b.find_first(); l != Bitset::npos; l = b.find_next(l))
     or_merge(static_cast<Literal>(l), cs_new);
   for (CSClause* c : cs->m_clauses) or_merge(c, cs_new);

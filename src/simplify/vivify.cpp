@@ -17,6 +17,8 @@ namespace {
 const char* const kUnsatMessage =
     "Proved UNSATISFIABLE by Morvane !!\n(polynomial instance)\n";
 
+// Shortens a detached record in place; only problem clauses are vivified,
+// so the learnt flag is not kept.
 void set_size(clause* c, int n) { c->size_learnt = n * 2; }
 
 // Removes the literal at position k, keeping the order of the others.
@@ -27,6 +29,9 @@ void delete_lit(clause* c, int k) {
   set_size(c, n - 1);
 }
 
+// Bookkeeping of the passes of one cycle: lastModif bounds a pass that has
+// changed nothing yet, globalModif says the current pass changed a clause,
+// change says the clause in hand was shortened and is visited again.
 struct PassState {
   int lastModif = 0;
   int globalModif = 0;
