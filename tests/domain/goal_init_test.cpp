@@ -1,0 +1,277 @@
+// The goal in clause form with the sets the goal test reads, and the initial
+// belief state: the fields both builders fill, and their reports and
+// failures as a run of the planner shows them.
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "run/planner.hpp"
+#include "support/parse_text.hpp"
+#include "support/run_binary.hpp"
+
+using testing_support::parse_text;
+using testing_support::run_binary;
+using testing_support::TempFile;
+
+namespace {
+
+// Fluents a, b, c: codes a 0/1, b 2/3, c 4/5.
+const std::string HEAD =
+    "fluent a, b, c;\n"
+    "action go;\n"
+    "go causes a;\n";
+
+const std::string UNSATISFIABLE_PAIRS_INIT =
+    "initially a | b;\ninitially a | -b;\n"
+    "initially -a | b;\ninitially -a | -b;\n";
+
+void size_tables(Planner& p) {
+  p.m_states.assign(TABLE_BUCKETS, {});
+  p.m_clauses.assign(TABLE_BUCKETS, {});
+  p.m_cstates.assign(TABLE_BUCKETS, {});
+}
+
+struct GoalCase {
+  std::string goals;
+  bool satisfiable;
+  ClauseSet gd;
+  Literals goal, units;
+  ClauseSet neg_clauses, ngd;
+  std::string output;
+};
+
+TEST(BuildGoal, FillsTheGoalSets) {
+  const std::vector<GoalCase> cases = {
+      {"goal a;", true, {{0}}, {0}, {0}, {}, {{1}}, ""},
+      {"goal b | -c;", true, {{2, 5}}, {2, 5}, {}, {{3, 4}}, {{3}, {4}}, ""},
+      {"goal b | a; goal a | b;",
+       true,
+       {{0, 2}},
+       {0, 2},
+       {},
+       {{1, 3}},
+       {{1}, {3}},
+       ""},
+      // The simplified goal is the one recorded: a shortens -a | b to b.
+      {"goal a; goal -a | b;",
+       true,
+       {{0}, {2}},
+       {0, 2},
+       {0, 2},
+       {},
+       {{1, 3}},
+       ""},
+      // No goal, or only a tautology: the goal is true, its negation false.
+      {"", true, {}, {}, {}, {}, {{}}, ""},
+      {"goal c | -c;", true, {}, {}, {}, {}, {{}}, ""},
+      // The simplifier proves these four unsatisfiable; they are written by
+      // fluent number.
+      {"goal a | b; goal a | -b; goal -a | b; goal -a | -b;",
+       false,
+       {{0, 2}, {0, 3}, {1, 2}, {1, 3}},
+       {},
+       {},
+       {},
+       {},
+       "The goal:\n0,1\n0,-1\n-0,1\n-0,-1\nis not satisfiable"},
+  };
+  for (const GoalCase& c : cases) {
+    SCOPED_TRACE(c.goals);
+    parse_text(HEAD + "initially a;\n" + c.goals + "\n");
+    Planner p(&reader, &timer);
+    size_tables(p);
+    p.build_domain();
+    testing::internal::CaptureStdout();
+    const bool ok = p.build_goal();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), c.output);
+    EXPECT_EQ(ok, c.satisfiable);
+    EXPECT_EQ(p.m_gd, c.gd);
+    EXPECT_EQ(p.m_goal, c.goal);
+    EXPECT_EQ(p.m_gd_units, c.units);
+    EXPECT_EQ(p.m_gd_neg_clauses, c.neg_clauses);
+    EXPECT_EQ(p.m_ngd, c.ngd);
+  }
+}
+
+std::string summary(int units, int clauses, int literals,
+                    const std::string& average) {
+  return "Number of unit clauses: " + std::to_string(units) +
+         "\nNumber of other clauses: " + std::to_string(clauses) +
+         "\nNumber of literals in clauses: " + std::to_string(literals) +
+         "\nAverage clause size: " + average + "\n";
+}
+
+struct InitCase {
+  std::string init;
+  std::string output;
+  Literals known;
+  ClauseSet clauses;
+};
+
+TEST(BuildInit, FreezesTheSimplifiedInitialState) {
+  // The stream's text for 0 divided by 0, as the summary writes it.
+  std::ostringstream nan_text;
+  nan_text << 0.0f / 0.0f;
+  const std::string nan = nan_text.str();
+  const std::vector<InitCase> cases = {
+      {"initially -b;",
+       "CNF Cost: 1, DNF Cost: 1\n\nInitial cstate before simplification: \n" +
+           summary(1, 0, 0, nan) +
+           "m_init_cstate.m_clauses.size() = 0\n"
+           "Initial cstate after simplification: \n" +
+           summary(1, 0, 0, nan),
+       {3},
+       {}},
+      {"initially a; initially -a | b;",
+       "CNF Cost: 2, DNF Cost: 2\n\nInitial cstate before simplification: \n" +
+           summary(1, 1, 2, "2") +
+           "m_init_cstate.m_clauses.size() = 1\n"
+           "Initial cstate after simplification: \n" +
+           summary(2, 0, 0, nan),
+       {0, 2},
+       {}},
+      {"initially (a, b) | (c, -a);",
+       "CNF Cost: 4, DNF Cost: 2\n\nInitial cstate before simplification: \n" +
+           summary(0, 3, 6, "2") +
+           "m_init_cstate.m_clauses.size() = 3\n"
+           "Initial cstate after simplification: \n" +
+           summary(0, 3, 6, "2"),
+       {},
+       {{0, 4}, {1, 2}, {2, 4}}},
+      // A tautological part leaves nothing to know.
+      {"initially a | -a | b;",
+       "CNF Cost: 1, DNF Cost: 3\n\nInitial cstate before simplification: \n" +
+           summary(0, 0, 0, nan) +
+           "m_init_cstate.m_clauses.size() = 0\n"
+           "Initial cstate after simplification: \n" +
+           summary(0, 0, 0, nan),
+       {},
+       {}},
+  };
+  for (const InitCase& c : cases) {
+    SCOPED_TRACE(c.init);
+    parse_text(HEAD + c.init + "\ngoal a;\n");
+    Planner p(&reader, &timer);
+    size_tables(p);
+    p.build_domain();
+    testing::internal::CaptureStdout();
+    p.build_goal();
+    EXPECT_TRUE(p.build_init());
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), c.output);
+
+    const CState& s = p.m_init_cstate;
+    ASSERT_NE(s.m_L, nullptr);
+    Literals known;
+    for (auto l = s.m_L->m_L.find_first(); l != Bitset::npos;
+         l = s.m_L->m_L.find_next(l))
+      known.insert(static_cast<Literal>(l));
+    EXPECT_EQ(known, c.known);
+    ClauseSet clauses;
+    int occurrences = 0;
+    for (const CSClause* k : s.m_clauses) {
+      EXPECT_TRUE(k->m_allocated);
+      clauses.insert(k->m_literals);
+      occurrences += static_cast<int>(k->m_literals.size());
+    }
+    EXPECT_EQ(clauses, c.clauses);
+    EXPECT_TRUE(s.m_allocated);
+    EXPECT_TRUE(s.m_L->m_allocated);
+    EXPECT_EQ(s.m_planner, &p);
+    EXPECT_EQ(s.get_plan_length(), 0);
+    EXPECT_EQ(s.get_action(), nullptr);
+    EXPECT_EQ(s.get_previous_cstate(), nullptr);
+    EXPECT_EQ(p.m_isize, occurrences);
+    EXPECT_EQ(p.m_size, static_cast<std::uint64_t>(occurrences));
+  }
+}
+
+// What a run prints up to the two counts after the domain, goal and initial
+// state are built, and how it ends when one of them fails.
+struct RunCase {
+  std::string domain;
+  std::string output;  // the whole output when the run stops early
+  int status;          // -1: the run goes on past the counts
+};
+
+TEST(GoalAndInitRun, ReportsAndFailures) {
+  const std::string built =
+      "Building domain...CNF Cost: 1, DNF Cost: 1\n\n"
+      "Initial cstate before simplification: \n";
+  const std::vector<RunCase> cases = {
+      {HEAD + "initially -a;\ngoal a;\n",
+       built + "Number of unit clauses: 1\nNumber of other clauses: 0\n", -1},
+      {HEAD + "initially a, -a;\ngoal a;\n",
+       "Building domain...CNF Cost: 2, DNF Cost: 1\n\n"
+       "Initial information is inconsistent!\n",
+       1},
+      // An unsatisfiable goal is only reported; the cost line follows on.
+      {HEAD + "initially -a;\ngoal a | b; goal a | -b; goal -a | b; goal -a | "
+              "-b;\n",
+       "Building domain...The goal:\n0,1\n0,-1\n-0,1\n-0,-1\n"
+       "is not satisfiableCNF Cost: 1, DNF Cost: 1\n",
+       -1},
+      {HEAD + "initially d;\ngoal a;\n",
+       "Building domain...CNF Cost: 1, DNF Cost: 1\n"
+       "ERROR: Literal d is undeclared.\nCheck the fluent declaration.\n\n",
+       1},
+      {HEAD + "initially a;\ngoal -d;\n",
+       "Building domain...ERROR: Literal -d is undeclared.\n"
+       "Check the fluent declaration.\n\n",
+       1},
+  };
+  for (const RunCase& c : cases) {
+    SCOPED_TRACE(c.domain);
+    TempFile file(c.domain);
+    const testing_support::RunResult r = run_binary({file.path()});
+    if (c.status >= 0) {
+      EXPECT_EQ(r.out, c.output);
+      EXPECT_EQ(r.status, c.status);
+    } else {
+      EXPECT_EQ(r.out.substr(0, c.output.size()), c.output);
+    }
+  }
+}
+
+// No two unit clauses clash, so only the simplifier can find this
+// contradiction.  Whether it does depends on the order in which it visits the
+// clauses, which follows their addresses and so differs between builds; when
+// it does, the run ends there with status 0.
+TEST(GoalAndInitRun, ContradictionFoundBySimplifierEndsTheRun) {
+  TempFile file(HEAD + UNSATISFIABLE_PAIRS_INIT + "goal a;\n");
+  const testing_support::RunResult r = run_binary({file.path()});
+  const std::string before =
+      "Building domain...CNF Cost: 4, DNF Cost: 16\n\n"
+      "Initial cstate before simplification: \n" +
+      summary(0, 4, 8, "2") + "m_init_cstate.m_clauses.size() = 4\n";
+  ASSERT_EQ(r.out.substr(0, before.size()), before);
+  const std::string rest = r.out.substr(before.size());
+  if (rest.rfind("Inconsistent", 0) == 0) {
+    EXPECT_EQ(rest, "Inconsistent Initial Information!\n");
+    EXPECT_EQ(r.status, 0);
+  } else {
+    EXPECT_EQ(rest.rfind("Initial cstate after simplification: \n", 0), 0u)
+        << rest;
+  }
+}
+
+TEST(GoalAndInitRun, CountsFollowTheBuiltState) {
+  TempFile file(HEAD +
+                "initially a | b;\ninitially b | c;\n"
+                "goal a | b; goal b | a; goal c;\n");
+  const testing_support::RunResult r = run_binary({file.path()});
+  const std::string expected =
+      "Building domain...CNF Cost: 2, DNF Cost: 4\n\n"
+      "Initial cstate before simplification: \n" +
+      summary(0, 2, 4, "2") +
+      "m_init_cstate.m_clauses.size() = 2\n"
+      "Initial cstate after simplification: \n" +
+      summary(0, 2, 4, "2") +
+      "done.\n\n"
+      "Number of literals: 6\n"
+      "Number of goals: 2\n";
+  EXPECT_EQ(r.out.substr(0, expected.size()), expected);
+}
+
+}  // namespace
