@@ -1,0 +1,154 @@
+// The belief-state questions unit propagation cannot settle: is the goal
+// entailed, is an action surely executable, is an effect condition entailed
+// or possible.  Each first tries the known literals and the literal index;
+// only what those leave open goes to a fresh MiniSat solver, loaded with the
+// state's clauses (never its known literals: no clause mentions one).
+#include "belief/entailment.hpp"
+
+#include <minisat/core/Solver.h>
+
+#include "run/planner.hpp"
+
+namespace {
+
+std::uint64_t solver_calls = 0;
+
+// One solver per query.  Literal code c is variable c/2, negated when c is
+// odd; variables are created up to the largest one a clause mentions.
+class Query {
+ public:
+  Query() {
+    // MiniSat 2.2 prints search statistics at verbosity 1; a query writes
+    // nothing.
+    m_solver.verbosity = 0;
+    ++solver_calls;
+  }
+
+  Minisat::Lit lit(Literal c) {
+    const int v = c >> 1;
+    while (m_solver.nVars() <= v) m_solver.newVar();
+    return Minisat::mkLit(v, (c & 1u) != 0);
+  }
+
+  void load(const Literals& clause) {
+    m_buffer.clear();
+    for (Literal c : clause) m_buffer.push(lit(c));
+    m_solver.addClause(m_buffer);
+  }
+
+  // Drops the literals known false in L; an emptied clause still goes in
+  // and makes the solver contradictory.
+  void load_filtered(const Literals& clause, const Bitset& L) {
+    m_buffer.clear();
+    for (Literal c : clause)
+      if (!L.test(complement(c))) m_buffer.push(lit(c));
+    m_solver.addClause(m_buffer);
+  }
+
+  void load(const ClauseRefs& clauses) {
+    for (const CSClause* c : clauses) load(c->m_literals);
+  }
+
+  bool simplify() { return m_solver.simplify(); }
+  bool solve() { return m_solver.solve(); }
+  bool solve(const Literals& assumptions) {
+    Minisat::vec<Minisat::Lit> a;
+    for (Literal c : assumptions) a.push(lit(c));
+    return m_solver.solve(a);
+  }
+
+ private:
+  Minisat::Solver m_solver;
+  Minisat::vec<Minisat::Lit> m_buffer;
+};
+
+}  // namespace
+
+std::uint64_t sat_solver_calls() { return solver_calls; }
+
+// An impossibility condition blocks the action unless one of its literals is
+// known false; falsity that only follows from the clauses does not count.
+bool Action::is_executable(const CState* cs) const {
+  for (const Literals& k : m_imposs) {
+    if (k.empty()) return false;
+    const Literals neg = m_planner->negate(k);
+    if (!cs->m_L->intersect(&neg)) return false;
+  }
+  if (m_execs.empty()) return true;
+  for (const Literals& e : m_execs)
+    if (cs->includes(&e)) return true;
+  return cs->implies(this);
+}
+
+bool CState::implies(const Action* act) const {
+  const ExecList* execs = act->get_execs();
+  if (execs->size() == 1) {
+    // A literal known false, or open and in no clause, can be false in
+    // some world: the single condition is not entailed.
+    const Bitset& L = m_L->m_L;
+    for (Literal l : execs->front()) {
+      if (L.test(complement(l))) return false;
+      if (!L.test(l) && !is_inClause(l)) return false;
+    }
+  }
+  m_planner->m_timer->start(TIMER_SAT_EXECUTABILITY);
+  const bool r = unsatisfiable_with(act->get_neg_execs());
+  m_planner->m_timer->end(TIMER_SAT_EXECUTABILITY);
+  return r;
+}
+
+bool CState::goal_satisfied() {
+  if (m_L->goal_satisfied()) return true;
+  const Bitset& sat = m_L->m_gsatisfied;
+  m_hvalue = static_cast<int>(sat.count());
+  const Bitset& L = m_L->m_L;
+  std::size_t i = 0;
+  for (const Literals& d : m_planner->m_gd) {
+    if (!sat.test(i)) {
+      if (d.size() == 1 && L.test(complement(*d.begin()))) return false;
+      // No literal of d known and none in a clause: making all of d false
+      // falsifies nothing.
+      if (!is_inClause(d)) return false;
+    }
+    ++i;
+  }
+  m_planner->m_timer->start(TIMER_SAT_GOAL);
+  const bool r = unsatisfiable_with(&m_planner->m_ngd);
+  m_planner->m_timer->end(TIMER_SAT_GOAL);
+  return r;
+}
+
+bool CState::unsatisfiable_with(const ClauseSet* cnf) const {
+  Query q;
+  q.load(m_clauses);
+  const Bitset& L = m_L->m_L;
+  for (const Literals& d : *cnf) {
+    if (intersect(&d)) continue;
+    q.load_filtered(d, L);
+  }
+  if (!q.simplify()) return true;
+  return !q.solve();
+}
+
+bool CState::solvable_assume_negation(const Literals* x) const {
+  Query q;
+  const Bitset& L = m_L->m_L;
+  Literals n;
+  for (Literal l : *x)
+    if (!L.test(l)) n.insert(complement(l));
+  q.load(n);
+  q.load(m_clauses);
+  return q.simplify() && q.solve();
+}
+
+bool CState::solvable_assume(const Literals* x) const {
+  const Bitset& L = m_L->m_L;
+  Literals a;
+  for (Literal l : *x)
+    if (!L.test(l) && is_inClause(complement(l))) a.insert(l);
+  if (a.empty()) return true;
+  Query q;
+  q.load(m_clauses);
+  if (!q.simplify()) return false;
+  return q.solve(a);
+}

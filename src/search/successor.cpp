@@ -1,0 +1,221 @@
+// The successor of a frozen belief state under one action.  Every effect is
+// judged in the state before the action: its condition is known, entailed,
+// impossible or open, and an open one splits each case in two.  Each case
+// then forgets the fluents its firing effects set (by resolution on them,
+// so nothing else is lost) and asserts the effect literals; the cases are
+// joined by a disjunction in clause form, simplified and frozen.
+#include <iostream>
+
+#include "run/planner.hpp"
+#include "simplify/vivify.hpp"
+
+namespace {
+
+// A private working copy of a frozen state; the case list owns it.
+CState* private_copy(const CState* cs) {
+  CState* w = new CState;
+  w->copy(cs);
+  return w;
+}
+
+void delete_case(CState* cs) {
+  cs->clear();
+  if (!cs->m_L->m_allocated) delete cs->m_L;
+  delete cs;
+}
+
+// The clauses of cs holding literal l, in address order.
+ClauseRefs clauses_with(const CState* cs, Literal l) {
+  if (!cs->m_inS.empty()) return cs->m_inS[l];
+  ClauseRefs found;
+  for (CSClause* c : cs->m_clauses)
+    if (c->m_literals.contains(l)) found.insert(c);
+  return found;
+}
+
+// Makes e true in a case where its fluent is open.  The clauses on the
+// fluent leave; their resolvents on it keep what they said about the other
+// fluents.  A clause with only one polarity of the fluent says nothing once
+// the old value is forgotten (holding n) or is satisfied (holding e).
+void assert_open(CState* cs, Literal e) {
+  const Literal n = complement(e);
+  ClauseRefs S = clauses_with(cs, n);
+  ClauseRefs S1 = clauses_with(cs, e);
+  // A clause with both polarities is true in every world: it only leaves.
+  ClauseRefs both;
+  for (CSClause* c : S)
+    if (S1.contains(c)) both.insert(c);
+  for (CSClause* c : both) {
+    S.erase(c);
+    S1.erase(c);
+  }
+  for (ClauseRefs* set : {&S, &S1, &both})
+    for (CSClause* c : *set) cs->removeClause(c);
+  cs->m_L->m_L.set(e);
+
+  // Unit resolvents are propagated only once every resolvent is in: a
+  // resolvent added after a propagation could hold the new known literal or
+  // its complement, and a later effect literal that flips a known fluent
+  // relies on no clause mentioning it.
+  Literals units;
+  if (!S.empty() && !S1.empty()) {
+    for (CSClause* c1 : S) {
+      for (CSClause* c2 : S1) {
+        // The clause records are not edited: an interned one never changes.
+        CSClause* r = new CSClause;
+        for (Literal l : c1->m_literals)
+          if (l != n) r->m_literals.insert(l);
+        for (Literal l : c2->m_literals)
+          if (l != e) r->m_literals.insert(l);
+        if (r->m_literals.size() == 1) {
+          units.insert(*r->m_literals.begin());
+          delete r;
+        } else if (!r->is_consistent() || !cs->addClause(r, true)) {
+          delete r;
+        }
+      }
+    }
+  }
+  for (Literal x : units) cs->UP(x);
+  for (ClauseRefs* set : {&S, &S1, &both})
+    for (CSClause* c : *set)
+      if (!c->m_allocated) delete c;
+}
+
+}  // namespace
+
+CState* Planner::next_cstate(CState* csin, const Action* act) {
+  CaseList SF{csin};
+  for (const Effect& ef : *act->get_effects()) {
+    CaseList SF1;
+    for (CState* cs : SF) split_effect(cs, ef, &SF1);
+    SF.swap(SF1);
+  }
+  action_execute(&SF);
+  m_timer->start(TIMER_MERGING);
+  CState* cs = or_merge(&SF);
+  m_timer->end(TIMER_MERGING);
+  // Only the input itself is frozen: no effect changed any world.
+  if (cs->m_allocated) return cs;
+  cs->allocate();
+  cs->set_action(act);
+  cs->set_previous_cstate(csin);
+  cs->set_plan_length(csin->get_plan_length() + 1);
+  return cs;
+}
+
+int Planner::sat_value(CState* cs, const Effect& ef) {
+  const Literals& body = ef.m_body;
+  const Bitset& L = cs->m_L->m_L;
+  for (Literal l : body)
+    if (L.test(complement(l))) return 0;
+  if (cs->includes(&ef.m_head)) return 0;
+  if (cs->includes(&body)) return 1;
+
+  // A body literal neither known nor in any clause is false in some world,
+  // so the condition cannot be entailed.
+  bool may_be_entailed = true;
+  for (Literal l : body)
+    if (!L.test(l) && !cs->is_inClause(l)) {
+      may_be_entailed = false;
+      break;
+    }
+  if (may_be_entailed) {
+    m_timer->start(TIMER_SAT_EFFECTS);
+    const bool falsifiable = cs->solvable_assume_negation(&body);
+    m_timer->end(TIMER_SAT_EFFECTS);
+    if (!falsifiable) {
+      if (!cs->m_allocated) cs->UP(body);
+      return 2;
+    }
+  }
+
+  // Making the whole body true can only falsify clauses that hold the
+  // complement of an open body literal.
+  bool may_be_impossible = false;
+  for (Literal l : body)
+    if (!L.test(l) && cs->is_inClause(complement(l))) {
+      may_be_impossible = true;
+      break;
+    }
+  if (!may_be_impossible) return 3;
+  m_timer->start(TIMER_SAT_EFFECTS);
+  const bool possible = cs->solvable_assume(&body);
+  m_timer->end(TIMER_SAT_EFFECTS);
+  if (possible) return 3;
+
+  if (!cs->m_allocated) {
+    simplifyCNF(cs);
+    cs->UP();
+  }
+  return 0;
+}
+
+void Planner::split_effect(CState* cs, const Effect& ef, CaseList* SF1) {
+  const int v = sat_value(cs, ef);
+  if (v == 0) {
+    SF1->push_back(cs);
+    return;
+  }
+  if (v == 1 || v == 2) {
+    CState* w = cs;
+    if (cs->m_allocated) {
+      w = private_copy(cs);
+      if (v == 2) w->UP(ef.m_body);
+    }
+    w->m_EF.insert(ef.m_head.begin(), ef.m_head.end());
+    SF1->push_back(w);
+    return;
+  }
+  CState* c1 = private_copy(cs);
+  CState* w = cs->m_allocated ? private_copy(cs) : cs;
+  w->m_EF.insert(ef.m_head.begin(), ef.m_head.end());
+  w->UP(ef.m_body);
+  SF1->push_back(w);
+  c1->and_merge_negation(&ef.m_body);
+  SF1->push_back(c1);
+}
+
+void Planner::action_execute(CaseList* SF) {
+  for (CState* cs : *SF) {
+    // A frozen case is the input itself, untouched by every effect.
+    if (cs->m_allocated) continue;
+    simplifyCNF(cs);
+    for (Literal e : cs->m_EF) {
+      Bitset& L = cs->m_L->m_L;
+      const Literal n = complement(e);
+      if (L.test(e)) continue;
+      if (L.test(n)) {
+        if (cs->is_inClause(n)) std::cout << "Subsumed by Unit clause";
+        if (cs->is_inClause(e)) std::cout << "Redundant by Unit clause";
+        L.reset(n);
+        L.set(e);
+        continue;
+      }
+      assert_open(cs, e);
+    }
+  }
+}
+
+CState* Planner::or_merge(CaseList* SF) {
+  auto it = SF->begin();
+  CState* cs = *it;
+  if (SF->size() > 1) {
+    CState* cs_new = new CState;
+    cs_new->m_planner = this;
+    cs_new->m_L = new State(this);
+    for (++it; it != SF->end(); ++it) {
+      CState* cs1 = *it;
+      cs->or_merge(cs1, cs_new);
+      delete_case(cs1);
+      cs->clear();
+      std::swap(cs, cs_new);
+    }
+    delete_case(cs_new);
+  }
+  if (!cs->m_allocated) {
+    simplifyCNF(cs);
+    cs->m_EF.clear();
+  }
+  return cs;
+}
