@@ -151,6 +151,11 @@ const Golden EXECUTION_CASES[] = {
      {"-e", "move(1,2)", "fly"},
      BLW_START + "-> Action: " + MOVE_1_2 + "\nSTOP: Action " + MOVE_1_2 +
          " cannot be executed.\n\n" + statistics(1, 4, 0, 0, true)},
+    {"a step that changes nothing shows the same state again",
+     "blw.al",
+     {"-e", "move(2,table)", "move(2,table)"},
+     BLW_START + "-> Action: " + MOVE_2_TABLE + BLW_APART + "-> Action: " +
+         MOVE_2_TABLE + BLW_APART + "\n" + statistics(2, 4, 0, 0, true)},
     {"an empty plan shows the initial state and its goal mark",
      GOAL_AT_START,
      {"-e", "-o"},
