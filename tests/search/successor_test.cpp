@@ -479,7 +479,10 @@ void Walk::run() {
     State* record = cs->m_L;
     const Bitset bits = record->m_L;
     const ClauseRefs refs = cs->m_clauses;
+    testing::internal::CaptureStdout();
     CState* next = h.p.next_cstate(cs, &h.p.m_actions[i]);
+    // Diagnostics would mean a case whose clauses mention a known literal.
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
     cs->m_inS.clear();
     EXPECT_EQ(cs->m_L, record);
     EXPECT_EQ(record->m_L, bits);

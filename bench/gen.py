@@ -1,0 +1,119 @@
+#!/usr/bin/env python3
+"""Writes scalable conformant planning domains in the planner's action
+language to standard output.
+
+  gen.py bomb N T [--clog]   bomb in the toilet: N packages, T toilets
+  gen.py ring N              ring of N rooms, windows to close
+  gen.py grid N              N by N grid, unknown start, reach a corner
+"""
+import argparse
+import sys
+
+
+def exactly_one(names):
+    lines = ["initially " + " | ".join(names) + ";"]
+    for i, a in enumerate(names):
+        for b in names[i + 1:]:
+            lines.append(f"initially -{a} | -{b};")
+    return lines
+
+
+def bomb(n, t, clog):
+    pkgs = [f"p{i}" for i in range(1, n + 1)]
+    toilets = [f"t{j}" for j in range(1, t + 1)]
+    armed = [f"armed({p})" for p in pkgs]
+    out = [
+        f"% Bomb in the toilet: {n} packages, {t} toilets"
+        + (", toilets clog after each dunk." if clog else ", no clogging."),
+        "% One package is armed; every package must be dunked.",
+        "",
+        "fluent " + ", ".join(armed) + ";",
+    ]
+    if clog:
+        out.append("fluent " + ", ".join(f"clogged({x})" for x in toilets) + ";")
+    dunks = [f"dunk({p},{x})" for p in pkgs for x in toilets]
+    acts = dunks + ([f"flush({x})" for x in toilets] if clog else [])
+    out += ["", "action " + ", ".join(acts) + ";", ""]
+    for p in pkgs:
+        for x in toilets:
+            if clog:
+                out.append(f"executable dunk({p},{x}) if -clogged({x});")
+                out.append(f"dunk({p},{x}) causes -armed({p}), clogged({x});")
+            else:
+                out.append(f"dunk({p},{x}) causes -armed({p});")
+    if clog:
+        for x in toilets:
+            out.append(f"flush({x}) causes -clogged({x});")
+    out.append("")
+    out += exactly_one(armed)
+    if clog:
+        out += [f"initially -clogged({x});" for x in toilets]
+    out += ["", "goal " + ", ".join(f"-{a}" for a in armed) + ";"]
+    return out
+
+
+def ring(n):
+    rooms = [f"r{i}" for i in range(1, n + 1)]
+    at = [f"at({r})" for r in rooms]
+    out = [
+        f"% A ring of {n} rooms with unknown position and windows; close all.",
+        "",
+        "fluent " + ", ".join(at) + ";",
+        "fluent " + ", ".join(f"closed({r})" for r in rooms) + ";",
+        "",
+        "action cw, ccw, close;",
+        "",
+    ]
+    for i in range(n):
+        nxt, prv = at[(i + 1) % n], at[(i - 1) % n]
+        out.append(f"cw causes {nxt}, -{at[i]} if {at[i]};")
+        out.append(f"ccw causes {prv}, -{at[i]} if {at[i]};")
+        out.append(f"close causes closed({rooms[i]}) if {at[i]};")
+    out.append("")
+    out += exactly_one(at)
+    out += ["", "goal " + ", ".join(f"closed({r})" for r in rooms) + ";"]
+    return out
+
+
+def grid(n):
+    xs = [f"x({i})" for i in range(1, n + 1)]
+    ys = [f"y({i})" for i in range(1, n + 1)]
+    out = [
+        f"% A {n} by {n} grid with unknown start; reach the top right corner.",
+        "",
+        "fluent " + ", ".join(xs + ys) + ";",
+        "",
+        "action left, right, down, up;",
+        "",
+    ]
+    for axis, (inc, dec) in ((xs, ("right", "left")), (ys, ("up", "down"))):
+        for i in range(n - 1):
+            out.append(f"{inc} causes {axis[i + 1]}, -{axis[i]} if {axis[i]};")
+            out.append(f"{dec} causes {axis[i]}, -{axis[i + 1]} if {axis[i + 1]};")
+    out.append("")
+    out += exactly_one(xs) + exactly_one(ys)
+    out += ["", f"goal {xs[-1]}, {ys[-1]};"]
+    return out
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    sub = ap.add_subparsers(dest="family", required=True)
+    b = sub.add_parser("bomb")
+    b.add_argument("n", type=int)
+    b.add_argument("t", type=int)
+    b.add_argument("--clog", action="store_true")
+    sub.add_parser("ring").add_argument("n", type=int)
+    sub.add_parser("grid").add_argument("n", type=int)
+    args = ap.parse_args()
+    if args.family == "bomb":
+        lines = bomb(args.n, args.t, args.clog)
+    elif args.family == "ring":
+        lines = ring(args.n)
+    else:
+        lines = grid(args.n)
+    sys.stdout.write("\n".join(lines) + "\n")
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,45 @@
+// Replays the plan given on the command line from the initial belief state
+// and prints every belief state on the way, marking those where the goal
+// holds.  It uses the search's successor computation, so it shows exactly
+// what the planner believes after each step.
+#include <iostream>
+
+#include "run/planner.hpp"
+
+namespace {
+
+void show(CState* cs) {
+  std::cout << "CState: ";
+  cs->print();
+  if (cs->goal_satisfied()) std::cout << " (GOAL)";
+  std::cout << std::endl;
+}
+
+}  // namespace
+
+bool Planner::execute() {
+  CState* cs = &m_init_cstate;
+  show(cs);
+
+  for (const std::string& name : m_plan) {
+    auto it = m_action_map.find(name);
+    if (it == m_action_map.end()) {
+      std::cout << "\nERROR: Could not find action " << name
+                << " in the source file." << std::endl;
+      return false;
+    }
+    const Action& act = m_actions[it->second];
+    std::cout << "-> Action: ";
+    act.print();
+
+    if (!act.is_executable(cs)) {
+      std::cout << "\nSTOP: Action ";
+      act.print();
+      std::cout << " cannot be executed." << std::endl;
+      return false;
+    }
+    cs = next_cstate(cs, &act);
+    show(cs);
+  }
+  return true;
+}

@@ -1,0 +1,71 @@
+// Greedy best-first search over frozen belief states.  The open list is
+// ranked by satisfied goal disjunctions; every state ever queued stays in
+// the visited table, so no belief state is expanded twice.  The goal is
+// tested when a state is generated, and the first goal state ends the run.
+#include <iostream>
+
+#include "run/planner.hpp"
+
+namespace {
+
+void report_plan(const CState* cs) {
+  std::cout << "\nFound a plan of length " << cs->get_plan_length() << ":\n";
+  cs->print_plan();
+}
+
+}  // namespace
+
+bool Planner::search() {
+  if (m_init_cstate.goal_satisfied()) {
+    report_plan(&m_init_cstate);
+    return true;
+  }
+
+  m_queue.push(&m_init_cstate);
+  m_cstates[m_init_cstate.hash()].insert(&m_init_cstate);
+
+  std::cout << "Goals satisfied: ";
+  bool found = false;
+  while (!found && !m_queue.empty()) found = explore_once();
+
+  if (!found) std::cout << "No plan was found." << std::endl;
+  return found;
+}
+
+bool Planner::explore_once() {
+  CState* cs = m_queue.top();
+  m_queue.pop();
+
+  // The literal index speeds up the many occurrence tests of one expansion;
+  // it is dropped again afterwards so that queued states stay small.
+  cs->inClauses();
+
+  if (cs->hvalue() > m_max_h) {
+    m_max_h = cs->hvalue();
+    std::cout << m_max_h << ' ' << std::flush;
+  }
+
+  for (const Action& act : m_actions) {
+    if (!act.is_executable(cs)) continue;
+    CState* next = next_cstate(cs, &act);
+    if (next == cs) continue;
+
+    if (next->goal_satisfied()) {
+      report_plan(next);
+      return true;
+    }
+
+    auto& bucket = m_cstates[next->hash()];
+    if (bucket.find(next) == bucket.end()) {
+      next->hvalue();
+      m_queue.push(next);
+      bucket.insert(next);
+    } else {
+      // Its State record and clauses are interned and stay in the tables.
+      delete next;
+    }
+  }
+
+  cs->m_inS.clear();
+  return false;
+}

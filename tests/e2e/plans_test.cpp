@@ -1,0 +1,238 @@
+// Every plan the planner prints must reach the goal from every initial
+// world, judged by the world-by-world checker; and when the planner finds
+// none, the exact search over sets of worlds must agree that none exists.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <sstream>
+
+#include "e2e/checker.hpp"
+#include "e2e/run.hpp"
+
+namespace {
+
+using check::Conj;
+using check::Domain;
+using check::Lit;
+
+// How the planner's verdict compares with the checker's; failures say why.
+testing::AssertionResult judge(const Domain& d, const e2e::Run& r,
+                               bool completeness_holds) {
+  if (r.status != 0)
+    return testing::AssertionFailure() << "exit status " << r.status << "\n"
+                                       << r.err;
+  auto plan = check::plan_in(r.out);
+  if (plan) {
+    if (auto why = check::failure(d, *plan))
+      return testing::AssertionFailure() << "printed plan fails: " << *why;
+    return testing::AssertionSuccess();
+  }
+  if (r.out.find("No plan was found.") == std::string::npos)
+    return testing::AssertionFailure() << "neither a plan nor a verdict";
+  if (completeness_holds && check::plan_exists(d))
+    return testing::AssertionFailure() << "a conformant plan exists";
+  return testing::AssertionSuccess();
+}
+
+struct ExampleCase {
+  const char* file;
+  int length;  // -1: no plan
+};
+
+TEST(Plans, ExampleDomainsGetTheirDocumentedVerdict) {
+  const ExampleCase cases[] = {
+      {"bomb.al", 5}, {"blw.al", 2},   {"ring.al", 7},
+      {"grid.al", 4}, {"coin.al", -1},
+  };
+  for (const ExampleCase& c : cases) {
+    SCOPED_TRACE(c.file);
+    const Domain d = check::load(e2e::example(c.file));
+    const e2e::Run r = e2e::run_planner({e2e::example(c.file)});
+    // None of the examples has impossibility laws, where the planner is
+    // knowingly weaker than the world semantics.
+    EXPECT_TRUE(judge(d, r, true)) << r.out;
+    auto plan = check::plan_in(r.out);
+    if (c.length < 0) {
+      EXPECT_FALSE(plan.has_value()) << r.out;
+      EXPECT_FALSE(check::plan_exists(d));
+    } else {
+      ASSERT_TRUE(plan.has_value()) << r.out;
+      EXPECT_EQ(static_cast<int>(plan->size()), c.length) << r.out;
+    }
+  }
+}
+
+// Small random domains: a few fluents, conditional effects, executability
+// and impossibility laws, a clause-form initial state and goal.
+class RandomDomain {
+ public:
+  explicit RandomDomain(unsigned seed) : m_rng(seed) {}
+
+  // Returns the domain and its text; the initial state is satisfiable.
+  std::pair<Domain, std::string> make() {
+    for (;;) {
+      Domain d;
+      std::ostringstream text;
+      build(d, text);
+      if (!d.initial.empty()) return {d, text.str()};
+    }
+  }
+
+ private:
+  std::mt19937 m_rng;
+  int pick(int lo, int hi) {
+    return std::uniform_int_distribution<int>(lo, hi)(m_rng);
+  }
+  bool chance(int percent) { return pick(1, 100) <= percent; }
+
+  // Literals over distinct fluents, so never complementary.
+  Conj literals(int n, int count) {
+    std::vector<int> f(n);
+    for (int i = 0; i < n; ++i) f[i] = i;
+    std::shuffle(f.begin(), f.end(), m_rng);
+    Conj c;
+    for (int i = 0; i < count && i < n; ++i) c.push_back(Lit{f[i], chance(50)});
+    return c;
+  }
+
+  static std::string name(const Lit& l) {
+    return (l.positive ? "f" : "-f") + std::to_string(l.fluent);
+  }
+  static std::string join(const Conj& c, const char* sep) {
+    std::string s;
+    for (std::size_t i = 0; i < c.size(); ++i) s += (i ? sep : "") + name(c[i]);
+    return s;
+  }
+  static std::string if_part(const Conj& c) {
+    return c.empty() ? "" : " if " + join(c, ", ");
+  }
+
+  void build(Domain& d, std::ostringstream& text) {
+    const int n = pick(2, 5);
+    // The values the actions can give each fluent, to aim goals at them.
+    std::vector<Conj> reachable(n);
+    const int acts = pick(2, 4);
+    text << "fluent ";
+    for (int i = 0; i < n; ++i) {
+      d.fluents.push_back("f" + std::to_string(i));
+      text << (i ? ", " : "") << d.fluents.back();
+    }
+    text << ";\naction ";
+    for (int a = 0; a < acts; ++a) text << (a ? ", " : "") << "a" << a;
+    text << ";\n";
+
+    for (int a = 0; a < acts; ++a) {
+      const std::string an = "a" + std::to_string(a);
+      check::ActionLaws& laws = d.actions[an];
+      // One polarity per fluent for all heads of this action.
+      std::vector<bool> polarity(n);
+      for (int i = 0; i < n; ++i) polarity[i] = chance(50);
+      const int effects = pick(1, 4);
+      for (int e = 0; e < effects; ++e) {
+        Conj head = literals(n, pick(1, 2));
+        for (Lit& l : head) {
+          l.positive = polarity[l.fluent];
+          reachable[l.fluent].push_back(l);
+        }
+        Conj body = literals(n, chance(20) ? 0 : chance(60) ? 1 : 2);
+        laws.effects.push_back({head, body});
+        text << an << " causes " << join(head, ", ") << if_part(body) << ";\n";
+      }
+      if (chance(25)) {
+        for (int k = pick(1, 2); k > 0; --k) {
+          Conj c = literals(n, pick(0, 2));
+          laws.execs.push_back(c);
+          text << "executable " << an << if_part(c) << ";\n";
+        }
+      }
+      if (chance(10)) {
+        Conj c = literals(n, pick(1, 2));
+        laws.imposs.push_back(c);
+        text << "impossible " << an << if_part(c) << ";\n";
+      }
+    }
+
+    std::vector<Conj> init;
+    for (int k = pick(1, 3); k > 0; --k) {
+      init.push_back(literals(n, pick(1, 3)));
+      text << "initially " << join(init.back(), " | ") << ";\n";
+    }
+    for (check::World w = 0; w < (check::World{1} << n); ++w) {
+      bool ok = true;
+      for (const Conj& c : init) {
+        bool some = false;
+        for (const Lit& l : c) some = some || check::holds(l, w);
+        ok = ok && some;
+      }
+      if (ok) d.initial.push_back(w);
+    }
+    for (int k = pick(1, n); k > 0; --k) {
+      Conj goal = literals(n, pick(1, 2));
+      for (Lit& l : goal) {
+        const Conj& r = reachable[l.fluent];
+        if (!r.empty() && chance(80))
+          l.positive = r[pick(0, static_cast<int>(r.size()) - 1)].positive;
+      }
+      d.goal.push_back(goal);
+      text << "goal " << join(d.goal.back(), " | ") << ";\n";
+    }
+  }
+};
+
+TEST(Plans, RandomDomainsGetSoundPlansAndHonestFailures) {
+  int failures = 0;
+  for (unsigned seed = 1; seed <= 400 && failures < 5; ++seed) {
+    auto [d, text] = RandomDomain(seed).make();
+    const std::string path = e2e::write_temp("random.al", text);
+    const e2e::Run r = e2e::run_planner({path});
+    bool has_imposs = false;
+    for (const auto& [name, laws] : d.actions)
+      has_imposs = has_imposs || !laws.imposs.empty();
+    testing::AssertionResult verdict = judge(d, r, !has_imposs);
+    if (!verdict) {
+      ++failures;
+      ADD_FAILURE() << "seed " << seed << ": " << verdict.message() << "\n"
+                    << text << "\n"
+                    << r.out;
+    }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The checker itself must be able to say no, or the tests above prove
+// nothing.
+TEST(Plans, CheckerRejectsPlansThatFailInSomeWorld) {
+  const Domain bomb = check::load(e2e::example("bomb.al"));
+  EXPECT_EQ(bomb.initial.size(), 3u);
+  EXPECT_FALSE(check::failure(
+      bomb, {"dunk(p1)", "flush", "dunk(p2)", "flush", "dunk(p3)"}));
+  const std::vector<std::vector<std::string>> bad = {
+      {"dunk(p1)", "flush", "dunk(p2)"},     // p3 may hold the bomb
+      {"dunk(p1)", "dunk(p2)", "dunk(p3)"},  // the toilet is clogged
+      {"dunk(p1)", "flush", "dunk(p2)", "flush", "dunk(p4)"},
+  };
+  for (const auto& plan : bad) EXPECT_TRUE(check::failure(bomb, plan));
+  EXPECT_TRUE(check::plan_exists(bomb));
+
+  const Domain blw = check::load(e2e::example("blw.al"));
+  EXPECT_EQ(blw.initial.size(), 2u);
+  EXPECT_TRUE(check::failure(blw, {"move(1,2)"}));
+  EXPECT_FALSE(check::failure(blw, {"move(2,table)", "move(1,2)"}));
+
+  EXPECT_FALSE(check::plan_exists(check::load(e2e::example("coin.al"))));
+}
+
+TEST(Plans, PlanIsReadFromThePlannerOutput) {
+  EXPECT_FALSE(check::plan_in("Goals satisfied: 0 No plan was found.\n"));
+  EXPECT_EQ(check::plan_in("\nFound a plan of length 0:\n\n"),
+            std::vector<std::string>{});
+  EXPECT_EQ(check::plan_in("Goals satisfied: 0 1 \nFound a plan of length 2:"
+                           "\n\"move(2,table)\" \"move(1,2)\" \n\nSTATISTICS"),
+            (std::vector<std::string>{"move(2,table)", "move(1,2)"}));
+}
+
+}  // namespace
