@@ -153,7 +153,6 @@ Domain from_reader(const Reader& r) {
   }
   if (d.fluents.size() > 20)
     throw std::runtime_error("too many fluents to enumerate the worlds");
-  for (const std::string& a : r.m_actions) d.actions[a];
   for (const Proposition& p : r.m_propositions) {
     switch (p.n_type) {
       case STATIC:
