@@ -111,6 +111,13 @@ std::string summary(int units, int clauses, int literals,
          "\nAverage clause size: " + average + "\n";
 }
 
+// The stream's text for 0 divided by 0, as the summary writes it.
+std::string nan_text() {
+  std::ostringstream text;
+  text << 0.0f / 0.0f;
+  return text.str();
+}
+
 struct InitCase {
   std::string init;
   std::string output;
@@ -119,10 +126,7 @@ struct InitCase {
 };
 
 TEST(BuildInit, FreezesTheSimplifiedInitialState) {
-  // The stream's text for 0 divided by 0, as the summary writes it.
-  std::ostringstream nan_text;
-  nan_text << 0.0f / 0.0f;
-  const std::string nan = nan_text.str();
+  const std::string nan = nan_text();
   const std::vector<InitCase> cases = {
       {"initially -b;",
        "CNF Cost: 1, DNF Cost: 1\n\nInitial cstate before simplification: \n" +
@@ -199,32 +203,38 @@ TEST(BuildInit, FreezesTheSimplifiedInitialState) {
 // state are built, and how it ends when one of them fails.
 struct RunCase {
   std::string domain;
-  std::string output;  // the whole output when the run stops early
-  int status;          // -1: the run goes on past the counts
+  bool stops;          // the output ends here, else the run goes on to search
+  std::string output;  // the whole output, or how it begins
+  int status;
 };
 
 TEST(GoalAndInitRun, ReportsAndFailures) {
-  const std::string built =
+  const std::string known_a =
       "Building domain...CNF Cost: 1, DNF Cost: 1\n\n"
-      "Initial cstate before simplification: \n";
+      "Initial cstate before simplification: \n" +
+      summary(1, 0, 0, nan_text()) +
+      "m_init_cstate.m_clauses.size() = 0\n"
+      "Initial cstate after simplification: \n" +
+      summary(1, 0, 0, nan_text()) +
+      "done.\n\nNumber of literals: 6\nNumber of goals: 1\n";
   const std::vector<RunCase> cases = {
-      {HEAD + "initially -a;\ngoal a;\n",
-       built + "Number of unit clauses: 1\nNumber of other clauses: 0\n", -1},
-      {HEAD + "initially a, -a;\ngoal a;\n",
+      {HEAD + "initially -a;\ngoal a;\n", false, known_a, 0},
+      {HEAD + "initially a, -a;\ngoal a;\n", true,
        "Building domain...CNF Cost: 2, DNF Cost: 1\n\n"
        "Initial information is inconsistent!\n",
        1},
       // An unsatisfiable goal is only reported; the cost line follows on.
       {HEAD + "initially -a;\ngoal a | b; goal a | -b; goal -a | b; goal -a | "
               "-b;\n",
+       false,
        "Building domain...The goal:\n0,1\n0,-1\n-0,1\n-0,-1\n"
        "is not satisfiableCNF Cost: 1, DNF Cost: 1\n",
-       -1},
-      {HEAD + "initially d;\ngoal a;\n",
+       0},
+      {HEAD + "initially d;\ngoal a;\n", true,
        "Building domain...CNF Cost: 1, DNF Cost: 1\n"
        "ERROR: Literal d is undeclared.\nCheck the fluent declaration.\n\n",
        1},
-      {HEAD + "initially a;\ngoal -d;\n",
+      {HEAD + "initially a;\ngoal -d;\n", true,
        "Building domain...ERROR: Literal -d is undeclared.\n"
        "Check the fluent declaration.\n\n",
        1},
@@ -233,12 +243,26 @@ TEST(GoalAndInitRun, ReportsAndFailures) {
     SCOPED_TRACE(c.domain);
     TempFile file(c.domain);
     const testing_support::RunResult r = run_binary({file.path()});
-    if (c.status >= 0) {
+    if (c.stops)
       EXPECT_EQ(r.out, c.output);
-      EXPECT_EQ(r.status, c.status);
-    } else {
+    else
       EXPECT_EQ(r.out.substr(0, c.output.size()), c.output);
-    }
+    EXPECT_EQ(r.status, c.status);
+  }
+}
+
+// Without a goal, or with a tautology for one, the goal holds in every
+// state: the search ends at once with the empty plan.
+TEST(GoalAndInitRun, EmptyGoalHoldsInTheInitialState) {
+  for (const std::string goal : {"", "goal b | -b;\n"}) {
+    SCOPED_TRACE(goal);
+    TempFile file(HEAD + "initially -a;\n" + goal);
+    const testing_support::RunResult r = run_binary({file.path()});
+    const std::string counts =
+        "done.\n\nNumber of literals: 6\nNumber of goals: 0\n\n"
+        "Found a plan of length 0:\n";
+    EXPECT_NE(r.out.find(counts), std::string::npos) << r.out;
+    EXPECT_EQ(r.status, 0);
   }
 }
 
@@ -255,13 +279,12 @@ TEST(GoalAndInitRun, ContradictionFoundBySimplifierEndsTheRun) {
       summary(0, 4, 8, "2") + "m_init_cstate.m_clauses.size() = 4\n";
   ASSERT_EQ(r.out.substr(0, before.size()), before);
   const std::string rest = r.out.substr(before.size());
-  if (rest.rfind("Inconsistent", 0) == 0) {
+  if (rest.rfind("Inconsistent", 0) == 0)
     EXPECT_EQ(rest, "Inconsistent Initial Information!\n");
-    EXPECT_EQ(r.status, 0);
-  } else {
+  else
     EXPECT_EQ(rest.rfind("Initial cstate after simplification: \n", 0), 0u)
         << rest;
-  }
+  EXPECT_EQ(r.status, 0);
 }
 
 TEST(GoalAndInitRun, CountsFollowTheBuiltState) {
@@ -280,6 +303,7 @@ TEST(GoalAndInitRun, CountsFollowTheBuiltState) {
       "Number of literals: 6\n"
       "Number of goals: 2\n";
   EXPECT_EQ(r.out.substr(0, expected.size()), expected);
+  EXPECT_EQ(r.status, 0);
 }
 
 }  // namespace
