@@ -5,6 +5,7 @@ language to standard output.
   gen.py bomb N T [--clog]   bomb in the toilet: N packages, T toilets
   gen.py ring N              ring of N rooms, windows to close
   gen.py grid N              N by N grid, unknown start, reach a corner
+  gen.py cube N              N by N by N cube, unknown start, reach a corner
 """
 import argparse
 import sys
@@ -75,24 +76,29 @@ def ring(n):
     return out
 
 
-def grid(n):
-    xs = [f"x({i})" for i in range(1, n + 1)]
-    ys = [f"y({i})" for i in range(1, n + 1)]
+def corner(n, dims):
+    names = "xyz"[:dims]
+    coords = {a: [f"{a}({i})" for i in range(1, n + 1)] for a in names}
+    moves = {"x": ("right", "left"), "y": ("up", "down"), "z": ("in", "out")}
+    shape = " by ".join([str(n)] * dims)
     out = [
-        f"% A {n} by {n} grid with unknown start; reach the top right corner.",
+        f"% A {shape} {'grid' if dims == 2 else 'cube'} with unknown start; "
+        "reach the far corner.",
         "",
-        "fluent " + ", ".join(xs + ys) + ";",
+        "fluent " + ", ".join(sum(coords.values(), [])) + ";",
         "",
-        "action left, right, down, up;",
+        "action " + ", ".join(m for a in names for m in moves[a]) + ";",
         "",
     ]
-    for axis, (inc, dec) in ((xs, ("right", "left")), (ys, ("up", "down"))):
+    for a in names:
+        axis, (inc, dec) = coords[a], moves[a]
         for i in range(n - 1):
             out.append(f"{inc} causes {axis[i + 1]}, -{axis[i]} if {axis[i]};")
             out.append(f"{dec} causes {axis[i]}, -{axis[i + 1]} if {axis[i + 1]};")
     out.append("")
-    out += exactly_one(xs) + exactly_one(ys)
-    out += ["", f"goal {xs[-1]}, {ys[-1]};"]
+    for a in names:
+        out += exactly_one(coords[a])
+    out += ["", "goal " + ", ".join(coords[a][-1] for a in names) + ";"]
     return out
 
 
@@ -105,13 +111,14 @@ def main():
     b.add_argument("--clog", action="store_true")
     sub.add_parser("ring").add_argument("n", type=int)
     sub.add_parser("grid").add_argument("n", type=int)
+    sub.add_parser("cube").add_argument("n", type=int)
     args = ap.parse_args()
     if args.family == "bomb":
         lines = bomb(args.n, args.t, args.clog)
     elif args.family == "ring":
         lines = ring(args.n)
     else:
-        lines = grid(args.n)
+        lines = corner(args.n, 2 if args.family == "grid" else 3)
     sys.stdout.write("\n".join(lines) + "\n")
 
 

@@ -25,6 +25,7 @@ FAMILIES = [
     (["bomb", "{n}", "4", "--clog"], [10, 20, 40]),
     (["ring", "{n}"], [4, 6, 8, 10, 12]),
     (["grid", "{n}"], [4, 8, 16, 24, 32]),
+    (["cube", "{n}"], [3, 5, 8, 12, 16]),
 ]
 QUICK = [(["bomb", "{n}", "1", "--clog"], [2, 4]), (["ring", "{n}"], [3, 4]),
          (["grid", "{n}"], [3])]
@@ -54,6 +55,17 @@ def run_once(binary, domain, timeout):
         m = re.search(pattern, out)
         row[key] = m.group(1) if m else "?"
     return row
+
+
+def machine():
+    try:
+        with open("/proc/cpuinfo") as f:
+            for line in f:
+                if line.startswith("model name"):
+                    return line.split(":", 1)[1].strip()
+    except OSError:
+        pass
+    return "unknown CPU"
 
 
 def main():
@@ -97,7 +109,9 @@ def main():
         f.write("# Benchmark results\n\n")
         f.write(f"Median wall time of {args.runs} runs per instance "
                 "(seconds, whole process), plan length, and the record "
-                "counts of the statistics block.\n\n")
+                "counts of the statistics block.  Machine: "
+                f"{machine()}, {os.cpu_count()} logical CPUs; one run "
+                "at a time.\n\n")
         f.write("| instance | median time (s) | plan length | states "
                 "allocated | clauses allocated | CNF-states generated | "
                 "CNF-states explored |\n")
