@@ -17,7 +17,7 @@ struct Shape {
 class QueueOrder : public testing::Test {
  protected:
   QueueOrder() : m_planner(nullptr, &m_clock) {
-    for (Literal l = 0; l < 16; ++l) m_planner.m_literals.insert(l);
+    for (Literal l = 0; l < 32; ++l) m_planner.m_literals.insert(l);
   }
 
   CState* make(const Shape& s) {
