@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <regex>
 #include <sstream>
 
@@ -165,12 +166,13 @@ const Golden EXECUTION_CASES[] = {
 void run_golden(const Golden& g, bool keep_search) {
   SCOPED_TRACE(g.what);
   const std::string domain = std::string(g.domain);
-  const std::string path = domain.find(';') == std::string::npos
-                               ? e2e::example(domain)
-                               : e2e::write_temp("golden.al", domain);
+  const bool is_text = domain.find(';') != std::string::npos;
+  const std::string path =
+      is_text ? e2e::write_temp("golden.al", domain) : e2e::example(domain);
   std::vector<std::string> args{path};
   args.insert(args.end(), g.options.begin(), g.options.end());
   const e2e::Run r = e2e::run_planner(args);
+  if (is_text) std::remove(path.c_str());
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(normalise(tail(r.out), keep_search), g.expected) << r.out;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <random>
 #include <sstream>
 
@@ -186,6 +187,7 @@ TEST(Plans, RandomDomainsGetSoundPlansAndHonestFailures) {
     auto [d, text] = RandomDomain(seed).make();
     const std::string path = e2e::write_temp("random.al", text);
     const e2e::Run r = e2e::run_planner({path});
+    std::remove(path.c_str());
     bool has_imposs = false;
     for (const auto& [name, laws] : d.actions)
       has_imposs = has_imposs || !laws.imposs.empty();
