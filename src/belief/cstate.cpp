@@ -222,10 +222,10 @@ CSClause* CState::subsumes(const CSClause* s) const {
   const Literals& ls = s->m_literals;
   for (Literal l : ls) {
     for (CSClause* c : m_inS[l]) {
-      // A clause whose first literal is an earlier literal of s was already
-      // tried in that literal's entry.
-      const Literal first = *c->m_literals.begin();
-      if (first < l && ls.find(first) != ls.end()) continue;
+      // A clause that subsumes s has all its literals in s, so the walk
+      // meets it first in the entry of its smallest literal: a clause whose
+      // smallest literal is not l either fails or was tried already.
+      if (*c->m_literals.begin() != l) continue;
       if (c->subsumes(s)) return c;
     }
   }
