@@ -4,13 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "support/run_binary.hpp"
+
 namespace e2e {
 
-struct Run {
-  std::string out;
-  std::string err;
-  int status = -1;  // exit status; -1 when the process did not exit
-};
+using Run = testing_support::RunResult;
 
 // Runs the planner binary with the given arguments (no shell involved).
 Run run_planner(const std::vector<std::string>& args);
