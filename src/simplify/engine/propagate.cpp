@@ -6,18 +6,31 @@
 #include "simplify/engine/solver.hpp"
 
 clause* solver_propagate(solver* s) {
+  // The value array holds signed chars, whose stores may alias any field of
+  // the engine: the walk works on local copies of the arrays and of the
+  // queue bounds, written back once at the end.
   clause* confl = nullptr;
+  lbool* const assigns = s->assigns;
+  int* const levels = s->levels;
+  clause** const reasons = s->reasons;
+  lit* const trail = s->trail;
+  vecp* const wlists = s->wlists;
+  const int level = solver_dlevel(s);
+  int qhead = s->qhead;
+  int qtail = s->qtail;
+  std::uint64_t propagated = 0;
+  std::uint64_t inspected = 0;
 
-  while (confl == nullptr && s->qhead < s->qtail) {
-    lit p = s->trail[s->qhead++];
-    vecp* ws = solver_read_wlist(s, p);
+  while (confl == nullptr && qhead < qtail) {
+    lit p = trail[qhead++];
+    vecp* ws = &wlists[p];
     clause** begin = reinterpret_cast<clause**>(vecp_begin(ws));
     clause** end = begin + vecp_size(ws);
     clause** i;
     clause** j;
+    const lit false_lit = lit_neg(p);
 
-    s->stats.propagations++;
-    s->simpdb_props--;
+    propagated++;
 
     for (i = j = begin; i < end;) {
       if (clause_is_lit(*i)) {
@@ -25,10 +38,17 @@ clause* solver_propagate(solver* s) {
         // record is never read.
         lit q = clause_read_lit(*i);
         *j++ = *i++;
-        if (!enqueue(s, q, clause_from_lit(p))) {
+        lbool value = assigns[lit_var(q)];
+        if (value == lB_Undef) {
+          int v = lit_var(q);
+          assigns[v] = lit_sign(q);
+          levels[v] = level;
+          reasons[v] = clause_from_lit(p);
+          trail[qtail++] = q;
+        } else if (value != lit_sign(q)) {
           confl = s->binary;
           clause_begin(confl)[0] = q;
-          clause_begin(confl)[1] = lit_neg(p);
+          clause_begin(confl)[1] = false_lit;
           while (i < end) *j++ = *i++;
         }
         continue;
@@ -36,38 +56,51 @@ clause* solver_propagate(solver* s) {
 
       clause* c = *i;
       lit* lits = clause_begin(c);
-      lit false_lit = lit_neg(p);
       if (lits[0] == false_lit) {
         lits[0] = lits[1];
         lits[1] = false_lit;
       }
       ENGINE_CHECK(lits[1] == false_lit);
 
-      if (solver_lit_value(s, lits[0]) == lB_True) {
+      lit first = lits[0];
+      lbool first_value = assigns[lit_var(first)];
+      if (first_value == lit_sign(first)) {
         *j++ = *i++;
         continue;
       }
 
       lit* stop = lits + clause_size(c);
       lit* k = lits + 2;
-      while (k < stop && solver_lit_value(s, *k) == lB_False) k++;
+      while (k < stop && assigns[lit_var(*k)] == -lit_sign(*k)) k++;
       if (k < stop) {
         lits[1] = *k;
         *k = false_lit;
-        vecp_push(solver_read_wlist(s, lit_neg(lits[1])), c);
+        vecp_push(&wlists[lit_neg(lits[1])], c);
         i++;
         continue;
       }
 
       *j++ = *i++;
-      if (!enqueue(s, lits[0], c)) {
+      if (first_value == lB_Undef) {
+        int v = lit_var(first);
+        assigns[v] = lit_sign(first);
+        levels[v] = level;
+        reasons[v] = c;
+        trail[qtail++] = first;
+      } else {
         confl = c;
         while (i < end) *j++ = *i++;
       }
     }
 
-    s->stats.inspects += j - begin;
+    inspected += j - begin;
     vecp_resize(ws, static_cast<int>(j - begin));
   }
+
+  s->qhead = qhead;
+  s->qtail = qtail;
+  s->stats.propagations += propagated;
+  s->stats.inspects += inspected;
+  s->simpdb_props -= static_cast<int>(propagated);
   return confl;
 }

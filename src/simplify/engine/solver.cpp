@@ -216,16 +216,6 @@ bool solver_addclause(solver* s, lit* begin, lit* end) {
 // ---------------------------------------------------------------------------
 // Assignment
 
-bool enqueue(solver* s, lit l, clause* from) {
-  int v = lit_var(l);
-  if (s->assigns[v] != lB_Undef) return s->assigns[v] == lit_sign(l);
-  s->assigns[v] = lit_sign(l);
-  s->levels[v] = solver_dlevel(s);
-  s->reasons[v] = from;
-  s->trail[s->qtail++] = l;
-  return true;
-}
-
 void assume(solver* s, lit l) {
   ENGINE_CHECK(s->qtail == s->qhead);
   ENGINE_CHECK(l >= 0 && lit_var(l) < s->size);
@@ -237,15 +227,21 @@ void assume(solver* s, lit l) {
 void solver_canceluntil(solver* s, int level) {
   if (solver_dlevel(s) <= level) return;
 
-  int bound = veci_begin(&s->trail_lim)[level];
+  // Local copies: stores into the signed-char value array could alias any
+  // field of the engine and would force every field to be read again.
+  const int bound = veci_begin(&s->trail_lim)[level];
+  const lit* trail = s->trail;
+  lbool* assigns = s->assigns;
+  clause** reasons = s->reasons;
   for (int c = s->qtail - 1; c >= bound; c--) {
-    int x = lit_var(s->trail[c]);
-    s->assigns[x] = lB_Undef;
-    s->reasons[x] = nullptr;
+    int x = lit_var(trail[c]);
+    assigns[x] = lB_Undef;
+    reasons[x] = nullptr;
   }
+  const int* orderpos = s->orderpos;
   for (int c = s->qhead - 1; c >= bound; c--) {
-    int x = lit_var(s->trail[c]);
-    if (s->orderpos[x] == -1) {
+    int x = lit_var(trail[c]);
+    if (orderpos[x] == -1) {
       s->orderpos[x] = veci_size(&s->order);
       veci_push(&s->order, x);
       order_update(s, x);

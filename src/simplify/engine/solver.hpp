@@ -112,7 +112,6 @@ void solver_setnvars(solver* s, int n);
 bool solver_addclause(solver* s, lit* begin, lit* end);
 bool solver_simplify(solver* s);
 clause* solver_propagate(solver* s);
-bool enqueue(solver* s, lit l, clause* from);
 void assume(solver* s, lit l);
 void solver_canceluntil(solver* s, int level);
 void solver_analyze(solver* s, clause* confl, veci* learnt);
@@ -127,6 +126,19 @@ void act_clause_bump(solver* s, clause* c);
 static inline int solver_dlevel(solver* s) { return veci_size(&s->trail_lim); }
 static inline vecp* solver_read_wlist(solver* s, lit l) {
   return &s->wlists[l];
+}
+// Makes l true with reason from at the current level; false when l is
+// already false.  Nothing is propagated.  Inline: propagation and the
+// vivification call it once per implied literal.
+static inline bool enqueue(solver* s, lit l, clause* from) {
+  int v = lit_var(l);
+  lbool value = s->assigns[v];
+  if (value != lB_Undef) return value == lit_sign(l);
+  s->assigns[v] = lit_sign(l);
+  s->levels[v] = solver_dlevel(s);
+  s->reasons[v] = from;
+  s->trail[s->qtail++] = l;
+  return true;
 }
 // Value of literal l: lB_True, lB_False or lB_Undef.
 static inline lbool solver_lit_value(solver* s, lit l) {
