@@ -2,14 +2,13 @@
 // and the name containers of the parsed domain.
 #pragma once
 
+#include <boost/container/flat_set.hpp>
+#include <boost/dynamic_bitset.hpp>
 #include <cstdint>
 #include <list>
 #include <set>
 #include <string>
 #include <vector>
-
-#include <boost/container/flat_set.hpp>
-#include <boost/dynamic_bitset.hpp>
 
 // A literal code: fluent i has the codes 2i (positive) and 2i+1 (negative);
 // the complement flips bit 0.  16 bits, so at most 32768 fluents.

@@ -49,5 +49,7 @@ struct StateComp {
 };
 
 struct ClauseComp {
-  bool operator()(const CSClause* a, const CSClause* b) const { return *a < *b; }
+  bool operator()(const CSClause* a, const CSClause* b) const {
+    return *a < *b;
+  }
 };

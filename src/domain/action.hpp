@@ -36,10 +36,10 @@ class Action {
  public:
   const Planner* m_planner;
   std::string m_name;
-  ExecList m_execs;      // one conjunction per executable law, file order
+  ExecList m_execs;       // one conjunction per executable law, file order
   ClauseSet m_neg_execs;  // per distinct condition, its complements
-  EffectList m_effects;  // one per dynamic law, file order
-  ExecList m_imposs;     // one conjunction per impossible law, file order
+  EffectList m_effects;   // one per dynamic law, file order
+  ExecList m_imposs;      // one conjunction per impossible law, file order
 
   Action(const Planner* p, const std::string& name);
 

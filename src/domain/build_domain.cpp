@@ -12,9 +12,8 @@ namespace {
 void check_fluent_limit(std::size_t fluents) {
   if (fluents <= MAX_FLUENTS) return;
   std::cout << std::flush;
-  std::cerr << "ERROR: The domain declares " << fluents
-            << " fluents; at most " << MAX_FLUENTS << " are supported."
-            << std::endl;
+  std::cerr << "ERROR: The domain declares " << fluents << " fluents; at most "
+            << MAX_FLUENTS << " are supported." << std::endl;
   std::exit(1);
 }
 

@@ -27,7 +27,8 @@ void Planner::print_interal_domain() const {
   std::cout << "GOAL \n" << RULE << '\n';
   print(m_goal);
   std::cout << '\n';
-  std::cout << "STATISTICS \n" << RULE << '\n'
+  std::cout << "STATISTICS \n"
+            << RULE << '\n'
             << "Total actions: " << m_actions.size() << '\n'
             << "Total fluents: " << m_literals.size() / 2 << '\n'
             << '\n';

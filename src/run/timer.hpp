@@ -3,9 +3,9 @@
 // 17 goal SAT, 18 CNF simplification, 19 merging.
 #pragma once
 
-#include <map>
-
 #include <sys/time.h>
+
+#include <map>
 
 struct TimeValue {
   timeval m_start{};
