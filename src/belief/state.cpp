@@ -91,10 +91,16 @@ bool CSClause::is_consistent() const {
                             }) == m_literals.end();
 }
 
+// A subset lies between the smallest and the largest literal of its
+// superset: comparing the two ends first rejects most pairs without a walk.
 bool CSClause::subsumes(const CSClause* s) const {
-  return m_literals.size() < s->m_literals.size() &&
-         std::includes(s->m_literals.begin(), s->m_literals.end(),
-                       m_literals.begin(), m_literals.end());
+  const Literals& mine = m_literals;
+  const Literals& theirs = s->m_literals;
+  if (mine.size() >= theirs.size()) return false;
+  if (mine.empty()) return true;
+  if (*mine.begin() < *theirs.begin() || *mine.rbegin() > *theirs.rbegin())
+    return false;
+  return std::includes(theirs.begin(), theirs.end(), mine.begin(), mine.end());
 }
 
 int CSClause::hash() {

@@ -52,15 +52,15 @@ VivifyOutcome vivify_slot(solver* s, int i, PassState* st) {
   int noConflict = 1;
 
   if (solver_propagate(s) != nullptr) {
-    std::free(c);
+    clause_free(s, c);
     return VIVIFY_CONFLICT;
   }
   switch (refreshClause(s, &c)) {
     case 0:
-      std::free(c);
+      clause_free(s, c);
       return VIVIFY_DONE;
     case -1:
-      std::free(c);
+      clause_free(s, c);
       return VIVIFY_EMPTY_CLAUSE;
     default:
       break;
@@ -127,7 +127,7 @@ VivifyOutcome vivify_slot(solver* s, int i, PassState* st) {
 
   if (clause_size(c) == 1) {
     enqueue(s, lits[0], nullptr);
-    std::free(c);
+    clause_free(s, c);
     return VIVIFY_DONE;
   }
   s_addItAgain(s, c);

@@ -26,6 +26,41 @@ void* watch_entry(clause* c, int other) {
   return c;
 }
 
+// Blocks grow from a size that suits the small CNFs of most calls to one
+// that keeps large ones at a few blocks, staying below the size at which the
+// system allocator would map fresh pages for every block.
+constexpr std::size_t kFirstBlock = 1024;
+constexpr std::size_t kLargestBlock = 64 * 1024;
+constexpr std::size_t kRecordAlign = alignof(void*);
+
+void* arena_take(solver* s, std::size_t bytes) {
+  bytes = (bytes + kRecordAlign - 1) & ~(kRecordAlign - 1);
+  if (s->arena_block == nullptr || s->arena_used + bytes > s->arena_size) {
+    std::size_t size =
+        s->arena_block == nullptr ? kFirstBlock : s->arena_size * 2;
+    if (size > kLargestBlock) size = kLargestBlock;
+    if (size < sizeof(char*) + bytes) size = sizeof(char*) + bytes;
+    char* block = static_cast<char*>(std::malloc(size));
+    *reinterpret_cast<char**>(block) = s->arena_block;
+    s->arena_block = block;
+    s->arena_used = sizeof(char*);
+    s->arena_size = size;
+  }
+  void* p = s->arena_block + s->arena_used;
+  s->arena_used += bytes;
+  return p;
+}
+
+void arena_release(solver* s) {
+  char* block = s->arena_block;
+  while (block != nullptr) {
+    char* previous = *reinterpret_cast<char**>(block);
+    std::free(block);
+    block = previous;
+  }
+  s->arena_block = nullptr;
+}
+
 bool lit_in_range(solver* s, lit l) {
   return l >= 0 && l < s->size * 2 && lit_neg(l) >= 0 &&
          lit_neg(l) < s->size * 2;
@@ -73,15 +108,16 @@ solver* solver_new(void) {
   s->progress_estimate = 0.0;
   s->verbosity = 0;
   s->stats = stats_t{};
+  s->arena_block = nullptr;
+  s->arena_used = 0;
+  s->arena_size = 0;
   return s;
 }
 
 void solver_delete(solver* s) {
-  // The simplifier leaves null slots for the records it freed itself.
-  for (int i = 0; i < vecp_size(&s->clauses); i++)
-    std::free(vecp_begin(&s->clauses)[i]);
-  for (int i = 0; i < vecp_size(&s->learnts); i++)
-    std::free(vecp_begin(&s->learnts)[i]);
+  // Every record, also those behind the null slots the simplifier leaves,
+  // lives in the blocks.
+  arena_release(s);
 
   vecp_delete(&s->clauses);
   vecp_delete(&s->learnts);
@@ -141,7 +177,7 @@ clause* clause_new(solver* s, lit* begin, lit* end, int learnt) {
   ENGINE_CHECK(size > 1);
   ENGINE_CHECK(learnt == 0 || learnt == 1);
 
-  clause* c = static_cast<clause*>(std::malloc(clause_bytes(size, learnt)));
+  clause* c = static_cast<clause*>(arena_take(s, clause_bytes(size, learnt)));
   ENGINE_CHECK((reinterpret_cast<std::uintptr_t>(c) & 1) == 0);
   c->size_learnt = size * 2 + learnt;
   for (int i = 0; i < size; i++) c->lits[i] = begin[i];
@@ -168,8 +204,10 @@ void clause_remove(solver* s, clause* c) {
     s->stats.clauses--;
     s->stats.clauses_literals -= clause_size(c);
   }
-  std::free(c);
+  clause_free(s, c);
 }
+
+void clause_free(solver*, clause*) {}
 
 lbool clause_simplify(solver* s, clause* c) {
   ENGINE_CHECK(solver_dlevel(s) == 0);

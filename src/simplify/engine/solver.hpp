@@ -103,6 +103,14 @@ struct solver_t {
   int verbosity;
 
   stats_t stats;
+
+  // Clause records are carved out of large blocks owned by the engine, so
+  // loading a CNF costs a few allocations instead of one per clause and
+  // the records of one call lie close together.  Freeing a record returns
+  // nothing; the blocks go back when the engine is deleted.
+  char* arena_block;  // current block, its first word links the previous one
+  std::size_t arena_used;
+  std::size_t arena_size;
 };
 typedef struct solver_t solver;
 
@@ -117,6 +125,8 @@ void solver_canceluntil(solver* s, int level);
 void solver_analyze(solver* s, clause* confl, veci* learnt);
 bool solver_lit_removable(solver* s, lit l, int minl);
 clause* clause_new(solver* s, lit* begin, lit* end, int learnt);
+// Gives a record made by clause_new back to the engine.
+void clause_free(solver* s, clause* c);
 void clause_remove(solver* s, clause* c);
 lbool clause_simplify(solver* s, clause* c);
 void order_update(solver* s, int v);
