@@ -16,21 +16,19 @@ clause* solver_propagate(solver* s) {
   lit* const trail = s->trail;
   vecp* const wlists = s->wlists;
   const int level = solver_dlevel(s);
-  int qhead = s->qhead;
-  int qtail = s->qtail;
-  std::uint64_t propagated = 0;
+  // Queue bounds as pointers: one register each in the hot loop.
+  lit* head = trail + s->qhead;
+  lit* tail = trail + s->qtail;
   std::uint64_t inspected = 0;
 
-  while (confl == nullptr && qhead < qtail) {
-    lit p = trail[qhead++];
+  while (confl == nullptr && head < tail) {
+    lit p = *head++;
     vecp* ws = &wlists[p];
     clause** begin = reinterpret_cast<clause**>(vecp_begin(ws));
     clause** end = begin + vecp_size(ws);
     clause** i;
     clause** j;
     const lit false_lit = lit_neg(p);
-
-    propagated++;
 
     for (i = j = begin; i < end;) {
       if (clause_is_lit(*i)) {
@@ -44,7 +42,7 @@ clause* solver_propagate(solver* s) {
           assigns[v] = lit_sign(q);
           levels[v] = level;
           reasons[v] = clause_from_lit(p);
-          trail[qtail++] = q;
+          *tail++ = q;
         } else if (value != lit_sign(q)) {
           confl = s->binary;
           clause_begin(confl)[0] = q;
@@ -86,7 +84,7 @@ clause* solver_propagate(solver* s) {
         assigns[v] = lit_sign(first);
         levels[v] = level;
         reasons[v] = c;
-        trail[qtail++] = first;
+        *tail++ = first;
       } else {
         confl = c;
         while (i < end) *j++ = *i++;
@@ -97,10 +95,12 @@ clause* solver_propagate(solver* s) {
     vecp_resize(ws, static_cast<int>(j - begin));
   }
 
-  s->qhead = qhead;
-  s->qtail = qtail;
+  // Every literal taken from the queue was propagated.
+  const int propagated = static_cast<int>(head - trail) - s->qhead;
+  s->qhead = static_cast<int>(head - trail);
+  s->qtail = static_cast<int>(tail - trail);
   s->stats.propagations += propagated;
   s->stats.inspects += inspected;
-  s->simpdb_props -= static_cast<int>(propagated);
+  s->simpdb_props -= propagated;
   return confl;
 }
