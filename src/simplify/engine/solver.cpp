@@ -271,15 +271,16 @@ void solver_canceluntil(solver* s, int level) {
   const lit* trail = s->trail;
   lbool* assigns = s->assigns;
   clause** reasons = s->reasons;
+  const int* orderpos = s->orderpos;
+  const int qhead = s->qhead;
+  // One walk down the trail: the heap only reads activities, so putting a
+  // propagated variable back while the values are being reset gives the
+  // same heap as a second walk would.
   for (int c = s->qtail - 1; c >= bound; c--) {
     int x = lit_var(trail[c]);
     assigns[x] = lB_Undef;
     reasons[x] = nullptr;
-  }
-  const int* orderpos = s->orderpos;
-  for (int c = s->qhead - 1; c >= bound; c--) {
-    int x = lit_var(trail[c]);
-    if (orderpos[x] == -1) {
+    if (c < qhead && orderpos[x] == -1) {
       s->orderpos[x] = veci_size(&s->order);
       veci_push(&s->order, x);
       order_update(s, x);
