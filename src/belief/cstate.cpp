@@ -220,12 +220,14 @@ CSClause* CState::subsumes(const CSClause* s) const {
     return nullptr;
   }
   const Literals& ls = s->m_literals;
+  const std::size_t n = ls.size();
   for (Literal l : ls) {
     for (CSClause* c : m_inS[l]) {
       // A clause that subsumes s has all its literals in s, so the walk
       // meets it first in the entry of its smallest literal: a clause whose
-      // smallest literal is not l either fails or was tried already.
-      if (*c->m_literals.begin() != l) continue;
+      // smallest literal is not l either fails or was tried already.  The
+      // size is tested first: it needs no read of the literals.
+      if (c->m_literals.size() >= n || *c->m_literals.begin() != l) continue;
       if (c->subsumes(s)) return c;
     }
   }
