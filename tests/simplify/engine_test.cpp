@@ -28,6 +28,16 @@ struct Engine {
   std::vector<lit> lits_of(clause* c) {
     return std::vector<lit>(clause_begin(c), clause_begin(c) + clause_size(c));
   }
+  // The learnt clause of a conflict, as solver_analyze leaves it.
+  std::vector<lit> analyze(clause* confl) {
+    veci learnt;
+    veci_new(&learnt);
+    solver_analyze(s, confl, &learnt);
+    std::vector<lit> got(veci_begin(&learnt),
+                         veci_begin(&learnt) + veci_size(&learnt));
+    veci_delete(&learnt);
+    return got;
+  }
 };
 
 TEST(Engine, NewEngineIsEmptyAtTheRoot) {
@@ -145,12 +155,9 @@ TEST(Engine, ConflictOnATaggedLiteralIsReportedThroughBinary) {
   EXPECT_EQ(e.watches(7),
             (std::vector<void*>{clause_from_lit(8), clause_from_lit(9)}));
 
-  veci learnt;
-  veci_new(&learnt);
-  solver_analyze(e.s, confl, &learnt);
-  ASSERT_EQ(veci_size(&learnt), 1);
-  EXPECT_EQ(veci_begin(&learnt)[0], 6);  // the decision is the only UIP
-  veci_delete(&learnt);
+  std::vector<lit> got = e.analyze(confl);
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_EQ(got[0], 6);  // the decision is the only UIP
   for (int v = 0; v < e.s->size; v++) EXPECT_EQ(e.s->tags[v], lB_Undef);
   EXPECT_EQ(veci_size(&e.s->tagged), 0);
 
@@ -247,12 +254,7 @@ TEST(Engine, AnalysisPutsTheHighestLowerLevelLiteralSecond) {
   assume(e.s, 9);
   clause* confl = solver_propagate(e.s);
   ASSERT_NE(confl, nullptr);
-  veci learnt;
-  veci_new(&learnt);
-  solver_analyze(e.s, confl, &learnt);
-  std::vector<lit> got(veci_begin(&learnt),
-                       veci_begin(&learnt) + veci_size(&learnt));
-  veci_delete(&learnt);
+  std::vector<lit> got = e.analyze(confl);
   ASSERT_EQ(got.size(), 4u);
   EXPECT_EQ(got[0], 8);  // the decision of level 4 is the UIP
   EXPECT_EQ(got[1], 4);  // level 3, the highest of the others
@@ -280,12 +282,7 @@ TEST(Engine, MinimisationDropsLiteralsImpliedByTheOthers) {
   assume(e.s, 7);
   clause* confl = solver_propagate(e.s);
   ASSERT_NE(confl, nullptr);
-  veci learnt;
-  veci_new(&learnt);
-  solver_analyze(e.s, confl, &learnt);
-  std::vector<lit> got(veci_begin(&learnt),
-                       veci_begin(&learnt) + veci_size(&learnt));
-  veci_delete(&learnt);
+  std::vector<lit> got = e.analyze(confl);
   EXPECT_EQ(got, (std::vector<lit>{6, 2}));
   EXPECT_EQ(e.s->stats.max_literals, 3u);
   EXPECT_EQ(e.s->stats.tot_literals, 2u);
