@@ -23,6 +23,10 @@ bool open_domain(const char* path) {
 int main(int argc, char** argv) {
   Planner planner(&reader, &timer);
   scan_options(planner, argc, argv);
+  // Until another input language reads it, a second file is a usage error,
+  // as any argument that is no option.
+  if (!planner.m_problem_file.empty()) print_usage(argv[0]);
+  arm_limits(planner);
 
   if (!open_domain(argv[1])) {
     std::cerr << argv[0] << ": File " << argv[1] << " cannot be opened."

@@ -12,7 +12,13 @@ Planner::Planner(const Reader* reader, Timer* timer)
       m_timer(timer),
       m_size(0),
       m_isize(0),
-      m_max_h(-1) {}
+      m_max_h(-1),
+      m_search_mode(SEARCH_DEFAULT),
+      m_heuristic(HEURISTIC_AUTO),
+      m_time_limit(0),
+      m_memory_limit(0),
+      m_clause_limit(DEFAULT_CLAUSE_LIMIT),
+      m_names(false) {}
 
 // Nothing is torn down: every record lives until the process exits.
 Planner::~Planner() = default;

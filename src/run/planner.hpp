@@ -20,8 +20,23 @@
 #include "search/queue.hpp"
 
 enum Semantics { PC = 0, PH = 1 };
-enum Task { SEARCH = 0, DOPLAN = 1 };
+enum Task { SEARCH = 0, DOPLAN = 1, VALIDATE = 2 };
 enum Algorithm { GREEDY = 0 };
+// The strategy behind a search run (--search); SEARCH_DEFAULT is the
+// best-first search on goal counts whose output is fixed.
+enum SearchMode { SEARCH_DEFAULT = 0, SEARCH_EHC = 1, SEARCH_GBFS = 2 };
+// The ranking of belief states (--heuristic).  HEURISTIC_AUTO picks the
+// strategy's own: goal counts for the default search, the relaxed plan for
+// the others.
+enum HeuristicKind {
+  HEURISTIC_AUTO = 0,
+  HEURISTIC_GOALS = 1,
+  HEURISTIC_RP = 2
+};
+
+// The default bound on the clauses of a formula's clause form or of its
+// negation (--max-clauses).
+constexpr std::uint64_t DEFAULT_CLAUSE_LIMIT = 1000000;
 
 // A formula clause: one bit per literal code (the size of m_literals).
 // Clause lists are sorted by Bitset's operator< and hold no duplicates.
@@ -67,12 +82,30 @@ class Planner {
   int m_isize;
   int m_max_h;  // the best goal count reported by the search so far
 
+  // Options beyond the action language's own (long options); each keeps
+  // its default unless its option is given, and a default run reads none.
+  std::string m_problem_file;    // a PDDL problem: argument 2 when no option
+  std::string m_plan_file;       // --plan-file: the plan, one action a line
+  std::string m_emit_al_file;    // --emit-al: the grounded domain as text
+  std::string m_validate_file;   // --validate: the plan to check
+  SearchMode m_search_mode;      // --search
+  HeuristicKind m_heuristic;     // --heuristic
+  double m_time_limit;           // --time-limit, seconds; 0 for none
+  std::uint64_t m_memory_limit;  // --memory-limit, megabytes; 0 for none
+  std::uint64_t m_clause_limit;  // --max-clauses
+  bool m_names;                  // --names: literals written by name
+
   Planner(const Reader* reader, Timer* timer);
   virtual ~Planner();
 
   // --- run control (run/) ------------------------------------------------
   bool main();
   bool timeout() const;
+  // Ends the run when the time limit has passed: "Time limit reached.",
+  // the statistics block, status 4.  Cheap: it reads a flag that an alarm
+  // sets, so loops may call it on every step.
+  void check_time_limit() const;
+  [[noreturn]] void stop_at_time_limit() const;
   void print_statistics() const;
 
   // --- literals (domain/literals.cpp) ------------------------------------
@@ -124,5 +157,7 @@ class Planner {
 // the domain file, options follow.  Bad arguments print the usage text and
 // end the process (status 1).
 void scan_options(Planner& planner, int argc, char** argv);
+// Starts the clocks of the limits given on the command line (--time-limit).
+void arm_limits(const Planner& planner);
 // Writes the usage text to standard output and ends the process (status 1).
 [[noreturn]] void print_usage(const char* prog_name);

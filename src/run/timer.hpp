@@ -10,7 +10,8 @@
 struct TimeValue {
   timeval m_start{};
   timeval m_end{};
-  double m_value = 0;  // seconds over all completed start-end intervals
+  double m_value = 0;      // seconds over all completed start-end intervals
+  bool m_running = false;  // started and not ended since
 };
 
 class Timer {
@@ -23,6 +24,8 @@ class Timer {
   // Accumulated seconds of id; 0 when it never started.
   double time(int id) const;
   double time(timeval a, timeval b) const;
+  // Whether id was started and has not ended since.
+  bool running(int id) const;
 
  private:
   std::map<int, TimeValue> m_timer;

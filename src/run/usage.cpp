@@ -1,4 +1,5 @@
-// The usage text.  "-pc" and "-ph" are accepted but not listed.
+// The usage text.  "-pc" and "-ph" are accepted but not listed; the long
+// options follow the action language's own lines.
 #include <cstdlib>
 #include <iostream>
 
@@ -29,6 +30,37 @@ void print_usage(const char* prog_name) {
             << "  " << p << " blw.al -e \"move(2,table)\" \"move(1,2)\" -p\n"
             << "     Execute the plan [move(2,table);move(1,2)].\n"
             << "     The possible world semantics is used.\n"
+            << "\n"
+            << "PDDL INPUT:\n"
+            << "  " << p << " domain.pddl problem.pddl [options]\n"
+            << "     A domain file whose first token is \"(\" is PDDL; its\n"
+            << "     problem file comes next.\n"
+            << "\n"
+            << "LONG OPTIONS (also written --option=value):\n"
+            << "  --search default|ehc|gbfs\n"
+            << "     The search strategy: best-first on goal counts (the\n"
+            << "     default), enforced hill-climbing with a complete\n"
+            << "     fallback, or greedy best-first on the heuristic.\n"
+            << "  --heuristic goals|rp\n"
+            << "     Rank belief states by satisfied goals or by the length\n"
+            << "     of a relaxed plan (the default of ehc and gbfs).\n"
+            << "  --time-limit SECONDS\n"
+            << "     End the run after this time (status 4).\n"
+            << "  --memory-limit MB\n"
+            << "     Limit the memory of the process (status 3 when spent).\n"
+            << "  --max-clauses N\n"
+            << "     Refuse a formula whose clause form or negation would\n"
+            << "     pass N clauses (default 1000000).\n"
+            << "  --validate PLANFILE\n"
+            << "     Check the plan in PLANFILE from every initial world\n"
+            << "     instead of searching (status 2 when it fails).\n"
+            << "  --names\n"
+            << "     Write literals by their fluents' names.\n"
+            << "  --plan-file FILE\n"
+            << "     Also write the plan found to FILE, one action a line.\n"
+            << "  --emit-al FILE\n"
+            << "     Write the grounded domain to FILE in the action\n"
+            << "     language and stop.\n"
             << "\n"
             << std::flush;
   std::exit(1);

@@ -22,6 +22,7 @@ bool Planner::execute() {
   show(cs);
 
   for (const std::string& name : m_plan) {
+    check_time_limit();
     auto it = m_action_map.find(name);
     if (it == m_action_map.end()) {
       std::cout << "\nERROR: Could not find action " << name

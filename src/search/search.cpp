@@ -46,6 +46,7 @@ bool Planner::explore_once() {
   }
 
   for (const Action& act : m_actions) {
+    check_time_limit();
     if (!act.is_executable(cs)) continue;
     CState* next = next_cstate(cs, &act);
     if (next == cs) continue;

@@ -44,6 +44,39 @@ std::string usage_text() {
          " blw.al -e \"move(2,table)\" \"move(1,2)\" -p\n"
          "     Execute the plan [move(2,table);move(1,2)].\n"
          "     The possible world semantics is used.\n"
+         "\n"
+         "PDDL INPUT:\n"
+         "  " +
+         BIN +
+         " domain.pddl problem.pddl [options]\n"
+         "     A domain file whose first token is \"(\" is PDDL; its\n"
+         "     problem file comes next.\n"
+         "\n"
+         "LONG OPTIONS (also written --option=value):\n"
+         "  --search default|ehc|gbfs\n"
+         "     The search strategy: best-first on goal counts (the\n"
+         "     default), enforced hill-climbing with a complete\n"
+         "     fallback, or greedy best-first on the heuristic.\n"
+         "  --heuristic goals|rp\n"
+         "     Rank belief states by satisfied goals or by the length\n"
+         "     of a relaxed plan (the default of ehc and gbfs).\n"
+         "  --time-limit SECONDS\n"
+         "     End the run after this time (status 4).\n"
+         "  --memory-limit MB\n"
+         "     Limit the memory of the process (status 3 when spent).\n"
+         "  --max-clauses N\n"
+         "     Refuse a formula whose clause form or negation would\n"
+         "     pass N clauses (default 1000000).\n"
+         "  --validate PLANFILE\n"
+         "     Check the plan in PLANFILE from every initial world\n"
+         "     instead of searching (status 2 when it fails).\n"
+         "  --names\n"
+         "     Write literals by their fluents' names.\n"
+         "  --plan-file FILE\n"
+         "     Also write the plan found to FILE, one action a line.\n"
+         "  --emit-al FILE\n"
+         "     Write the grounded domain to FILE in the action\n"
+         "     language and stop.\n"
          "\n";
 }
 
@@ -75,6 +108,10 @@ TEST(CommandLine, BadArgumentListsPrintTheUsageText) {
       {"FILE", "-pc", "-ph", ""},   // an empty argument is no option
       {"-e", "a"},                  // "-e" is the file, "a" no option
       {"/no/such/dir/x.al", "-x"},  // options are checked before the file
+      {"FILE", "--search"},         // a long option without its value
+      {"FILE", "--names=yes"},      // a flag takes no value
+      {"FILE", "--search", "ehc", "--bogus"},
+      {"FILE", "-e", "a", "--validate", "p"},  // a replay or a validation
   };
   for (const auto& args : cases) {
     SCOPED_TRACE(::testing::PrintToString(args));
@@ -118,6 +155,41 @@ TEST(CommandLine, AcceptedArgumentListsGoOnToBuildTheDomain) {
     EXPECT_EQ(r.out.rfind("Building domain...", 0), 0u) << r.out;
     EXPECT_NE(r.status, 1) << r.err;
     EXPECT_EQ(r.err.find("ERROR"), std::string::npos) << r.err;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A long option with a value it cannot take names the option and the
+// values it takes, on standard error, with status 1.
+TEST(CommandLine, BadLongOptionValuesAreNamed) {
+  TempFile domain(DOMAIN_TEXT);
+  const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+      {{"FILE", "--search", "astar"},
+       "ERROR: Option --search takes default, ehc or gbfs, not \"astar\".\n"},
+      {{"FILE", "--heuristic=hmax"},
+       "ERROR: Option --heuristic takes goals or rp, not \"hmax\".\n"},
+      {{"FILE", "--time-limit", "-1"},
+       "ERROR: Option --time-limit takes a number of seconds above 0, not "
+       "\"-1\".\n"},
+      {{"FILE", "--time-limit=nan"},
+       "ERROR: Option --time-limit takes a number of seconds above 0, not "
+       "\"nan\".\n"},
+      {{"FILE", "--memory-limit", "12MB"},
+       "ERROR: Option --memory-limit takes a whole number above 0, not "
+       "\"12MB\".\n"},
+      {{"FILE", "--max-clauses=0"},
+       "ERROR: Option --max-clauses takes a whole number above 0, not "
+       "\"0\".\n"},
+  };
+  for (const auto& [args, message] : cases) {
+    SCOPED_TRACE(::testing::PrintToString(args));
+    auto r = run_binary(with_file(args, domain.path()));
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, message);
   }
 }
 
