@@ -149,6 +149,8 @@ class Planner {
 
   // --- search and plan execution (search/) -------------------------------
   bool search();
+  // Prints the plan that leads to the goal state cs.
+  void report_plan(const CState* cs) const;
   bool explore_once();
   bool execute();
 };

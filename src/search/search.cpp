@@ -6,14 +6,11 @@
 
 #include "run/planner.hpp"
 
-namespace {
-
-void report_plan(const CState* cs) {
+// Every search strategy ends a successful run here, with the goal state.
+void Planner::report_plan(const CState* cs) const {
   std::cout << "\nFound a plan of length " << cs->get_plan_length() << ":\n";
   cs->print_plan();
 }
-
-}  // namespace
 
 bool Planner::search() {
   if (m_init_cstate.goal_satisfied()) {

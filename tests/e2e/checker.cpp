@@ -21,9 +21,25 @@ bool holds(const Conj& c, World w) {
   return true;
 }
 
+// The fluents that the effects firing in w make true, and those they make
+// false.
+std::pair<World, World> firing_heads(const ActionLaws& a, World w) {
+  World made_true = 0, made_false = 0;
+  for (const Law& law : a.effects) {
+    if (!holds(law.body, w)) continue;
+    for (const Lit& l : law.head)
+      (l.positive ? made_true : made_false) |= World{1} << l.fluent;
+  }
+  return {made_true, made_false};
+}
+
+// An action that would make a fluent both true and false in w has no
+// outcome there, so it cannot be executed in w.
 bool executable(const ActionLaws& a, World w) {
   for (const Conj& k : a.imposs)
     if (holds(k, w)) return false;
+  const auto [made_true, made_false] = firing_heads(a, w);
+  if ((made_true & made_false) != 0) return false;
   if (a.execs.empty()) return true;
   for (const Conj& e : a.execs)
     if (holds(e, w)) return true;
@@ -33,17 +49,8 @@ bool executable(const ActionLaws& a, World w) {
 // Every condition is read in the world before the action; the heads of
 // firing effects are then made true together.
 World apply(const ActionLaws& a, World w) {
-  World next = w;
-  for (const Law& law : a.effects) {
-    if (!holds(law.body, w)) continue;
-    for (const Lit& l : law.head) {
-      if (l.positive)
-        next |= World{1} << l.fluent;
-      else
-        next &= ~(World{1} << l.fluent);
-    }
-  }
-  return next;
+  const auto [made_true, made_false] = firing_heads(a, w);
+  return (w | made_true) & ~made_false;
 }
 
 bool goal_holds(const Domain& d, World w) {

@@ -42,6 +42,8 @@ struct Domain {
 
 bool holds(const Lit& l, World w);
 bool holds(const Conj& c, World w);
+// No impossibility condition holds, one executability condition holds (when
+// there are any), and the firing effects make no fluent both true and false.
 bool executable(const ActionLaws& a, World w);
 World apply(const ActionLaws& a, World w);
 bool goal_holds(const Domain& d, World w);
