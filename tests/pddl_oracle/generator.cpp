@@ -244,7 +244,7 @@ Problem Builder::make() {
       std::vector<Variable> scope = a.params;
       a.has_precondition = chance(85);
       if (a.has_precondition && chance(85))
-        a.precondition = formula(scope, pick(1, 3), true);
+        a.precondition = formula(scope, pick(0, 2), true);
       a.effect = effect(scope, pick(1, 3));
       m_p.actions.push_back(a);
     }
@@ -253,7 +253,7 @@ Problem Builder::make() {
 
     for (int tries = 0; tries < 20; ++tries) {
       m_p.init.clear();
-      for (int k = pick(0, 5); k > 0; --k) m_p.init.push_back(init_item(2));
+      for (int k = pick(0, 6); k > 0; --k) m_p.init.push_back(init_item(2));
       if (!Interpreter(m_p).initial_worlds().empty()) return m_p;
     }
   }
@@ -336,32 +336,32 @@ std::string Writer::expr(const Expr& e) {
     case Op::EQ:
       return "(= " + term(e.args[0]) + " " + term(e.args[1]) + ")";
     case Op::NOT:
-      s = "(not";
+      s = "(" + cased("not");
       break;
     case Op::AND:
       if (e.kids.empty() && chance(30)) return "()";
-      s = "(and";
+      s = "(" + cased("and");
       break;
     case Op::OR:
-      s = "(or";
+      s = "(" + cased("or");
       break;
     case Op::IMPLY:
-      s = "(imply";
+      s = "(" + cased("imply");
       break;
     case Op::FORALL:
-      s = "(forall " + vars(e.vars);
+      s = "(" + cased("forall") + " " + vars(e.vars);
       break;
     case Op::EXISTS:
-      s = "(exists " + vars(e.vars);
+      s = "(" + cased("exists") + " " + vars(e.vars);
       break;
     case Op::WHEN:
-      s = "(when";
+      s = "(" + cased("when");
       break;
     case Op::ONEOF:
-      s = "(oneof";
+      s = "(" + cased("oneof");
       break;
     case Op::UNKNOWN:
-      s = "(unknown";
+      s = "(" + cased("unknown");
       break;
   }
   kids(0);
@@ -370,22 +370,24 @@ std::string Writer::expr(const Expr& e) {
 
 std::string Writer::domain() {
   std::ostringstream out;
-  out << "; random domain\n(define (domain " << cased("Rand-Dom_0") << ")\n"
-      << "  (:requirements :strips :typing :equality :negative-preconditions"
+  out << "; random domain\n(" << cased("define") << " (" << cased("domain")
+      << " " << cased("Rand-Dom_0") << ")\n  (" << cased(":requirements")
+      << " :strips :typing :equality :negative-preconditions"
       << " :disjunctive-preconditions :quantified-preconditions"
       << " :conditional-effects)\n";
   if (m_p.types.size() > 1) {
     std::vector<std::pair<std::string, int>> types;
     for (std::size_t t = 1; t < m_p.types.size(); ++t)
       types.emplace_back(m_p.types[t].name, m_p.types[t].parent);
-    out << "  (:types " << typed_list(types) << ")\n";
+    out << "  (" << cased(":types") << " " << typed_list(types) << ")\n";
   }
   std::vector<std::pair<std::string, int>> constants;
   for (const Object& o : m_p.objects)
     if (o.constant) constants.emplace_back(o.name, o.type);
   if (!constants.empty())
-    out << "  (:constants " << typed_list(constants) << ")\n";
-  out << "  (:predicates";
+    out << "  (" << cased(":constants") << " " << typed_list(constants)
+        << ")\n";
+  out << "  (" << cased(":predicates");
   for (const Predicate& pred : m_p.predicates) {
     std::vector<std::pair<std::string, int>> args;
     for (std::size_t i = 0; i < pred.arg_types.size(); ++i)
@@ -395,11 +397,11 @@ std::string Writer::domain() {
   }
   out << ")\n";
   for (const Action& a : m_p.actions) {
-    out << "  (:action " << cased(a.name) << space() << ":parameters "
-        << vars(a.params);
+    out << "  (" << cased(":action") << " " << cased(a.name) << space()
+        << cased(":parameters") << " " << vars(a.params);
     if (a.has_precondition)
-      out << space() << ":precondition " << expr(a.precondition);
-    out << space() << ":effect " << expr(a.effect) << ")\n";
+      out << space() << cased(":precondition") << " " << expr(a.precondition);
+    out << space() << cased(":effect") << " " << expr(a.effect) << ")\n";
   }
   out << ")\n";
   return out.str();
@@ -407,14 +409,17 @@ std::string Writer::domain() {
 
 std::string Writer::problem() {
   std::ostringstream out;
-  out << "(define (problem " << cased("Rand-Prob") << ") (:domain "
+  out << "(" << cased("define") << " (" << cased("problem") << " "
+      << cased("Rand-Prob") << ") (" << cased(":domain") << " "
       << cased("Rand-Dom_0") << ")\n";
+  // A constant may be declared again as an object of the same type.
   std::vector<std::pair<std::string, int>> objects;
   for (const Object& o : m_p.objects)
-    if (!o.constant) objects.emplace_back(o.name, o.type);
-  out << "  (:objects " << typed_list(objects) << ")\n  (:init";
+    if (!o.constant || chance(15)) objects.emplace_back(o.name, o.type);
+  out << "  (" << cased(":objects") << " " << typed_list(objects) << ")\n  ("
+      << cased(":init");
   for (const Expr& item : m_p.init) out << space() << expr(item);
-  out << ")\n  (:goal " << expr(m_p.goal) << "))\n";
+  out << ")\n  (" << cased(":goal") << " " << expr(m_p.goal) << "))\n";
   return out.str();
 }
 

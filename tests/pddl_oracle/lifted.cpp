@@ -46,8 +46,6 @@ Interpreter::Interpreter(const Problem& p) : m_problem(p) {
       m_atoms.push_back(Atom{static_cast<int>(pi), args});
     });
   }
-  if (m_atoms.size() > 20)
-    throw std::runtime_error("too many ground atoms to enumerate worlds");
   for (std::size_t ai = 0; ai < p.actions.size(); ++ai) {
     std::vector<std::vector<int>> choices;
     for (const Variable& v : p.actions[ai].params)
@@ -239,6 +237,8 @@ std::vector<World> Interpreter::initial_worlds() const {
   // Atoms the initial state never mentions are false; every item then
   // constrains the atoms it mentions, and UNKNOWN constrains nothing.
   for (const Expr& item : m_problem.init) mentioned(item, free);
+  if (m_atoms.size() > 20)
+    throw std::runtime_error("too many ground atoms to enumerate worlds");
   std::vector<World> worlds;
   const World count = World{1} << m_atoms.size();
   for (World w = 0; w < count; ++w) {
