@@ -3,6 +3,7 @@
 // and writes them as PDDL with names in random case.
 #include "pddl_oracle/generator.hpp"
 
+#include <algorithm>
 #include <cctype>
 #include <sstream>
 
@@ -35,7 +36,8 @@ class Builder {
   bool atom(const std::vector<Variable>& scope, bool in_domain, Expr& out);
   Expr formula(std::vector<Variable>& scope, int depth, bool in_domain);
   Expr effect(std::vector<Variable>& scope, int depth);
-  std::vector<Variable> quantified(int count);
+  std::vector<Variable> quantified(int count,
+                                   const std::vector<Variable>& scope);
   Expr init_literal();
   Expr init_conjunction();
   Expr init_item(int depth);
@@ -50,7 +52,10 @@ std::string Builder::fresh_name(const std::vector<std::string>& words) {
   static const char* const seps[] = {"-", "_", ""};
   std::string s = one_of(words) + seps[pick(0, 2)];
   if (chance(40)) s += one_of(words) + seps[pick(0, 1)];
-  return s + std::to_string(m_counter++);
+  s += std::to_string(m_counter++);
+  for (char& c : s)
+    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
 }
 
 bool Builder::subtype(int t, int of) const {
@@ -83,8 +88,14 @@ std::vector<Term> Builder::terms_for(int type,
                                      const std::vector<Variable>& scope,
                                      bool in_domain) const {
   std::vector<Term> terms;
-  for (const Variable& v : scope)
-    if (subtype(v.type, type)) terms.push_back(Term{true, v.name, -1});
+  for (std::size_t i = 0; i < scope.size(); ++i) {
+    const Variable& v = scope[i];
+    const bool hidden = std::any_of(
+        scope.begin() + i + 1, scope.end(),
+        [&](const Variable& inner) { return inner.name == v.name; });
+    if (!hidden && subtype(v.type, type))
+      terms.push_back(Term{true, v.name, -1});
+  }
   for (std::size_t o = 0; o < m_p.objects.size(); ++o)
     if ((m_p.objects[o].constant || !in_domain) &&
         subtype(m_p.objects[o].type, type))
@@ -116,11 +127,17 @@ bool Builder::atom(const std::vector<Variable>& scope, bool in_domain,
   return false;
 }
 
-std::vector<Variable> Builder::quantified(int count) {
+// Now and then a variable takes the name of one in scope, which it hides.
+std::vector<Variable> Builder::quantified(int count,
+                                          const std::vector<Variable>& scope) {
   std::vector<Variable> vars;
-  for (; count > 0; --count)
-    vars.push_back(Variable{"?" + fresh_name({"x", "Y", "who"}),
-                            pick(0, m_p.types.size() - 1)});
+  for (; count > 0; --count) {
+    std::string name = !scope.empty() && chance(12)
+                           ? one_of(scope).name
+                           : "?" + fresh_name({"x", "Y", "who"});
+    if (!vars.empty() && vars.back().name == name) name += "-b";
+    vars.push_back(Variable{name, pick(0, m_p.types.size() - 1)});
+  }
   return vars;
 }
 
@@ -148,7 +165,7 @@ Expr Builder::formula(std::vector<Variable>& scope, int depth, bool in_domain) {
     f.kids.push_back(formula(scope, depth - 1, in_domain));
   } else {
     f.op = roll <= 93 ? Op::FORALL : Op::EXISTS;
-    f.vars = quantified(pick(1, 2));
+    f.vars = quantified(pick(1, 2), scope);
     scope.insert(scope.end(), f.vars.begin(), f.vars.end());
     f.kids.push_back(formula(scope, depth - 1, in_domain));
     scope.resize(scope.size() - f.vars.size());
@@ -182,7 +199,7 @@ Expr Builder::effect(std::vector<Variable>& scope, int depth) {
     e.kids.push_back(effect(scope, depth - 1));
   } else {
     e.op = Op::FORALL;
-    e.vars = quantified(pick(1, 2));
+    e.vars = quantified(pick(1, 2), scope);
     scope.insert(scope.end(), e.vars.begin(), e.vars.end());
     e.kids.push_back(effect(scope, depth - 1));
     scope.resize(scope.size() - e.vars.size());

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
 namespace {
@@ -29,7 +30,12 @@ bool same_atom(const Expr& a, const Expr& b) {
 // Tags every construct of e under the prefix where, with the construct
 // that holds it for effects ("when>when", "forall>when").
 void tag(const std::string& where, const Expr& e, Op parent,
-         std::set<std::string>& seen) {
+         std::set<std::string>& seen, std::vector<std::string> scope = {}) {
+  for (const Variable& v : e.vars) {
+    if (std::find(scope.begin(), scope.end(), v.name) != scope.end())
+      seen.insert("a variable hides another");
+    scope.push_back(v.name);
+  }
   seen.insert(where + op_name(e.op));
   if (e.op == Op::AND && e.kids.empty()) seen.insert(where + "empty-and");
   if (where == "effect:") {
@@ -45,7 +51,7 @@ void tag(const std::string& where, const Expr& e, Op parent,
       if (k.op == Op::AND) seen.insert("init:oneof-conjunction");
   if ((e.op == Op::FORALL || e.op == Op::EXISTS) && e.vars.size() > 1)
     seen.insert(where + "two-variables");
-  for (const Expr& k : e.kids) tag(where, k, e.op, seen);
+  for (const Expr& k : e.kids) tag(where, k, e.op, seen, scope);
 }
 
 TEST(Generator, ProblemsUseEveryConstructAndStayEnumerable) {
@@ -58,8 +64,11 @@ TEST(Generator, ProblemsUseEveryConstructAndStayEnumerable) {
     ASSERT_FALSE(in.initial_worlds().empty()) << "seed " << seed;
     for (const Action& a : p.actions) {
       if (!a.has_precondition) seen.insert("no precondition");
-      if (a.has_precondition) tag("pre:", a.precondition, Op::AND, seen);
-      tag("effect:", a.effect, Op::AND, seen);
+      std::vector<std::string> params;
+      for (const Variable& v : a.params) params.push_back(v.name);
+      if (a.has_precondition)
+        tag("pre:", a.precondition, Op::AND, seen, params);
+      tag("effect:", a.effect, Op::AND, seen, params);
       seen.insert("parameters " + std::to_string(a.params.size()));
     }
     for (const Expr& item : p.init) tag("init:", item, Op::AND, seen);
