@@ -77,9 +77,13 @@ void Builder::declare(Problem& p) {
     p.objects.push_back(Object{fresh_name({"b", "Room", "k", "pos"}),
                                pick(0, p.types.size() - 1), o < constants});
   for (int k = pick(2, 4); k > 0; --k) {
-    Predicate pred{fresh_name({"at", "On", "clear", "has", "lit"}), {}};
+    Predicate pred{fresh_name({"at", "On", "clear", "has", "lit"}), {}, {}};
     for (int a = pick(0, 2); a > 0; --a)
       pred.arg_types.push_back(chance(40) ? 0 : pick(0, p.types.size() - 1));
+    if (!pred.arg_types.empty() && chance(10)) {
+      pred.written_types = pred.arg_types;
+      pred.arg_types.assign(pred.arg_types.size(), 0);
+    }
     p.predicates.push_back(pred);
   }
 }
@@ -407,8 +411,10 @@ std::string Writer::domain() {
   out << "  (" << cased(":predicates");
   for (const Predicate& pred : m_p.predicates) {
     std::vector<std::pair<std::string, int>> args;
-    for (std::size_t i = 0; i < pred.arg_types.size(); ++i)
-      args.emplace_back("?a" + std::to_string(i), pred.arg_types[i]);
+    const std::vector<int>& types =
+        pred.written_types.empty() ? pred.arg_types : pred.written_types;
+    for (std::size_t i = 0; i < types.size(); ++i)
+      args.emplace_back("?a" + std::to_string(i), types[i]);
     out << space() << "(" << cased(pred.name)
         << (args.empty() ? "" : " " + typed_list(args)) << ")";
   }

@@ -77,8 +77,11 @@ TEST(Generator, ProblemsUseEveryConstructAndStayEnumerable) {
       if (o.constant) seen.insert("constant");
     for (const Type& t : p.types)
       if (t.parent > 0) seen.insert("subtype of a subtype");
-    for (const Predicate& pred : p.predicates)
+    for (const Predicate& pred : p.predicates) {
       seen.insert("arity " + std::to_string(pred.arg_types.size()));
+      if (pred.written_types != pred.arg_types && !pred.written_types.empty())
+        seen.insert("atoms outside the declared types");
+    }
     for (std::size_t t = 1; t < p.types.size(); ++t)
       if (in.objects_of(static_cast<int>(t)).empty())
         seen.insert("type without objects");

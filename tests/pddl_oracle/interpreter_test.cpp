@@ -42,7 +42,7 @@ Problem bomb() {
   Problem p;
   p.types = {{"object", -1}, {"package", 0}, {"toilet", 0}};
   p.objects = {{"p1", 1, false}, {"p2", 1, false}, {"t1", 2, false}};
-  p.predicates = {{"armed", {1}}, {"clogged", {2}}};
+  p.predicates = {{"armed", {1}, {}}, {"clogged", {2}, {}}};
   Action dunk{
       "dunk",
       {{"?p", 1}, {"?t", 2}},
@@ -95,7 +95,7 @@ TEST(Interpreter, EffectsReadTheWorldBeforeAndAddsWinOverDeletes) {
   Problem p;
   p.types = {{"object", -1}};
   p.objects = {{"x", 0, false}, {"y", 0, true}};
-  p.predicates = {{"p", {}}, {"q", {}}, {"r", {0}}};
+  p.predicates = {{"p", {}, {}}, {"q", {}, {}}, {"r", {0}, {}}};
   const Expr P = atom(0), Q = atom(1);
   const EffectCase cases[] = {
       {"swap reads p before",
@@ -143,7 +143,7 @@ TEST(Interpreter, QuantifiersRangeOverTheObjectsOfSubtypes) {
   Problem p;
   p.types = {{"object", -1}, {"a", 0}, {"b", 1}, {"c", 0}};
   p.objects = {{"x", 1, false}, {"y", 2, false}, {"z", 0, false}};
-  p.predicates = {{"r", {1}}, {"s", {}}};
+  p.predicates = {{"r", {1}, {}}, {"s", {}, {}}};
   const Expr r_u = atom(0, {var("?u")});
   const FormulaCase cases[] = {
       {"forall over a sees y of b", op(Op::FORALL, {r_u}, {{"?u", 1}}), 1,
@@ -196,7 +196,7 @@ TEST(Interpreter, InitialWorldsAreClosedOverUnmentionedAtoms) {
   // Atoms p, q, r, s: bits 0 to 3.
   Problem p;
   p.types = {{"object", -1}};
-  p.predicates = {{"p", {}}, {"q", {}}, {"r", {}}, {"s", {}}};
+  p.predicates = {{"p", {}, {}}, {"q", {}, {}}, {"r", {}, {}}, {"s", {}, {}}};
   const Expr P = atom(0), Q = atom(1), R = atom(2), S = atom(3);
   const InitCase cases[] = {
       {"nothing: all false", {}, {0}},

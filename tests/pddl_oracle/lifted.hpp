@@ -25,9 +25,14 @@ struct Object {
   bool constant;  // declared in the domain rather than the problem
 };
 
+// The reader does not hold atoms to the argument types a predicate is
+// declared with: an atom over other objects is an atom like any other.  So
+// arg_types, the types whose objects the atoms range over, may be wider
+// than the declared ones that the text shows (when written_types is set).
 struct Predicate {
   std::string name;
   std::vector<int> arg_types;
+  std::vector<int> written_types;  // empty: the text shows arg_types
 };
 
 struct Variable {
