@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <iostream>
 
+#include "pddl/pddl.hpp"
 #include "run/planner.hpp"
 
 namespace {
@@ -23,10 +24,19 @@ bool open_domain(const char* path) {
 int main(int argc, char** argv) {
   Planner planner(&reader, &timer);
   scan_options(planner, argc, argv);
-  // Until another input language reads it, a second file is a usage error,
-  // as any argument that is no option.
-  if (!planner.m_problem_file.empty()) print_usage(argv[0]);
+  // A PDDL domain needs its problem file; the action language takes none.
+  const bool is_pddl = pddl::is_pddl_file(argv[1]);
+  if (is_pddl == planner.m_problem_file.empty()) print_usage(argv[0]);
   arm_limits(planner);
+
+  if (is_pddl) {
+    timer.start(TIMER_READING);
+    pddl::read_into(reader, argv[1], planner.m_problem_file);
+    timer.end(TIMER_READING);
+    planner.main();
+    std::cout << std::flush;
+    std::exit(0);
+  }
 
   if (!open_domain(argv[1])) {
     std::cerr << argv[0] << ": File " << argv[1] << " cannot be opened."
