@@ -1,0 +1,289 @@
+// Random lifted PDDL problems against the direct interpretation: the ground
+// domain the reader builds must act like the lifted problem on every world
+// the lifted problem can reach, every plan the planner prints must succeed
+// from every initial world, and "no plan" must be true.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <set>
+
+#include "e2e/checker.hpp"
+#include "lang/reader.hpp"
+#include "pddl/pddl.hpp"
+#include "pddl_oracle/generator.hpp"
+#include "pddl_oracle/space.hpp"
+#include "support/run_binary.hpp"
+
+namespace {
+
+using oracle::Instance;
+using oracle::Interpreter;
+using oracle::Space;
+using oracle::World;
+using testing_support::RunResult;
+using testing_support::TempFile;
+
+// The sets of worlds the exact plan search may visit before it gives up.
+constexpr std::size_t BELIEF_LIMIT = 20000;
+
+struct Files {
+  explicit Files(const oracle::Generated& g)
+      : domain(g.domain_text, ".pddl"), problem(g.problem_text, ".pddl") {}
+  TempFile domain, problem;
+};
+
+std::string texts(const oracle::Generated& g) {
+  return "--- domain ---\n" + g.domain_text + "--- problem ---\n" +
+         g.problem_text;
+}
+
+std::string conj_text(const check::Domain& gd, const check::Conj& c) {
+  std::string s;
+  for (const check::Lit& l : c)
+    s += (s.empty() ? "" : ", ") + std::string(l.positive ? "" : "-") +
+         gd.fluents[l.fluent];
+  return s;
+}
+
+// The laws of a ground action, for failure messages.
+std::string laws_text(const check::Domain& gd, const std::string& name) {
+  const check::ActionLaws& a = gd.actions.at(name);
+  std::string s;
+  for (const check::Law& law : a.effects)
+    s += "  " + name + " causes " + conj_text(gd, law.head) + " if " +
+         conj_text(gd, law.body) + "\n";
+  for (const check::Conj& c : a.execs)
+    s += "  executable " + name + " if " + conj_text(gd, c) + "\n";
+  for (const check::Conj& c : a.imposs)
+    s += "  impossible " + name + " if " + conj_text(gd, c) + "\n";
+  return s;
+}
+
+bool names_fluent(const check::Domain& gd, int fluent) {
+  auto in = [&](const std::vector<check::Lit>& c) {
+    return std::any_of(c.begin(), c.end(),
+                       [&](const check::Lit& l) { return l.fluent == fluent; });
+  };
+  for (const auto& [name, laws] : gd.actions) {
+    for (const check::Law& law : laws.effects)
+      if (in(law.head) || in(law.body)) return true;
+    for (const check::Conj& c : laws.execs)
+      if (in(c)) return true;
+    for (const check::Conj& c : laws.imposs)
+      if (in(c)) return true;
+  }
+  return std::any_of(gd.goal.begin(), gd.goal.end(), in);
+}
+
+// Ground fluent i stands for lifted atom atom_of[i].  A ground fluent that
+// is no atom (a placeholder, a selector of the initial state) may appear
+// in no law and not in the goal: atom_of is -1 there, and worlds are
+// compared without it.  Every lifted atom the grounder dropped must hold
+// one value in every reachable world.
+testing::AssertionResult match_fluents(const Interpreter& in, const Space& s,
+                                       const check::Domain& gd,
+                                       std::vector<int>& atom_of) {
+  std::vector<bool> kept(in.atoms().size(), false);
+  for (std::size_t i = 0; i < gd.fluents.size(); ++i) {
+    int found = -1;
+    for (std::size_t a = 0; a < in.atoms().size(); ++a)
+      if (in.atom_name(a) == gd.fluents[i]) found = static_cast<int>(a);
+    if (found < 0 && names_fluent(gd, static_cast<int>(i)))
+      return testing::AssertionFailure()
+             << "ground fluent " << gd.fluents[i]
+             << " is no atom of the problem, yet a law or the goal names it";
+    atom_of.push_back(found);
+    if (found >= 0) kept[found] = true;
+  }
+  for (std::size_t a = 0; a < kept.size(); ++a) {
+    if (kept[a]) continue;
+    const World bit = World{1} << a;
+    for (World w : s.worlds)
+      if ((w & bit) != (s.worlds[0] & bit))
+        return testing::AssertionFailure()
+               << "dropped atom " << in.atom_name(a)
+               << " changes: it differs between reachable worlds "
+               << in.world_text(s.worlds[0]) << " and " << in.world_text(w);
+  }
+  return testing::AssertionSuccess();
+}
+
+check::World project(World w, const std::vector<int>& atom_of) {
+  check::World g = 0;
+  for (std::size_t i = 0; i < atom_of.size(); ++i)
+    if (atom_of[i] >= 0 && ((w >> atom_of[i]) & 1u)) g |= check::World{1} << i;
+  return g;
+}
+
+// A ground world without the fluents that stand for no atom.
+check::World matched(check::World g, const std::vector<int>& atom_of) {
+  for (std::size_t i = 0; i < atom_of.size(); ++i)
+    if (atom_of[i] < 0) g &= ~(check::World{1} << i);
+  return g;
+}
+
+// The comparison on every reachable world: initial worlds, goal, and every
+// instance's applicability and successor.
+testing::AssertionResult same_behaviour(const Interpreter& in, const Space& s,
+                                        const check::Domain& gd) {
+  std::vector<int> atom_of;
+  if (auto r = match_fluents(in, s, gd, atom_of); !r) return r;
+  auto proj = [&](World w) { return project(w, atom_of); };
+
+  std::set<check::World> lifted_initial, ground_initial;
+  for (check::World g : gd.initial) ground_initial.insert(matched(g, atom_of));
+  for (std::size_t k = 0; k < s.initial; ++k)
+    lifted_initial.insert(proj(s.worlds[k]));
+  if (lifted_initial != ground_initial)
+    return testing::AssertionFailure()
+           << "initial worlds differ: " << lifted_initial.size() << " lifted, "
+           << ground_initial.size() << " ground";
+
+  std::set<std::string> names;
+  for (const Instance& i : in.instances()) names.insert(i.name);
+  for (const auto& [name, laws] : gd.actions)
+    if (names.count(name) == 0)
+      return testing::AssertionFailure()
+             << "ground action " << name << " is no instance";
+
+  for (std::size_t k = 0; k < s.worlds.size(); ++k) {
+    const World w = s.worlds[k];
+    const check::World g = proj(w);
+    if (check::goal_holds(gd, g) != s.goal[k])
+      return testing::AssertionFailure()
+             << "the goal differs in " << in.world_text(w);
+    for (std::size_t i = 0; i < in.instances().size(); ++i) {
+      const Instance& inst = in.instances()[i];
+      const bool lifted_ok = s.next[k][i] >= 0;
+      const World after = lifted_ok ? s.worlds[s.next[k][i]] : w;
+      auto it = gd.actions.find(inst.name);
+      if (it == gd.actions.end()) {
+        if (lifted_ok && after != w)
+          return testing::AssertionFailure()
+                 << inst.name << " was dropped but changes " << in.world_text(w)
+                 << " into " << in.world_text(after);
+        continue;
+      }
+      if (check::executable(it->second, g) != lifted_ok)
+        return testing::AssertionFailure()
+               << inst.name << " is " << (lifted_ok ? "" : "not ")
+               << "applicable in " << in.world_text(w)
+               << " but the ground action says otherwise:\n"
+               << laws_text(gd, inst.name);
+      if (lifted_ok && check::apply(it->second, g) != proj(after))
+        return testing::AssertionFailure()
+               << inst.name << " leads from " << in.world_text(w) << " to "
+               << in.world_text(after)
+               << " but the ground action leads elsewhere:\n"
+               << laws_text(gd, inst.name);
+    }
+  }
+  return testing::AssertionSuccess();
+}
+
+// The planner's verdict against the lifted problem.  unsettled counts the
+// runs without a plan where the exact search gave up.
+testing::AssertionResult sound_verdict(const Interpreter& in, const Space& s,
+                                       const RunResult& r, int& unsettled) {
+  if (r.status != 0)
+    return testing::AssertionFailure() << "exit status " << r.status << "\n"
+                                       << r.err;
+  if (auto plan = check::plan_in(r.out)) {
+    if (auto why = oracle::plan_failure(in, s, *plan))
+      return testing::AssertionFailure()
+             << "the printed plan fails: " << *why << "\n"
+             << r.out;
+    return testing::AssertionSuccess();
+  }
+  if (r.out.find("No plan was found.") == std::string::npos)
+    return testing::AssertionFailure() << "neither a plan nor a verdict\n"
+                                       << r.out;
+  const std::optional<bool> exists = oracle::plan_exists(s, BELIEF_LIMIT);
+  if (!exists) ++unsettled;
+  if (exists.value_or(false))
+    return testing::AssertionFailure() << "no plan found, but one exists";
+  return testing::AssertionSuccess();
+}
+
+std::string renamed(std::string name) {
+  std::replace(name.begin(), name.end(), '-', '_');
+  return name;
+}
+
+// The emitted action-language domain plans the same plan, up to the names.
+testing::AssertionResult emitted_plans_alike(const Files& f,
+                                             const RunResult& pddl_run) {
+  TempFile al("", ".al");
+  const RunResult emit = testing_support::run_binary(
+      {f.domain.path(), f.problem.path(), "--emit-al", al.path()});
+  if (emit.status != 0)
+    return testing::AssertionFailure()
+           << "--emit-al exit status " << emit.status << "\n"
+           << emit.err;
+  const std::string emitted = testing_support::slurp(al.path());
+  if (emitted.empty())
+    return testing::AssertionFailure() << "--emit-al wrote nothing\n"
+                                       << emit.out;
+  const RunResult again = testing_support::run_binary({al.path()});
+  auto want = check::plan_in(pddl_run.out);
+  auto got = check::plan_in(again.out);
+  if (want)
+    for (std::string& name : *want) name = renamed(name);
+  if (again.status != 0 || want != got)
+    return testing::AssertionFailure()
+           << "the emitted domain plans differently:\n"
+           << again.out << again.err << "\n--- emitted ---\n"
+           << testing_support::slurp(al.path());
+  return testing::AssertionSuccess();
+}
+
+// Reports at most a few failures of one kind, each with the problem text.
+class Failures {
+ public:
+  explicit Failures(const char* kind) : m_kind(kind) {}
+  void check(const testing::AssertionResult& r, unsigned seed,
+             const oracle::Generated& g) {
+    if (r || ++m_count > 3) return;
+    ADD_FAILURE() << m_kind << ", seed " << seed << ": " << r.message() << "\n"
+                  << texts(g);
+  }
+
+ private:
+  const char* m_kind;
+  int m_count = 0;
+};
+
+TEST(Grounding, RandomProblemsActLikeTheirLiftedReading) {
+  Failures grounding("grounding"), planning("planning"), emitting("emit-al");
+  int unsettled = 0, plans = 0, no_plans = 0;
+  const unsigned seeds = 300;
+  for (unsigned seed = 1; seed <= seeds; ++seed) {
+    const oracle::Generated g = oracle::generate(seed);
+    const Files f(g);
+    const Interpreter in(g.problem);
+    const Space s = oracle::explore(in);
+
+    // The binary first: a reading error ends the process that reads, and
+    // must not end this one.
+    const RunResult run =
+        testing_support::run_binary({f.domain.path(), f.problem.path()});
+    if (run.status == 0) {
+      Reader rd;
+      pddl::read_into(rd, f.domain.path(), f.problem.path());
+      grounding.check(same_behaviour(in, s, check::from_reader(rd)), seed, g);
+    }
+    planning.check(sound_verdict(in, s, run, unsettled), seed, g);
+    if (seed % 5 == 0) emitting.check(emitted_plans_alike(f, run), seed, g);
+    (check::plan_in(run.out) ? plans : no_plans) += 1;
+  }
+  std::printf("%u problems: %d with a plan, %d without (%d unsettled)\n", seeds,
+              plans, no_plans, unsettled);
+  // A generator that never lets the planner find a plan, or never leaves
+  // it without one, tests half of the verdicts.
+  EXPECT_GT(plans, static_cast<int>(seeds) / 5);
+  EXPECT_GT(no_plans, static_cast<int>(seeds) / 20);
+  EXPECT_LT(unsettled, static_cast<int>(seeds) / 20);
+}
+
+}  // namespace
