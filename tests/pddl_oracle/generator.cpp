@@ -13,7 +13,8 @@ namespace {
 
 class Builder {
  public:
-  explicit Builder(unsigned seed) : m_rng(seed) {}
+  // worlds: whether the initial state must admit some world, or none.
+  Builder(unsigned seed, bool worlds) : m_rng(seed), m_worlds(worlds) {}
 
   Problem make();
   std::mt19937& rng() { return m_rng; }
@@ -43,6 +44,7 @@ class Builder {
   Expr init_item(int depth);
 
   std::mt19937 m_rng;
+  bool m_worlds;
   int m_counter = 0;  // makes every name unique, also after '-' becomes '_'
   Problem m_p;
   std::vector<Atom> m_atoms;  // the ground atoms of m_p
@@ -272,10 +274,11 @@ Problem Builder::make() {
     std::vector<Variable> none;
     m_p.goal = formula(none, pick(1, 3), false);
 
-    for (int tries = 0; tries < 20; ++tries) {
+    for (int tries = 0; tries < 100; ++tries) {
       m_p.init.clear();
-      for (int k = pick(0, 6); k > 0; --k) m_p.init.push_back(init_item(2));
-      if (!Interpreter(m_p).initial_worlds().empty()) return m_p;
+      for (int k = pick(m_worlds ? 0 : 2, 6); k > 0; --k)
+        m_p.init.push_back(init_item(2));
+      if (Interpreter(m_p).initial_worlds().empty() != m_worlds) return m_p;
     }
   }
 }
@@ -456,8 +459,8 @@ std::string problem_text(const Problem& p, std::mt19937& rng) {
   return Writer(p, rng).problem();
 }
 
-Generated generate(unsigned seed) {
-  Builder b(seed);
+Generated generate(unsigned seed, bool worlds) {
+  Builder b(seed, worlds);
   Generated g;
   g.problem = b.make();
   g.domain_text = domain_text(g.problem, b.rng());

@@ -16,9 +16,10 @@ struct Generated {
   std::string problem_text;
 };
 
-// The problem for a seed: at most 14 ground atoms and at least one initial
-// world, so that its worlds can be enumerated.
-Generated generate(unsigned seed);
+// The problem for a seed: at most 14 ground atoms, so that its worlds can
+// be enumerated, and an initial state that admits some world (or, when
+// worlds is false, none at all).
+Generated generate(unsigned seed, bool worlds = true);
 
 // The PDDL text of a problem tree; rng picks the spelling (case, grouping
 // of typed lists, optional parts), never the meaning.

@@ -287,3 +287,39 @@ TEST(Grounding, RandomProblemsActLikeTheirLiftedReading) {
 }
 
 }  // namespace
+
+namespace {
+
+// An initial state that no world satisfies: the run refuses it as
+// contradictory, or the ground initial state has no world either (every
+// plan then holds vacuously, and the belief state simplifier does not see
+// every contradiction, so any verdict of the search is sound).
+testing::AssertionResult no_world_kept(const Files& f, const RunResult& r) {
+  if (r.status == 1 &&
+      (r.err.find("the initial state is contradictory") != std::string::npos ||
+       r.out.find("Initial information is inconsistent!") != std::string::npos))
+    return testing::AssertionSuccess();
+  if (r.status != 0)
+    return testing::AssertionFailure() << "status " << r.status << "\n"
+                                       << r.err;
+  Reader rd;
+  pddl::read_into(rd, f.domain.path(), f.problem.path());
+  const check::Domain gd = check::from_reader(rd);
+  if (!gd.initial.empty())
+    return testing::AssertionFailure() << "the ground initial state admits "
+                                       << gd.initial.size() << " worlds";
+  return testing::AssertionSuccess();
+}
+
+TEST(Grounding, InitialStatesWithoutWorldsStayWithoutWorlds) {
+  Failures reporting("no initial world");
+  for (unsigned seed = 1; seed <= 40; ++seed) {
+    const oracle::Generated g = oracle::generate(seed, false);
+    const Files f(g);
+    const RunResult r =
+        testing_support::run_binary({f.domain.path(), f.problem.path()});
+    reporting.check(no_world_kept(f, r), seed, g);
+  }
+}
+
+}  // namespace
