@@ -464,9 +464,7 @@ void Grounder::collect_effects(const ActionSchema& schema, const Effect& e,
       if (!dnf(combine(GFormula::AND, path), terms, MAX_TERMS))
         fail("an effect condition of " + shown(out.name) + " has more than " +
              std::to_string(MAX_TERMS) + " disjuncts in disjunctive form.");
-      for (Conj& c : terms)
-        if (!std::binary_search(c.begin(), c.end(), lit))
-          out.effects.push_back({std::move(c), lit});
+      for (Conj& c : terms) out.effects.push_back({std::move(c), lit});
       return;
     }
   }
@@ -551,6 +549,11 @@ void Grounder::prune() {
     }
     a.effects = std::move(effects);
     narrow_deletes(a);
+    // An effect under a condition that holds its own literal changes
+    // nothing; it is dropped only now, for it still wins over a delete.
+    std::erase_if(a.effects, [](const GroundEffect& e) {
+      return std::binary_search(e.cond.begin(), e.cond.end(), e.lit);
+    });
     if (!a.effects.empty()) kept.push_back(std::move(a));
   }
   m_actions.swap(kept);
