@@ -66,6 +66,21 @@ class Query {
 
 std::uint64_t sat_solver_calls() { return solver_calls; }
 
+bool satisfiable(const ClauseSet& cnf) {
+  Query q;
+  for (const Literals& c : cnf) q.load(c);
+  return q.simplify() && q.solve();
+}
+
+bool CState::satisfiable() const {
+  Query q;
+  const Bitset& L = m_L->m_L;
+  for (std::size_t x = L.find_first(); x != Bitset::npos; x = L.find_next(x))
+    q.load(Literals{static_cast<Literal>(x)});
+  q.load(m_clauses);
+  return q.simplify() && q.solve();
+}
+
 // An impossibility condition blocks the action unless one of its literals is
 // known false; falsity that only follows from the clauses does not count.
 bool Action::is_executable(const CState* cs) const {
