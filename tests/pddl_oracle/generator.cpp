@@ -7,6 +7,8 @@
 #include <cctype>
 #include <sstream>
 
+#include "pddl_oracle/space.hpp"
+
 namespace oracle {
 
 namespace {
@@ -42,6 +44,7 @@ class Builder {
   Expr init_literal();
   Expr init_conjunction();
   Expr init_item(int depth);
+  void aim_goal();
 
   std::mt19937 m_rng;
   bool m_worlds;
@@ -278,9 +281,38 @@ Problem Builder::make() {
       m_p.init.clear();
       for (int k = pick(m_worlds ? 0 : 2, 6); k > 0; --k)
         m_p.init.push_back(init_item(2));
-      if (Interpreter(m_p).initial_worlds().empty() != m_worlds) return m_p;
+      if (Interpreter(m_p).initial_worlds().empty() != m_worlds) {
+        if (m_worlds && chance(85)) aim_goal();
+        return m_p;
+      }
     }
   }
+}
+
+// A goal that fails in some initial world and that some conformant plan
+// reaches asks for a plan of one step or more; a goal that holds in some
+// reachable world at least leaves the planner something to search for.
+void Builder::aim_goal() {
+  const Interpreter in(m_p);
+  Space s = explore(in);
+  std::vector<Variable> none;
+  Expr second_best = m_p.goal;
+  bool has_second = false;
+  for (int tries = 0; tries < 30; ++tries) {
+    bool fails = false, holds = false;
+    for (std::size_t w = 0; w < s.worlds.size(); ++w) {
+      s.goal[w] = in.goal_holds(s.worlds[w]);
+      fails = fails || (w < s.initial && !s.goal[w]);
+      holds = holds || s.goal[w];
+    }
+    if (fails && holds) {
+      if (plan_exists(s, 2000).value_or(false)) return;
+      if (!has_second) second_best = m_p.goal;
+      has_second = true;
+    }
+    m_p.goal = formula(none, pick(1, 3), false);
+  }
+  m_p.goal = second_best;
 }
 
 // Spelling of the text.

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <set>
 
 #include "e2e/checker.hpp"
@@ -238,6 +239,44 @@ testing::AssertionResult emitted_plans_alike(const Files& f,
   return testing::AssertionSuccess();
 }
 
+// A found plan is written to --plan-file in the competition format, one
+// "(name obj1 obj2)" a line, and its printed names replay to the goal.
+testing::AssertionResult plan_file_and_replay(const oracle::Problem& p,
+                                              const Interpreter& in,
+                                              const Files& f,
+                                              const RunResult& run) {
+  const auto plan = check::plan_in(run.out);
+  if (!plan) return testing::AssertionSuccess();
+  std::string want;
+  for (const std::string& name : *plan)
+    for (const Instance& i : in.instances())
+      if (i.name == name) {
+        want += "(" + p.actions[i.action].name;
+        for (int o : i.args) want += " " + p.objects[o].name;
+        want += ")\n";
+      }
+  TempFile file("", ".plan");
+  const RunResult with_file = testing_support::run_binary(
+      {f.domain.path(), f.problem.path(), "--plan-file", file.path()});
+  const std::string got = testing_support::slurp(file.path());
+  if (with_file.status != 0 || check::plan_in(with_file.out) != plan ||
+      got != want)
+    return testing::AssertionFailure() << "--plan-file wrote\n"
+                                       << got << "instead of\n"
+                                       << want << with_file.err;
+  // "-e" as the last argument is a usage error, so an empty plan is not
+  // replayed.
+  if (plan->empty()) return testing::AssertionSuccess();
+  std::vector<std::string> args{f.domain.path(), f.problem.path(), "-e"};
+  args.insert(args.end(), plan->begin(), plan->end());
+  const RunResult replay = testing_support::run_binary(args);
+  if (replay.status != 0 || replay.out.find("(GOAL)") == std::string::npos)
+    return testing::AssertionFailure() << "the replay of the printed plan "
+                                          "does not reach the goal:\n"
+                                       << replay.out << replay.err;
+  return testing::AssertionSuccess();
+}
+
 // Reports at most a few failures of one kind, each with the problem text.
 class Failures {
  public:
@@ -255,9 +294,12 @@ class Failures {
 };
 
 TEST(Grounding, RandomProblemsActLikeTheirLiftedReading) {
-  Failures grounding("grounding"), planning("planning"), emitting("emit-al");
-  int unsettled = 0, plans = 0, no_plans = 0;
-  const unsigned seeds = 300;
+  Failures grounding("grounding"), planning("planning"), emitting("emit-al"),
+      writing("plan file and replay");
+  int unsettled = 0, plans = 0, steps = 0, no_plans = 0;
+  // PDDL_ORACLE_SEEDS asks for a longer hunt than the default run.
+  const char* asked = std::getenv("PDDL_ORACLE_SEEDS");
+  const unsigned seeds = asked != nullptr ? std::atoi(asked) : 300;
   for (unsigned seed = 1; seed <= seeds; ++seed) {
     const oracle::Generated g = oracle::generate(seed);
     const Files f(g);
@@ -275,13 +317,19 @@ TEST(Grounding, RandomProblemsActLikeTheirLiftedReading) {
     }
     planning.check(sound_verdict(in, s, run, unsettled), seed, g);
     if (seed % 5 == 0) emitting.check(emitted_plans_alike(f, run), seed, g);
-    (check::plan_in(run.out) ? plans : no_plans) += 1;
+    if (seed % 5 == 1)
+      writing.check(plan_file_and_replay(g.problem, in, f, run), seed, g);
+    const auto plan = check::plan_in(run.out);
+    (plan ? plans : no_plans) += 1;
+    if (plan && !plan->empty()) ++steps;
   }
-  std::printf("%u problems: %d with a plan, %d without (%d unsettled)\n", seeds,
-              plans, no_plans, unsettled);
+  std::printf(
+      "%u problems: %d with a plan (%d of one step or more), %d without "
+      "(%d unsettled)\n",
+      seeds, plans, steps, no_plans, unsettled);
   // A generator that never lets the planner find a plan, or never leaves
   // it without one, tests half of the verdicts.
-  EXPECT_GT(plans, static_cast<int>(seeds) / 5);
+  EXPECT_GT(steps, static_cast<int>(seeds) / 5);
   EXPECT_GT(no_plans, static_cast<int>(seeds) / 20);
   EXPECT_LT(unsettled, static_cast<int>(seeds) / 20);
 }
