@@ -48,6 +48,7 @@ class Builder {
 
   std::mt19937 m_rng;
   bool m_worlds;
+  bool m_wide_used = false;  // one wide or/oneof at most per problem
   int m_counter = 0;  // makes every name unique, also after '-' becomes '_'
   Problem m_p;
   std::vector<Atom> m_atoms;  // the ground atoms of m_p
@@ -237,6 +238,19 @@ Expr Builder::init_conjunction() {
 }
 
 Expr Builder::init_item(int depth) {
+  // Rarely an or/oneof too wide to distribute into clauses (six options of
+  // three literals), when the atoms leave room for a selector per option.
+  if (!m_wide_used && m_atoms.size() <= 10 && chance(3)) {
+    m_wide_used = true;
+    Expr e;
+    e.op = chance(50) ? Op::ONEOF : Op::OR;
+    for (int k = 0; k < 6; ++k) {
+      Expr c;
+      for (int l = 0; l < 3; ++l) c.kids.push_back(init_literal());
+      e.kids.push_back(c);
+    }
+    return e;
+  }
   const int roll = pick(1, 100);
   if (roll <= 30) return init_literal();
   Expr e;
@@ -279,6 +293,7 @@ Problem Builder::make() {
 
     for (int tries = 0; tries < 100; ++tries) {
       m_p.init.clear();
+      m_wide_used = false;
       for (int k = pick(m_worlds ? 0 : 2, 6); k > 0; --k)
         m_p.init.push_back(init_item(2));
       if (Interpreter(m_p).initial_worlds().empty() != m_worlds) {

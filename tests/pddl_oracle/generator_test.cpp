@@ -49,6 +49,8 @@ void tag(const std::string& where, const Expr& e, Op parent,
   if (where == "init:" && e.op == Op::ONEOF)
     for (const Expr& k : e.kids)
       if (k.op == Op::AND) seen.insert("init:oneof-conjunction");
+  if (where == "init:" && e.kids.size() >= 6)
+    seen.insert(std::string("init:wide ") + op_name(e.op));
   if ((e.op == Op::FORALL || e.op == Op::EXISTS) && e.vars.size() > 1)
     seen.insert(where + "two-variables");
   for (const Expr& k : e.kids) tag(where, k, e.op, seen, scope);
@@ -125,6 +127,8 @@ TEST(Generator, ProblemsUseEveryConstructAndStayEnumerable) {
                                 "init:or",
                                 "init:and",
                                 "init:oneof-conjunction",
+                                "init:wide oneof",
+                                "init:wide or",
                                 "goal:atom",
                                 "goal:=",
                                 "goal:and",

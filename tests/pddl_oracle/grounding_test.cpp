@@ -127,9 +127,11 @@ check::World matched(check::World g, const std::vector<int>& atom_of) {
 // The comparison on every reachable world: initial worlds, goal, and every
 // instance's applicability and successor.
 testing::AssertionResult same_behaviour(const Interpreter& in, const Space& s,
-                                        const check::Domain& gd) {
+                                        const check::Domain& gd,
+                                        int& with_extra_fluents) {
   std::vector<int> atom_of;
   if (auto r = match_fluents(in, s, gd, atom_of); !r) return r;
+  if (std::count(atom_of.begin(), atom_of.end(), -1) > 0) ++with_extra_fluents;
   auto proj = [&](World w) { return project(w, atom_of); };
 
   std::set<check::World> lifted_initial, ground_initial;
@@ -296,7 +298,7 @@ class Failures {
 TEST(Grounding, RandomProblemsActLikeTheirLiftedReading) {
   Failures grounding("grounding"), planning("planning"), emitting("emit-al"),
       writing("plan file and replay");
-  int unsettled = 0, plans = 0, steps = 0, no_plans = 0;
+  int unsettled = 0, plans = 0, steps = 0, no_plans = 0, extra = 0;
   // PDDL_ORACLE_SEEDS asks for a longer hunt than the default run.
   const char* asked = std::getenv("PDDL_ORACLE_SEEDS");
   const unsigned seeds = asked != nullptr ? std::atoi(asked) : 300;
@@ -313,7 +315,8 @@ TEST(Grounding, RandomProblemsActLikeTheirLiftedReading) {
     if (run.status == 0) {
       Reader rd;
       pddl::read_into(rd, f.domain.path(), f.problem.path());
-      grounding.check(same_behaviour(in, s, check::from_reader(rd)), seed, g);
+      grounding.check(same_behaviour(in, s, check::from_reader(rd), extra),
+                      seed, g);
     }
     planning.check(sound_verdict(in, s, run, unsettled), seed, g);
     if (seed % 5 == 0) emitting.check(emitted_plans_alike(f, run), seed, g);
@@ -325,8 +328,8 @@ TEST(Grounding, RandomProblemsActLikeTheirLiftedReading) {
   }
   std::printf(
       "%u problems: %d with a plan (%d of one step or more), %d without "
-      "(%d unsettled)\n",
-      seeds, plans, steps, no_plans, unsettled);
+      "(%d unsettled); %d ground domains with fluents that are no atom\n",
+      seeds, plans, steps, no_plans, unsettled, extra);
   // A generator that never lets the planner find a plan, or never leaves
   // it without one, tests half of the verdicts.
   EXPECT_GT(steps, static_cast<int>(seeds) / 5);
