@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <set>
 #include <sstream>
 
 #include "pddl_oracle/space.hpp"
@@ -48,19 +49,37 @@ class Builder {
 
   std::mt19937 m_rng;
   bool m_worlds;
-  bool m_wide_used = false;  // one wide or/oneof at most per problem
-  int m_counter = 0;  // makes every name unique, also after '-' becomes '_'
+  bool m_wide_used = false;           // one wide or/oneof at most per problem
+  int m_counter = 0;                  // makes every numbered name unique
+  std::set<std::string> m_used;       // every name given so far
+  std::vector<std::string> m_dashed;  // the names given with a '-'
   Problem m_p;
   std::vector<Atom> m_atoms;  // the ground atoms of m_p
 };
 
+// Now and then a name is a word of the action language ("goal", "if"), or
+// one that differs from an earlier name only by "_" for "-": names the
+// emitted action-language domain must rewrite.
 std::string Builder::fresh_name(const std::vector<std::string>& words) {
+  static const std::vector<std::string> reserved = {
+      "goal",   "if",        "action",     "fluent",
+      "causes", "initially", "executable", "impossible"};
+  std::string s;
+  if (chance(3)) {
+    s = one_of(reserved);
+  } else if (chance(4) && !m_dashed.empty()) {
+    s = one_of(m_dashed);
+    std::replace(s.begin(), s.end(), '-', '_');
+  }
+  if (!s.empty() && m_used.insert(s).second) return s;
   static const char* const seps[] = {"-", "_", ""};
-  std::string s = one_of(words) + seps[pick(0, 2)];
+  s = one_of(words) + seps[pick(0, 2)];
   if (chance(40)) s += one_of(words) + seps[pick(0, 1)];
   s += std::to_string(m_counter++);
   for (char& c : s)
     c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (s.find('-') != std::string::npos) m_dashed.push_back(s);
+  m_used.insert(s);
   return s;
 }
 
@@ -270,6 +289,8 @@ Expr Builder::init_item(int depth) {
 Problem Builder::make() {
   for (;;) {
     m_p = Problem();
+    m_used.clear();
+    m_dashed.clear();
     declare(m_p);
     Interpreter counting(m_p);
     m_atoms = counting.atoms();

@@ -77,6 +77,18 @@ TEST(Generator, ProblemsUseEveryConstructAndStayEnumerable) {
     tag("goal:", p.goal, Op::AND, seen);
     for (const Object& o : p.objects)
       if (o.constant) seen.insert("constant");
+    std::set<std::string> names;
+    for (const Predicate& pred : p.predicates) names.insert(pred.name);
+    for (const Action& a : p.actions) names.insert(a.name);
+    for (const Object& o : p.objects) names.insert(o.name);
+    for (const std::string& n : names) {
+      if (n == "goal" || n == "if" || n == "action" || n == "causes")
+        seen.insert("a word of the action language as a name");
+      std::string dashed = n;
+      std::replace(dashed.begin(), dashed.end(), '_', '-');
+      if (dashed != n && names.count(dashed))
+        seen.insert("names that differ by _ for -");
+    }
     for (const Type& t : p.types)
       if (t.parent > 0) seen.insert("subtype of a subtype");
     for (const Predicate& pred : p.predicates) {

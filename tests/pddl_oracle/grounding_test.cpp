@@ -209,9 +209,34 @@ testing::AssertionResult sound_verdict(const Interpreter& in, const Space& s,
   return testing::AssertionSuccess();
 }
 
-std::string renamed(std::string name) {
-  std::replace(name.begin(), name.end(), '-', '_');
-  return name;
+// Whether the emitted name stands for the PDDL name: "-" becomes "_", and
+// the head may carry "_" (a word of the action language) or "_2", "_3"
+// (a clash with another rewritten name).
+bool emitted_as(std::string pddl_name, const std::string& emitted) {
+  std::replace(pddl_name.begin(), pddl_name.end(), '-', '_');
+  if (pddl_name == emitted) return true;
+  const std::size_t open = pddl_name.find('(');
+  const std::string head = pddl_name.substr(0, open);
+  const std::string args =
+      open == std::string::npos ? "" : pddl_name.substr(open);
+  if (emitted.size() <= pddl_name.size() ||
+      emitted.compare(0, head.size(), head) != 0 ||
+      emitted.compare(emitted.size() - args.size(), args.size(), args) != 0)
+    return false;
+  const std::string suffix =
+      emitted.substr(head.size(), emitted.size() - head.size() - args.size());
+  return suffix == "_" ||
+         (suffix.size() >= 2 && suffix[0] == '_' &&
+          suffix.find_first_not_of("0123456789", 1) == std::string::npos);
+}
+
+bool same_plan(const std::optional<std::vector<std::string>>& pddl_plan,
+               const std::optional<std::vector<std::string>>& emitted_plan) {
+  if (!pddl_plan || !emitted_plan) return !pddl_plan && !emitted_plan;
+  if (pddl_plan->size() != emitted_plan->size()) return false;
+  for (std::size_t i = 0; i < pddl_plan->size(); ++i)
+    if (!emitted_as((*pddl_plan)[i], (*emitted_plan)[i])) return false;
+  return true;
 }
 
 // The emitted action-language domain plans the same plan, up to the names.
@@ -229,11 +254,8 @@ testing::AssertionResult emitted_plans_alike(const Files& f,
     return testing::AssertionFailure() << "--emit-al wrote nothing\n"
                                        << emit.out;
   const RunResult again = testing_support::run_binary({al.path()});
-  auto want = check::plan_in(pddl_run.out);
-  auto got = check::plan_in(again.out);
-  if (want)
-    for (std::string& name : *want) name = renamed(name);
-  if (again.status != 0 || want != got)
+  if (again.status != 0 ||
+      !same_plan(check::plan_in(pddl_run.out), check::plan_in(again.out)))
     return testing::AssertionFailure()
            << "the emitted domain plans differently:\n"
            << again.out << again.err << "\n--- emitted ---\n"
