@@ -25,6 +25,14 @@ using oracle::World;
 using testing_support::RunResult;
 using testing_support::TempFile;
 
+// Every run of the planner costs a tenth of a second under AddressSanitizer:
+// that build tries fewer problems.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr unsigned DEFAULT_SEEDS = 100;
+#else
+constexpr unsigned DEFAULT_SEEDS = 300;
+#endif
+
 // The sets of worlds the exact plan search may visit before it gives up.
 constexpr std::size_t BELIEF_LIMIT = 20000;
 
@@ -323,7 +331,7 @@ TEST(Grounding, RandomProblemsActLikeTheirLiftedReading) {
   int unsettled = 0, plans = 0, steps = 0, no_plans = 0, extra = 0;
   // PDDL_ORACLE_SEEDS asks for a longer hunt than the default run.
   const char* asked = std::getenv("PDDL_ORACLE_SEEDS");
-  const unsigned seeds = asked != nullptr ? std::atoi(asked) : 300;
+  const unsigned seeds = asked != nullptr ? std::atoi(asked) : DEFAULT_SEEDS;
   for (unsigned seed = 1; seed <= seeds; ++seed) {
     const oracle::Generated g = oracle::generate(seed);
     const Files f(g);
