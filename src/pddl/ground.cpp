@@ -177,6 +177,7 @@ class Grounder {
   GFormula instantiate(const Formula& f, std::vector<int>& binding,
                        Classify& classify);
   void ground_schema(const ActionSchema& schema);
+  bool test_fails(const Formula& c, const std::vector<int>& binding);
   void enumerate(const ActionSchema& schema, std::size_t slot,
                  std::vector<int>& binding);
   void add_instance(const ActionSchema& schema, std::vector<int>& binding);
@@ -216,6 +217,7 @@ class Grounder {
   // Static tests of the current schema's precondition, by the last
   // parameter they need.
   std::vector<std::vector<const Formula*>> m_tests;
+  std::vector<int> m_key;  // the key of the atom a test looks up
 
   int m_atom_count = 0;  // atoms of the task; selectors are numbered after
   std::vector<bool> m_can_true, m_can_false;  // relaxed reachability
@@ -379,13 +381,25 @@ void Grounder::ground_schema(const ActionSchema& schema) {
   enumerate(schema, 0, binding);
 }
 
+// Whether a static test (see test_needs) fails under the binding.  It is
+// asked for every partial binding, so it builds no formula.
+bool Grounder::test_fails(const Formula& c, const std::vector<int>& binding) {
+  const bool negative = c.kind == Formula::NOT;
+  const Formula& f = negative ? c.kids[0] : c;
+  auto object = [&](const Term& t) { return t.is_var ? binding[t.id] : t.id; };
+  if (f.kind == Formula::EQUALS)
+    return (object(f.atom.args[0]) == object(f.atom.args[1])) == negative;
+  m_key.assign(1, f.atom.pred);
+  for (const Term& t : f.atom.args) m_key.push_back(object(t));
+  const int c_value = classify_initial(m_key);
+  if (c_value != KNOWN_TRUE && c_value != KNOWN_FALSE) return false;
+  return (c_value == KNOWN_TRUE) == negative;
+}
+
 void Grounder::enumerate(const ActionSchema& schema, std::size_t slot,
                          std::vector<int>& binding) {
-  auto classify = [this](const std::vector<int>& key) {
-    return classify_initial(key);
-  };
   for (const Formula* test : m_tests[slot])
-    if (instantiate(*test, binding, classify).kind == GFormula::FALSE) return;
+    if (test_fails(*test, binding)) return;
   if (slot == schema.param_types.size()) {
     add_instance(schema, binding);
     return;
