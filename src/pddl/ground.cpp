@@ -184,6 +184,7 @@ class Grounder {
   void collect_effects(const ActionSchema& schema, const Effect& e,
                        std::vector<int>& binding, std::vector<GFormula>& path,
                        GroundAction& out);
+  void count_parts(std::size_t n);
   void reach();
   bool reachable(const Conj& c) const;
   void prune();
@@ -213,7 +214,8 @@ class Grounder {
   std::vector<InitValue> m_init;     // per atom named by the initial state
   std::vector<std::vector<int>> m_objects_of;  // per type, its objects
   std::vector<GroundAction> m_actions;
-  long long m_bindings = 0;
+  long long m_bindings = 0;  // against MAX_BINDINGS
+  long long m_parts = 0;     // against MAX_GROUND_PARTS
   // Static tests of the current schema's precondition, by the last
   // parameter they need.
   std::vector<std::vector<const Formula*>> m_tests;
@@ -223,6 +225,14 @@ class Grounder {
   std::vector<bool> m_can_true, m_can_false;  // relaxed reachability
   std::vector<std::string> m_aux_names;       // selector fluents
 };
+
+void Grounder::count_parts(std::size_t n) {
+  m_parts += static_cast<long long>(n);
+  if (m_parts > MAX_GROUND_PARTS)
+    fail("grounding builds more than " + std::to_string(MAX_GROUND_PARTS) +
+         " quantifier instances, effects and precondition terms; the task "
+         "is too large.");
+}
 
 void Grounder::fail(const std::string& message) const {
   std::cout << std::flush;
@@ -332,6 +342,7 @@ GFormula Grounder::instantiate(const Formula& f, std::vector<int>& binding,
       for (;;) {
         for (std::size_t i = 0; i < n; ++i)
           binding[f.vars[i]] = m_objects_of[f.var_types[i]][at[i]];
+        count_parts(1);
         kids.push_back(instantiate(f.kids[0], binding, classify));
         if (kids.back().kind == (all ? GFormula::FALSE : GFormula::TRUE))
           return kids.back();
@@ -428,6 +439,7 @@ void Grounder::add_instance(const ActionSchema& schema,
     fail("the precondition of " + shown(a.name) + " has more than " +
          std::to_string(MAX_TERMS) + " disjuncts in disjunctive form.");
   if (a.pre.empty()) return;
+  count_parts(a.pre.size());
   std::vector<GFormula> path;
   collect_effects(schema, schema.effect, binding, path, a);
   m_actions.push_back(std::move(a));
@@ -462,6 +474,7 @@ void Grounder::collect_effects(const ActionSchema& schema, const Effect& e,
       for (;;) {
         for (std::size_t i = 0; i < n; ++i)
           binding[e.vars[i]] = m_objects_of[e.var_types[i]][at[i]];
+        count_parts(1);
         collect_effects(schema, e.kids[0], binding, path, out);
         std::size_t i = 0;
         while (i < n && ++at[i] == m_objects_of[e.var_types[i]].size())
@@ -478,6 +491,7 @@ void Grounder::collect_effects(const ActionSchema& schema, const Effect& e,
       if (!dnf(combine(GFormula::AND, path), terms, MAX_TERMS))
         fail("an effect condition of " + shown(out.name) + " has more than " +
              std::to_string(MAX_TERMS) + " disjuncts in disjunctive form.");
+      count_parts(terms.size());
       for (Conj& c : terms) out.effects.push_back({std::move(c), lit});
       return;
     }
