@@ -60,6 +60,27 @@ TEST(PddlCommandLine, AMissingProblemFileIsNamed) {
             "read.\n");
 }
 
+TEST(PddlCommandLine, TooManyGroundFluentsGetTheFluentLimitMessage) {
+  // Every atom is open and an action may clear it, so none is pruned.
+  std::string objects, init;
+  for (int i = 0; i < 33000; ++i) {
+    objects += " o" + std::to_string(i);
+    init += " (unknown (f o" + std::to_string(i) + "))";
+  }
+  TempFile domain(
+      "(define (domain big) (:predicates (f ?x))\n"
+      "  (:action clear :parameters (?x) :effect (not (f ?x))))",
+      ".pddl");
+  TempFile problem("(define (problem big) (:domain big) (:objects" + objects +
+                       ") (:init" + init + ") (:goal (and)))",
+                   ".pddl");
+  const auto r = run_binary({domain.path(), problem.path()});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err,
+            "ERROR: The domain declares 33000 fluents; at most 32768 are "
+            "supported.\n");
+}
+
 TEST(PddlCommandLine, PlanFileHoldsThePlanInTheCompetitionFormat) {
   const std::string plan = fresh_path("bomb.plan");
   const auto r =
