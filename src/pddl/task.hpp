@@ -48,6 +48,9 @@ struct Effect {
   std::vector<int> var_types;
 };
 
+// The most parameters an action may have.
+constexpr std::size_t MAX_PARAMETERS = 256;
+
 struct ActionSchema {
   std::string name;
   std::vector<int> param_types;  // the parameters are slots 0..n-1
