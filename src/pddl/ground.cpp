@@ -216,8 +216,8 @@ class Grounder {
   std::vector<GroundAction> m_actions;
   long long m_bindings = 0;  // against MAX_BINDINGS
   long long m_parts = 0;     // against MAX_GROUND_PARTS
-  // Static tests of the current schema's precondition, by the last
-  // parameter they need.
+  // Static tests of the current schema's precondition, by the number of
+  // parameters they need bound.
   std::vector<std::vector<const Formula*>> m_tests;
   std::vector<int> m_key;  // the key of the atom a test looks up
 
