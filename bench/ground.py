@@ -115,7 +115,7 @@ def main():
 
     lines = ["# Grounding of the PDDL benchmark instances", "",
              f"Folder: `{os.path.basename(os.path.normpath(args.folder))}`; "
-             f"binary: `{os.path.relpath(args.bin, ROOT)}`. Ground fluents "
+             f"binary: `{os.path.basename(args.bin)}`. Ground fluents "
              "and actions are counted after pruning; the time is the "
              "reading and grounding time the planner reports (timer 0).", ""]
     header = "| family | instances | ground fluents | ground actions | " \

@@ -177,12 +177,14 @@ class Grounder {
   GFormula instantiate(const Formula& f, std::vector<int>& binding,
                        Classify& classify);
   void ground_schema(const ActionSchema& schema);
+  bool test_fails(const Formula& c, const std::vector<int>& binding);
   void enumerate(const ActionSchema& schema, std::size_t slot,
                  std::vector<int>& binding);
   void add_instance(const ActionSchema& schema, std::vector<int>& binding);
   void collect_effects(const ActionSchema& schema, const Effect& e,
                        std::vector<int>& binding, std::vector<GFormula>& path,
                        GroundAction& out);
+  void count_parts(std::size_t n);
   void reach();
   bool reachable(const Conj& c) const;
   void prune();
@@ -212,15 +214,25 @@ class Grounder {
   std::vector<InitValue> m_init;     // per atom named by the initial state
   std::vector<std::vector<int>> m_objects_of;  // per type, its objects
   std::vector<GroundAction> m_actions;
-  long long m_bindings = 0;
-  // Static tests of the current schema's precondition, by the last
-  // parameter they need.
+  long long m_bindings = 0;  // against MAX_BINDINGS
+  long long m_parts = 0;     // against MAX_GROUND_PARTS
+  // Static tests of the current schema's precondition, by the number of
+  // parameters they need bound.
   std::vector<std::vector<const Formula*>> m_tests;
+  std::vector<int> m_key;  // the key of the atom a test looks up
 
   int m_atom_count = 0;  // atoms of the task; selectors are numbered after
   std::vector<bool> m_can_true, m_can_false;  // relaxed reachability
   std::vector<std::string> m_aux_names;       // selector fluents
 };
+
+void Grounder::count_parts(std::size_t n) {
+  m_parts += static_cast<long long>(n);
+  if (m_parts > MAX_GROUND_PARTS)
+    fail("grounding builds more than " + std::to_string(MAX_GROUND_PARTS) +
+         " quantifier instances, effects and precondition terms; the task "
+         "is too large.");
+}
 
 void Grounder::fail(const std::string& message) const {
   std::cout << std::flush;
@@ -330,6 +342,7 @@ GFormula Grounder::instantiate(const Formula& f, std::vector<int>& binding,
       for (;;) {
         for (std::size_t i = 0; i < n; ++i)
           binding[f.vars[i]] = m_objects_of[f.var_types[i]][at[i]];
+        count_parts(1);
         kids.push_back(instantiate(f.kids[0], binding, classify));
         if (kids.back().kind == (all ? GFormula::FALSE : GFormula::TRUE))
           return kids.back();
@@ -379,13 +392,25 @@ void Grounder::ground_schema(const ActionSchema& schema) {
   enumerate(schema, 0, binding);
 }
 
+// Whether a static test (see test_needs) fails under the binding.  It is
+// asked for every partial binding, so it builds no formula.
+bool Grounder::test_fails(const Formula& c, const std::vector<int>& binding) {
+  const bool negative = c.kind == Formula::NOT;
+  const Formula& f = negative ? c.kids[0] : c;
+  auto object = [&](const Term& t) { return t.is_var ? binding[t.id] : t.id; };
+  if (f.kind == Formula::EQUALS)
+    return (object(f.atom.args[0]) == object(f.atom.args[1])) == negative;
+  m_key.assign(1, f.atom.pred);
+  for (const Term& t : f.atom.args) m_key.push_back(object(t));
+  const int c_value = classify_initial(m_key);
+  if (c_value != KNOWN_TRUE && c_value != KNOWN_FALSE) return false;
+  return (c_value == KNOWN_TRUE) == negative;
+}
+
 void Grounder::enumerate(const ActionSchema& schema, std::size_t slot,
                          std::vector<int>& binding) {
-  auto classify = [this](const std::vector<int>& key) {
-    return classify_initial(key);
-  };
   for (const Formula* test : m_tests[slot])
-    if (instantiate(*test, binding, classify).kind == GFormula::FALSE) return;
+    if (test_fails(*test, binding)) return;
   if (slot == schema.param_types.size()) {
     add_instance(schema, binding);
     return;
@@ -414,6 +439,7 @@ void Grounder::add_instance(const ActionSchema& schema,
     fail("the precondition of " + shown(a.name) + " has more than " +
          std::to_string(MAX_TERMS) + " disjuncts in disjunctive form.");
   if (a.pre.empty()) return;
+  count_parts(a.pre.size());
   std::vector<GFormula> path;
   collect_effects(schema, schema.effect, binding, path, a);
   m_actions.push_back(std::move(a));
@@ -448,6 +474,7 @@ void Grounder::collect_effects(const ActionSchema& schema, const Effect& e,
       for (;;) {
         for (std::size_t i = 0; i < n; ++i)
           binding[e.vars[i]] = m_objects_of[e.var_types[i]][at[i]];
+        count_parts(1);
         collect_effects(schema, e.kids[0], binding, path, out);
         std::size_t i = 0;
         while (i < n && ++at[i] == m_objects_of[e.var_types[i]].size())
@@ -464,6 +491,7 @@ void Grounder::collect_effects(const ActionSchema& schema, const Effect& e,
       if (!dnf(combine(GFormula::AND, path), terms, MAX_TERMS))
         fail("an effect condition of " + shown(out.name) + " has more than " +
              std::to_string(MAX_TERMS) + " disjuncts in disjunctive form.");
+      count_parts(terms.size());
       for (Conj& c : terms) out.effects.push_back({std::move(c), lit});
       return;
     }

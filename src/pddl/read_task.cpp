@@ -393,6 +393,10 @@ void TaskReader::read_action(const Sexpr& section) {
       fail(key.line, "unknown action key " + quoted(key) + ".");
     }
   }
+  // Parameters are bound one level of recursion each.
+  if (schema.param_types.size() > MAX_PARAMETERS)
+    fail(section.line, "action " + quoted(items[1]) + " has more than " +
+                           std::to_string(MAX_PARAMETERS) + " parameters.");
   if (pre != nullptr) schema.precondition = formula(*pre, scope, schema.slots);
   if (eff != nullptr) schema.effect = effect(*eff, scope, schema);
   m_task.actions.push_back(std::move(schema));

@@ -6,6 +6,7 @@
 
 #include <map>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace pddl {
@@ -47,6 +48,9 @@ struct Effect {
   std::vector<int> var_types;
 };
 
+// The most parameters an action may have.
+constexpr std::size_t MAX_PARAMETERS = 256;
+
 struct ActionSchema {
   std::string name;
   std::vector<int> param_types;  // the parameters are slots 0..n-1
@@ -70,6 +74,15 @@ struct InitItem {
   int line = 0;
 };
 
+// Hash of a ground atom's key (predicate, object ids).
+struct KeyHash {
+  std::size_t operator()(const std::vector<int>& key) const {
+    std::size_t h = key.size();
+    for (int k : key) h = h * 0x9e3779b97f4a7c15ULL + static_cast<unsigned>(k);
+    return h ^ (h >> 29);
+  }
+};
+
 struct Task {
   std::string domain_name;
   std::vector<std::string> type_names;  // type 0 is "object"
@@ -84,7 +97,7 @@ struct Task {
 
   // Ground atoms named so far, and their (predicate, object ids) keys.
   std::vector<std::vector<int>> atoms;  // [pred, obj1, obj2, ...]
-  std::map<std::vector<int>, int> atom_ids;
+  std::unordered_map<std::vector<int>, int, KeyHash> atom_ids;
 
   int atom_id(const std::vector<int>& key);
   std::string atom_name(int atom) const;

@@ -307,6 +307,14 @@ TEST(GroundDeathTest, RefusesWhatItDoesNotSupportNamingConstructAndLine) {
       {"(define (domain d)\n(:predicates (q))\n(:action a :effect " +
            std::string(5000, '(') + "))",
        ok_problem, "line 3: lists nested deeper than 1000 levels"},
+      {dom("(:action a :parameters (" +
+           [] {
+             std::string params;
+             for (int i = 0; i < 300; ++i) params += " ?x" + std::to_string(i);
+             return params;
+           }() +
+           "))"),
+       ok_problem, "has more than 256 parameters"},
       {"(define (domain d) (:predicates (q)) (:action a :effect (q))",
        ok_problem, "line 1: missing \")\""},
   };
