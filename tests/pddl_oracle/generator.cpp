@@ -463,10 +463,12 @@ std::string Writer::expr(const Expr& e) {
 std::string Writer::domain() {
   std::ostringstream out;
   out << "; random domain\n(" << cased("define") << " (" << cased("domain")
-      << " " << cased("Rand-Dom_0") << ")\n  (" << cased(":requirements")
-      << " :strips :typing :equality :negative-preconditions"
-      << " :disjunctive-preconditions :quantified-preconditions"
-      << " :conditional-effects)\n";
+      << " " << cased("Rand-Dom_0") << ")\n";
+  if (chance(80))
+    out << "  (" << cased(":requirements")
+        << " :strips :typing :equality :negative-preconditions"
+        << " :disjunctive-preconditions :quantified-preconditions"
+        << " :conditional-effects)\n";
   if (m_p.types.size() > 1) {
     std::vector<std::pair<std::string, int>> types;
     for (std::size_t t = 1; t < m_p.types.size(); ++t)
@@ -490,12 +492,20 @@ std::string Writer::domain() {
         << (args.empty() ? "" : " " + typed_list(args)) << ")";
   }
   out << ")\n";
+  // The keys of an action come in any order; no parameters and no effect
+  // may go unwritten.
   for (const Action& a : m_p.actions) {
-    out << "  (" << cased(":action") << " " << cased(a.name) << space()
-        << cased(":parameters") << " " << vars(a.params);
+    std::vector<std::string> keys;
+    if (!a.params.empty() || chance(70))
+      keys.push_back(cased(":parameters") + " " + vars(a.params));
     if (a.has_precondition)
-      out << space() << cased(":precondition") << " " << expr(a.precondition);
-    out << space() << cased(":effect") << " " << expr(a.effect) << ")\n";
+      keys.push_back(cased(":precondition") + " " + expr(a.precondition));
+    if (a.effect.op != Op::AND || !a.effect.kids.empty() || chance(70))
+      keys.push_back(cased(":effect") + " " + expr(a.effect));
+    if (chance(15)) std::shuffle(keys.begin(), keys.end(), m_rng);
+    out << "  (" << cased(":action") << " " << cased(a.name);
+    for (const std::string& k : keys) out << space() << k;
+    out << ")\n";
   }
   out << ")\n";
   return out.str();
@@ -510,8 +520,9 @@ std::string Writer::problem() {
   std::vector<std::pair<std::string, int>> objects;
   for (const Object& o : m_p.objects)
     if (!o.constant || chance(15)) objects.emplace_back(o.name, o.type);
-  out << "  (" << cased(":objects") << " " << typed_list(objects) << ")\n  ("
-      << cased(":init");
+  if (!objects.empty() || chance(50))
+    out << "  (" << cased(":objects") << " " << typed_list(objects) << ")\n";
+  out << "  (" << cased(":init");
   for (const Expr& item : m_p.init) out << space() << expr(item);
   out << ")\n  (" << cased(":goal") << " " << expr(m_p.goal) << "))\n";
   return out.str();

@@ -217,25 +217,40 @@ testing::AssertionResult sound_verdict(const Interpreter& in, const Space& s,
   return testing::AssertionSuccess();
 }
 
-// Whether the emitted name stands for the PDDL name: "-" becomes "_", and
-// the head may carry "_" (a word of the action language) or "_2", "_3"
-// (a clash with another rewritten name).
-bool emitted_as(std::string pddl_name, const std::string& emitted) {
-  std::replace(pddl_name.begin(), pddl_name.end(), '-', '_');
-  if (pddl_name == emitted) return true;
-  const std::size_t open = pddl_name.find('(');
-  const std::string head = pddl_name.substr(0, open);
-  const std::string args =
-      open == std::string::npos ? "" : pddl_name.substr(open);
-  if (emitted.size() <= pddl_name.size() ||
-      emitted.compare(0, head.size(), head) != 0 ||
-      emitted.compare(emitted.size() - args.size(), args.size(), args) != 0)
-    return false;
-  const std::string suffix =
-      emitted.substr(head.size(), emitted.size() - head.size() - args.size());
-  return suffix == "_" ||
-         (suffix.size() >= 2 && suffix[0] == '_' &&
-          suffix.find_first_not_of("0123456789", 1) == std::string::npos);
+// The head and the arguments of a name "head(a,b)".
+std::vector<std::string> name_parts(const std::string& name) {
+  std::vector<std::string> parts;
+  std::size_t from = 0;
+  for (std::size_t i = 0; i <= name.size(); ++i)
+    if (i == name.size() || name[i] == '(' || name[i] == ',' ||
+        name[i] == ')') {
+      if (i > from) parts.push_back(name.substr(from, i - from));
+      from = i + 1;
+    }
+  return parts;
+}
+
+// Whether the emitted name stands for the PDDL name: "-" becomes "_", a
+// word of the action language takes a "_" after it, and the head may end
+// in "_2", "_3" (a clash with another rewritten name).
+bool emitted_as(const std::string& pddl_name, const std::string& emitted) {
+  const std::vector<std::string> want = name_parts(pddl_name);
+  const std::vector<std::string> got = name_parts(emitted);
+  if (want.size() != got.size()) return false;
+  for (std::size_t i = 0; i < want.size(); ++i) {
+    std::string w = want[i];
+    std::replace(w.begin(), w.end(), '-', '_');
+    std::string g = got[i];
+    if (i == 0) {
+      const std::size_t cut = g.find_last_not_of("0123456789");
+      const std::string head = g.substr(0, cut);
+      if (cut != std::string::npos && cut + 1 < g.size() && g[cut] == '_' &&
+          (head == w || head == w + "_"))
+        g = head;
+    }
+    if (g != w && g != w + "_") return false;
+  }
+  return true;
 }
 
 bool same_plan(const std::optional<std::vector<std::string>>& pddl_plan,
@@ -401,6 +416,32 @@ TEST(Grounding, InitialStatesWithoutWorldsStayWithoutWorlds) {
         testing_support::run_binary({f.domain.path(), f.problem.path()});
     reporting.check(no_world_kept(f, r), seed, g);
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Grounding, EmittedNamesMatchOnlyTheirRewriting) {
+  struct Case {
+    const char* pddl;
+    const char* emitted;
+    bool same;
+  };
+  const Case cases[] = {
+      {"pick-up(b-1,c_2)", "pick_up(b_1,c_2)", true},
+      {"goal(if)", "goal_(if_)", true},
+      {"a-b", "a_b_2", true},
+      {"goal", "goal__3", true},
+      {"go", "go12", false},
+      {"a-b", "a_c", false},
+      {"mv(x,y)", "mv(y,x)", false},
+      {"mv(x)", "mv_2(x_2)", false},
+      {"mv(x)", "mv(x,x)", false},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(emitted_as(c.pddl, c.emitted), c.same)
+        << c.pddl << " as " << c.emitted;
 }
 
 }  // namespace
