@@ -17,7 +17,10 @@ namespace {
 class Builder {
  public:
   // worlds: whether the initial state must admit some world, or none.
-  Builder(unsigned seed, bool worlds) : m_rng(seed), m_worlds(worlds) {}
+  // One seed in four builds deeper formulas and effects and longer
+  // initial states.
+  Builder(unsigned seed, bool worlds)
+      : m_rng(seed), m_worlds(worlds), m_deeper(seed % 4 == 3 ? 1 : 0) {}
 
   Problem make();
   std::mt19937& rng() { return m_rng; }
@@ -49,9 +52,10 @@ class Builder {
 
   std::mt19937 m_rng;
   bool m_worlds;
-  bool m_wide_used = false;           // one wide or/oneof at most per problem
-  int m_counter = 0;                  // makes every numbered name unique
-  std::set<std::string> m_used;       // every name given so far
+  int m_deeper;                  // added to the depth of formulas and effects
+  bool m_wide_used = false;      // one wide or/oneof at most per problem
+  int m_counter = 0;             // makes every numbered name unique
+  std::set<std::string> m_used;  // every name given so far
   std::vector<std::string> m_dashed;  // the names given with a '-'
   Problem m_p;
   std::vector<Atom> m_atoms;  // the ground atoms of m_p
@@ -224,7 +228,7 @@ Expr Builder::effect(std::vector<Variable>& scope, int depth) {
       e.kids.push_back(effect(scope, depth - 1));
   } else if (roll <= 87) {
     e.op = Op::WHEN;
-    e.kids.push_back(formula(scope, pick(0, 2), true));
+    e.kids.push_back(formula(scope, pick(0, 2) + m_deeper, true));
     e.kids.push_back(effect(scope, depth - 1));
   } else {
     e.op = Op::FORALL;
@@ -305,17 +309,17 @@ Problem Builder::make() {
       std::vector<Variable> scope = a.params;
       a.has_precondition = chance(85);
       if (a.has_precondition && chance(85))
-        a.precondition = formula(scope, pick(0, 2), true);
-      a.effect = effect(scope, pick(1, 3));
+        a.precondition = formula(scope, pick(0, 2) + m_deeper, true);
+      a.effect = effect(scope, pick(1, 3) + m_deeper);
       m_p.actions.push_back(a);
     }
     std::vector<Variable> none;
-    m_p.goal = formula(none, pick(1, 3), false);
+    m_p.goal = formula(none, pick(1, 3) + m_deeper, false);
 
     for (int tries = 0; tries < 100; ++tries) {
       m_p.init.clear();
       m_wide_used = false;
-      for (int k = pick(m_worlds ? 0 : 2, 6); k > 0; --k)
+      for (int k = pick(m_worlds ? 0 : 2, 6 + 2 * m_deeper); k > 0; --k)
         m_p.init.push_back(init_item(2));
       if (Interpreter(m_p).initial_worlds().empty() != m_worlds) {
         if (m_worlds && chance(85)) aim_goal();
@@ -346,7 +350,7 @@ void Builder::aim_goal() {
       if (!has_second) second_best = m_p.goal;
       has_second = true;
     }
-    m_p.goal = formula(none, pick(1, 3), false);
+    m_p.goal = formula(none, pick(1, 3) + m_deeper, false);
   }
   m_p.goal = second_best;
 }
