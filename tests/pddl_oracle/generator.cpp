@@ -477,6 +477,8 @@ std::string Writer::domain() {
     std::vector<std::pair<std::string, int>> types;
     for (std::size_t t = 1; t < m_p.types.size(); ++t)
       types.emplace_back(m_p.types[t].name, m_p.types[t].parent);
+    // A type may be declared before its parent is.
+    if (chance(30)) std::shuffle(types.begin(), types.end(), m_rng);
     out << "  (" << cased(":types") << " " << typed_list(types) << ")\n";
   }
   std::vector<std::pair<std::string, int>> constants;
