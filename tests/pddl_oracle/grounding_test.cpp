@@ -324,6 +324,30 @@ testing::AssertionResult plan_file_and_replay(const oracle::Problem& p,
   return testing::AssertionSuccess();
 }
 
+// The other search strategies must print only plans that succeed; they
+// need not find one.
+testing::AssertionResult other_search_sound(
+    const Interpreter& in, const Space& s, const Files& f,
+    const std::vector<std::string>& how) {
+  std::vector<std::string> args{f.domain.path(), f.problem.path()};
+  args.insert(args.end(), how.begin(), how.end());
+  const RunResult r = testing_support::run_binary(args);
+  if (r.status != 0)
+    return testing::AssertionFailure()
+           << how[1] << ": exit status " << r.status << "\n"
+           << r.err;
+  if (auto plan = check::plan_in(r.out)) {
+    if (auto why = oracle::plan_failure(in, s, *plan))
+      return testing::AssertionFailure() << how[1] << ": the printed plan "
+                                         << "fails: " << *why << "\n"
+                                         << r.out;
+    return testing::AssertionSuccess();
+  }
+  if (r.out.find("No plan was found.") == std::string::npos)
+    return testing::AssertionFailure() << how[1] << ": no verdict\n" << r.out;
+  return testing::AssertionSuccess();
+}
+
 // Reports at most a few failures of one kind, each with the problem text.
 class Failures {
  public:
@@ -342,7 +366,7 @@ class Failures {
 
 TEST(Grounding, RandomProblemsActLikeTheirLiftedReading) {
   Failures grounding("grounding"), planning("planning"), emitting("emit-al"),
-      writing("plan file and replay");
+      writing("plan file and replay"), searching("other search");
   int unsettled = 0, plans = 0, steps = 0, no_plans = 0, extra = 0;
   // PDDL_ORACLE_SEEDS asks for a longer hunt than the default run.
   const char* asked = std::getenv("PDDL_ORACLE_SEEDS");
@@ -367,6 +391,13 @@ TEST(Grounding, RandomProblemsActLikeTheirLiftedReading) {
     if (seed % 5 == 0) emitting.check(emitted_plans_alike(f, run), seed, g);
     if (seed % 5 == 1)
       writing.check(plan_file_and_replay(g.problem, in, f, run), seed, g);
+    if (seed % 5 == 2)
+      searching.check(other_search_sound(in, s, f, {"--search", "ehc"}), seed,
+                      g);
+    if (seed % 5 == 3)
+      searching.check(other_search_sound(
+                          in, s, f, {"--search", "gbfs", "--heuristic", "rp"}),
+                      seed, g);
     const auto plan = check::plan_in(run.out);
     (plan ? plans : no_plans) += 1;
     if (plan && !plan->empty()) ++steps;
