@@ -56,8 +56,10 @@ std::string conj_text(const check::Domain& gd, const check::Conj& c) {
 }
 
 // The laws of a ground action, for failure messages.
-std::string laws_text(const check::Domain& gd, const std::string& name) {
-  const check::ActionLaws& a = gd.actions.at(name);
+std::string laws_text(const check::Domain& gd, const check::ActionLaws& a) {
+  std::string name;
+  for (const auto& [n, laws] : gd.actions)
+    if (&laws == &a) name = n;
   std::string s;
   for (const check::Law& law : a.effects)
     s += "  " + name + " causes " + conj_text(gd, law.head) + " if " +
@@ -82,26 +84,35 @@ bool names_fluent(const check::Domain& gd, int fluent) {
     for (const check::Conj& c : laws.imposs)
       if (in(c)) return true;
   }
-  return std::any_of(gd.goal.begin(), gd.goal.end(), in);
+  return false;
 }
+
+// Whether a ground name stands for a lifted one: the same name in the
+// domain the reader builds, its rewriting in an emitted one.
+using NameMatch = bool (*)(const std::string& lifted,
+                           const std::string& ground);
+bool same_name(const std::string& lifted, const std::string& ground) {
+  return lifted == ground;
+}
+bool emitted_as(const std::string& pddl_name, const std::string& emitted);
 
 // Ground fluent i stands for lifted atom atom_of[i].  A ground fluent that
 // is no atom (a placeholder, a selector of the initial state) may appear
-// in no law and not in the goal: atom_of is -1 there, and worlds are
-// compared without it.  Every lifted atom the grounder dropped must hold
-// one value in every reachable world.
+// in no law, and the goal may not depend on it: atom_of is -1 there, and
+// worlds are compared without it.  Every lifted atom the grounder dropped must
+// hold one value in every reachable world.
 testing::AssertionResult match_fluents(const Interpreter& in, const Space& s,
-                                       const check::Domain& gd,
+                                       const check::Domain& gd, NameMatch match,
                                        std::vector<int>& atom_of) {
   std::vector<bool> kept(in.atoms().size(), false);
   for (std::size_t i = 0; i < gd.fluents.size(); ++i) {
     int found = -1;
     for (std::size_t a = 0; a < in.atoms().size(); ++a)
-      if (in.atom_name(a) == gd.fluents[i]) found = static_cast<int>(a);
+      if (match(in.atom_name(a), gd.fluents[i])) found = static_cast<int>(a);
     if (found < 0 && names_fluent(gd, static_cast<int>(i)))
       return testing::AssertionFailure()
              << "ground fluent " << gd.fluents[i]
-             << " is no atom of the problem, yet a law or the goal names it";
+             << " is no atom of the problem, yet a law names it";
     atom_of.push_back(found);
     if (found >= 0) kept[found] = true;
   }
@@ -136,10 +147,18 @@ check::World matched(check::World g, const std::vector<int>& atom_of) {
 // instance's applicability and successor.
 testing::AssertionResult same_behaviour(const Interpreter& in, const Space& s,
                                         const check::Domain& gd,
+                                        NameMatch match,
                                         int& with_extra_fluents) {
   std::vector<int> atom_of;
-  if (auto r = match_fluents(in, s, gd, atom_of); !r) return r;
-  if (std::count(atom_of.begin(), atom_of.end(), -1) > 0) ++with_extra_fluents;
+  if (auto r = match_fluents(in, s, gd, match, atom_of); !r) return r;
+  // Every value of the fluents that stand for no atom, for the goal test.
+  std::vector<check::World> extra_values{0};
+  for (std::size_t i = 0; i < atom_of.size(); ++i) {
+    if (atom_of[i] >= 0) continue;
+    for (std::size_t k = 0, n = extra_values.size(); k < n; ++k)
+      extra_values.push_back(extra_values[k] | check::World{1} << i);
+  }
+  if (extra_values.size() > 1) ++with_extra_fluents;
   auto proj = [&](World w) { return project(w, atom_of); };
 
   std::set<check::World> lifted_initial, ground_initial;
@@ -151,43 +170,51 @@ testing::AssertionResult same_behaviour(const Interpreter& in, const Space& s,
            << "initial worlds differ: " << lifted_initial.size() << " lifted, "
            << ground_initial.size() << " ground";
 
-  std::set<std::string> names;
-  for (const Instance& i : in.instances()) names.insert(i.name);
-  for (const auto& [name, laws] : gd.actions)
-    if (names.count(name) == 0)
+  // The ground action of each instance, if the grounder kept one.
+  std::vector<const check::ActionLaws*> ground_of(in.instances().size());
+  for (const auto& [name, laws] : gd.actions) {
+    bool found = false;
+    for (std::size_t i = 0; i < in.instances().size(); ++i)
+      if (match(in.instances()[i].name, name)) {
+        ground_of[i] = &laws;
+        found = true;
+      }
+    if (!found)
       return testing::AssertionFailure()
              << "ground action " << name << " is no instance";
+  }
 
   for (std::size_t k = 0; k < s.worlds.size(); ++k) {
     const World w = s.worlds[k];
     const check::World g = proj(w);
-    if (check::goal_holds(gd, g) != s.goal[k])
-      return testing::AssertionFailure()
-             << "the goal differs in " << in.world_text(w);
+    for (check::World a : extra_values)
+      if (check::goal_holds(gd, g | a) != s.goal[k])
+        return testing::AssertionFailure()
+               << "the goal differs in " << in.world_text(w);
     for (std::size_t i = 0; i < in.instances().size(); ++i) {
       const Instance& inst = in.instances()[i];
       const bool lifted_ok = s.next[k][i] >= 0;
       const World after = lifted_ok ? s.worlds[s.next[k][i]] : w;
-      auto it = gd.actions.find(inst.name);
-      if (it == gd.actions.end()) {
+      const check::ActionLaws* laws = ground_of[i];
+      if (laws == nullptr) {
         if (lifted_ok && after != w)
           return testing::AssertionFailure()
                  << inst.name << " was dropped but changes " << in.world_text(w)
                  << " into " << in.world_text(after);
         continue;
       }
-      if (check::executable(it->second, g) != lifted_ok)
+      if (check::executable(*laws, g) != lifted_ok)
         return testing::AssertionFailure()
                << inst.name << " is " << (lifted_ok ? "" : "not ")
                << "applicable in " << in.world_text(w)
                << " but the ground action says otherwise:\n"
-               << laws_text(gd, inst.name);
-      if (lifted_ok && check::apply(it->second, g) != proj(after))
+               << laws_text(gd, *laws);
+      if (lifted_ok && check::apply(*laws, g) != proj(after))
         return testing::AssertionFailure()
                << inst.name << " leads from " << in.world_text(w) << " to "
                << in.world_text(after)
                << " but the ground action leads elsewhere:\n"
-               << laws_text(gd, inst.name);
+               << laws_text(gd, *laws);
     }
   }
   return testing::AssertionSuccess();
@@ -262,8 +289,33 @@ bool same_plan(const std::optional<std::vector<std::string>>& pddl_plan,
   return true;
 }
 
-// The emitted action-language domain plans the same plan, up to the names.
-testing::AssertionResult emitted_plans_alike(const Files& f,
+// Whether every name of the emitted domain matches one lifted name at most,
+// and the other way round.  Where two rewritten names clash, a suffix tells
+// them apart that only the emitter knows: the domain is then judged by its
+// plan alone.
+bool one_to_one(const Interpreter& in, const check::Domain& ed) {
+  std::vector<std::string> lifted, ground(ed.fluents);
+  for (std::size_t a = 0; a < in.atoms().size(); ++a)
+    lifted.push_back(in.atom_name(a));
+  for (const Instance& i : in.instances()) lifted.push_back(i.name);
+  for (const auto& [name, laws] : ed.actions) ground.push_back(name);
+  for (const std::string& l : lifted)
+    if (std::count_if(ground.begin(), ground.end(), [&](const std::string& g) {
+          return emitted_as(l, g);
+        }) > 1)
+      return false;
+  for (const std::string& g : ground)
+    if (std::count_if(lifted.begin(), lifted.end(), [&](const std::string& l) {
+          return emitted_as(l, g);
+        }) > 1)
+      return false;
+  return true;
+}
+
+// The emitted action-language domain acts like the lifted problem too, and
+// plans the same plan, up to the names.
+testing::AssertionResult emitted_plans_alike(const Interpreter& in,
+                                             const Space& s, const Files& f,
                                              const RunResult& pddl_run) {
   TempFile al("", ".al");
   const RunResult emit = testing_support::run_binary(
@@ -277,6 +329,20 @@ testing::AssertionResult emitted_plans_alike(const Files& f,
     return testing::AssertionFailure() << "--emit-al wrote nothing\n"
                                        << emit.out;
   const RunResult again = testing_support::run_binary({al.path()});
+  if (again.status != 0)
+    return testing::AssertionFailure()
+           << "the emitted domain does not plan: status " << again.status
+           << "\n"
+           << again.err << "\n--- emitted ---\n"
+           << emitted;
+  int extra = 0;
+  const check::Domain ed = check::load(al.path());
+  if (auto r = one_to_one(in, ed) ? same_behaviour(in, s, ed, emitted_as, extra)
+                                  : testing::AssertionSuccess();
+      !r)
+    return testing::AssertionFailure()
+           << "the emitted domain: " << r.message() << "\n--- emitted ---\n"
+           << emitted;
   if (again.status != 0 ||
       !same_plan(check::plan_in(pddl_run.out), check::plan_in(again.out)))
     return testing::AssertionFailure()
@@ -384,11 +450,13 @@ TEST(Grounding, RandomProblemsActLikeTheirLiftedReading) {
     if (run.status == 0) {
       Reader rd;
       pddl::read_into(rd, f.domain.path(), f.problem.path());
-      grounding.check(same_behaviour(in, s, check::from_reader(rd), extra),
-                      seed, g);
+      grounding.check(
+          same_behaviour(in, s, check::from_reader(rd), same_name, extra), seed,
+          g);
     }
     planning.check(sound_verdict(in, s, run, unsettled), seed, g);
-    if (seed % 5 == 0) emitting.check(emitted_plans_alike(f, run), seed, g);
+    if (seed % 5 == 0)
+      emitting.check(emitted_plans_alike(in, s, f, run), seed, g);
     if (seed % 5 == 1)
       writing.check(plan_file_and_replay(g.problem, in, f, run), seed, g);
     if (seed % 5 == 2)
