@@ -71,6 +71,7 @@ class Planner {
   ClauseSet m_gd_neg_clauses;
   Literals m_bd;
   std::map<std::string, Literal> m_map;
+  std::vector<std::string> m_fluent_names;  // fluent i's name, with m_map
   std::vector<std::set<State*, StateComp>> m_states;
   std::vector<std::set<CSClause*, ClauseComp>> m_clauses;
   std::vector<std::set<CState*, CStateComp>> m_cstates;
@@ -114,6 +115,9 @@ class Planner {
   Literals negate(const Literals& x) const;
   void print(const Literal& l) const;
   void print(const Literals& x) const;
+  // A literal as the planner writes it: its fluent's number, or with
+  // --names its fluent's name; "-" before a negative literal.
+  std::string literal_text(Literal l) const;
   std::string convert(const Literal& l) const;
   StringList convert(const Literals& x) const;
 
@@ -153,6 +157,11 @@ class Planner {
   void report_plan(const CState* cs) const;
   bool explore_once();
   bool execute();
+
+  // --- plan validation (validate/) ---------------------------------------
+  // Checks the plan of m_validate_file from every initial world and prints
+  // the verdict; true when the plan is valid.
+  bool validate();
 };
 
 // Reads the command line into the planner's option fields: argument 1 is
