@@ -134,9 +134,12 @@ std::string reason(const Planner& p, const Action* a, const Failure& f,
       mention(mentioned, f.raising->m_body);
       mention(mentioned, f.lowering->m_body);
       mentioned.insert(f.fluent);
-      return "its effects " + effect_text(p, *f.raising) + " and " +
-             effect_text(p, *f.lowering) + " clash on " +
-             p.literal_text(static_cast<Literal>(2 * f.fluent));
+      return (f.raising == f.lowering
+                  ? "its effect " + effect_text(p, *f.raising) + " makes "
+                  : "its effects " + effect_text(p, *f.raising) + " and " +
+                        effect_text(p, *f.lowering) + " make ") +
+             p.literal_text(static_cast<Literal>(2 * f.fluent)) +
+             " both true and false";
     case Fault::GOAL:
       mention(mentioned, *f.condition);
       return "the disjunction " + braced(p, *f.condition) + " is false";
@@ -218,9 +221,10 @@ bool Planner::validate() {
     std::cout << std::flush;
     std::cerr << "INTERNAL ERROR: the validator's counterexample does not "
                  "replay as a failing run ("
-              << (r.stopped ? "the worlds part before step " +
+              << (r.stopped ? "the model's world differs from the replay's "
+                              "before step " +
                                   std::to_string(r.step + 1)
-                            : std::string("the plan works from it"))
+                            : std::string("the plan works from its world"))
               << "); no verdict." << std::endl;
     std::exit(STATUS_INTERNAL_ERROR);
   }
