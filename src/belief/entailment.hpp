@@ -5,4 +5,10 @@
 
 #include <cstdint>
 
+#include "define.hpp"
+
 std::uint64_t sat_solver_calls();
+
+// Whether the conjunction of the clauses has a model (an empty clause has
+// none).
+bool satisfiable(const ClauseSet& cnf);
