@@ -3,6 +3,8 @@
 // the plain world simulator, and print the verdict with its counterexample.
 // Nothing here touches the belief states: only the built actions, the
 // parsed goal and the parsed initial formula.
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
@@ -30,12 +32,16 @@ constexpr int STATUS_INTERNAL_ERROR = 5;
   std::exit(1);
 }
 
+// A directory opens on some systems but reads as nothing; it is refused
+// like a file that does not open, not taken for the empty plan.
 std::string read_whole_file(const std::string& path) {
+  struct stat info;
   std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  if (in) text << in.rdbuf();
-  if (!in || in.bad())
+  if (!in || stat(path.c_str(), &info) != 0 || S_ISDIR(info.st_mode))
     input_error("Plan file " + shown(path) + " cannot be opened.");
+  std::ostringstream text;
+  text << in.rdbuf();
+  if (in.bad()) input_error("Plan file " + shown(path) + " cannot be read.");
   return text.str();
 }
 
@@ -169,6 +175,33 @@ void print_counterexample(const Planner& p,
             << values(p, mentioned, r.before) << '\n';
 }
 
+// The model's initial world replayed by the simulator: its worlds must be
+// the model's, step by step, up to a step or goal that really fails.  A
+// disagreement is a fault of the validator and ends the run without a
+// verdict.
+Replay confirmed_failure(const Planner& p, const PlanEncoding& encoding,
+                         const std::vector<const Action*>& plan,
+                         const Goal& goal, const World& initial) {
+  World modelled = initial;
+  const Replay r =
+      replay(plan, goal, initial, [&](std::size_t step, const World& w) {
+        p.check_time_limit();
+        if (w != modelled) return false;
+        if (step < plan.size()) encoding.advance(step, modelled);
+        return true;
+      });
+  if (!r.stopped && r.failure.fault != Fault::NONE) return r;
+  std::cout << std::flush;
+  std::cerr << "INTERNAL ERROR: the validator's counterexample does not "
+               "replay as a failing run ("
+            << (r.stopped ? "the model's world differs from the replay's "
+                            "before step " +
+                                std::to_string(r.step + 1)
+                          : std::string("the plan works from its world"))
+            << "); no verdict." << std::endl;
+  std::exit(STATUS_INTERNAL_ERROR);
+}
+
 }  // namespace
 
 bool Planner::validate() {
@@ -206,28 +239,8 @@ bool Planner::validate() {
       break;
   }
 
-  // The model's worlds must be the simulator's, step by step, up to a step
-  // or goal that really fails.
   const World initial = encoding.initial_world();
-  World modelled = initial;
-  const Replay r =
-      replay(plan, goal, initial, [&](std::size_t step, const World& w) {
-        check_time_limit();
-        if (w != modelled) return false;
-        if (step < plan.size()) encoding.advance(step, modelled);
-        return true;
-      });
-  if (r.stopped || r.failure.fault == Fault::NONE) {
-    std::cout << std::flush;
-    std::cerr << "INTERNAL ERROR: the validator's counterexample does not "
-                 "replay as a failing run ("
-              << (r.stopped ? "the model's world differs from the replay's "
-                              "before step " +
-                                  std::to_string(r.step + 1)
-                            : std::string("the plan works from its world"))
-              << "); no verdict." << std::endl;
-    std::exit(STATUS_INTERNAL_ERROR);
-  }
+  const Replay r = confirmed_failure(*this, encoding, plan, goal, initial);
   print_counterexample(*this, plan, initial, r);
   return false;
 }

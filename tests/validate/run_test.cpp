@@ -190,6 +190,9 @@ TEST(ValidateRun, PlanFileErrorsGiveTheirPositionAndStatusOne) {
   EXPECT_EQ(missing.status, 1);
   EXPECT_EQ(missing.err,
             "ERROR: Plan file /nonexistent/plan cannot be opened.\n");
+  const auto folder = run_binary({example("bomb.al"), "--validate", "/tmp"});
+  EXPECT_EQ(folder.status, 1);
+  EXPECT_EQ(folder.err, "ERROR: Plan file /tmp cannot be opened.\n");
 }
 
 TEST(ValidateRun, UndeclaredGoalLiteralStopsAsInASearch) {

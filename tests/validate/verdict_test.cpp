@@ -301,6 +301,11 @@ TEST(Verdict, EqualsTheEnumerationOnRandomDomains) {
     } while (d.initial.empty() && !g.chance(10));
     const e2e::Run search = e2e::run_planner({domain, "--time-limit", "20"});
     no_model += d.initial.empty();
+    // Since the planner reads a clash of effects as the checker does, its
+    // own plans hold on these domains too.
+    if (auto own = check::plan_in(search.out)) {
+      EXPECT_FALSE(check::failure(d, *own)) << "seed " << seed << "\n" << text;
+    }
     for (const auto& plan : plans_for(g, search)) {
       ++cases;
       invalid += check::failure(d, plan).has_value();
