@@ -14,7 +14,10 @@ clauses.  The plan act(0) .. act(S-1) is valid: every step finds its
 control fluent set by the step before, and the last step makes each goal
 disjunction true by cases on a data fluent.  Two broken plans are timed
 too: one with a step dropped in the middle (a step is not executable) and
-one with the last step replaced (the goal fails in some world).
+one with the last step replaced by an action that passes control on the
+same way but lacks the effects the goal needs (the goal fails in some
+world).  The verdict column says valid, or where the plan fails: at a step
+or at the goal.
 
 Prints the median wall time of whole runs (reading, building, checking) and
 the phase times of the statistics block.
@@ -85,7 +88,8 @@ def run(binary, dom, plan_path):
     phases = dict(re.findall(r"  (Reading|Preprocessing|Search): ([\d.]+)",
                              p.stdout))
     verdict = "valid" if "\nPlan valid.\n" in p.stdout else (
-        "invalid" if "\nPlan invalid.\n" in p.stdout else "error")
+        "goal" if "\nGoal: " in p.stdout else
+        "step" if "\nPlan invalid.\n" in p.stdout else "error")
     return wall, phases, verdict, p.returncode
 
 
@@ -99,8 +103,8 @@ def main():
     ap.add_argument("--seed", type=int, default=1)
     ap.add_argument("--keep", help="write the domain and plans to this folder")
     args = ap.parse_args()
-    if args.steps > args.actions:
-        sys.exit("--steps may not exceed --actions")
+    if args.steps + max(2, args.fluents // 2) > args.actions:
+        sys.exit("--actions must exceed --steps by half the fluents")
 
     rng = random.Random(args.seed)
     work = args.keep or tempfile.mkdtemp(prefix="validate-speed-")
@@ -112,10 +116,12 @@ def main():
     plans = {
         "valid": plan,
         "step dropped": plan[:len(plan) // 2] + plan[len(plan) // 2 + 1:],
-        "last replaced": plan[:-1] + [f"act({args.steps})"],
+        # Same control fluent, but without the effects that reach the goal.
+        "last replaced": plan[:-1] +
+        [f"act({args.steps - 1 + max(2, args.fluents // 2)})"],
     }
-    expected = {"valid": "valid", "step dropped": "invalid",
-                "last replaced": "invalid"}
+    expected = {"valid": "valid", "step dropped": "step",
+                "last replaced": "goal"}
 
     print(f"{args.fluents} fluents, {args.actions} actions, "
           f"{args.steps} steps, {args.runs} runs each ({args.bin})")
