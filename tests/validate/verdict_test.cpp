@@ -1,9 +1,10 @@
 // The validator against the world-by-world checker: on random small domains
-// (complementary heads, impossibility and executability laws, nested
-// disjunctive initial formulas, now and then one with no model) and random
-// plans (the planner's own, and with a step dropped, swapped or replaced),
-// the verdict must be the enumeration's, and every counterexample printed
-// must name an initial world from which the plan fails exactly as printed.
+// (complementary heads, impossibility and executability laws, static laws,
+// nested disjunctive initial formulas, now and then one with no model) and
+// random plans (the planner's own, and with a step dropped, swapped or
+// replaced), the verdict must be the enumeration's, and every counterexample
+// printed must name an initial world from which the plan fails exactly as
+// printed.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -48,6 +49,9 @@ class RandomDomain {
         for (int k = pick(1, 2); k > 0; --k)
           t << "impossible " << a << if_part(n, 5) << ";\n";
     }
+    // Static laws take no part in a step, for the validator as for the
+    // planner and the checker.
+    if (chance(20)) t << literals(n, 1) << if_part(n) << ";\n";
     for (int k = pick(1, 3); k > 0; --k)
       t << "initially " << formula(n, pick(0, 3)) << ";\n";
     for (int k = pick(0, 3); k > 0; --k)
