@@ -54,18 +54,28 @@ PlanEncoding::PlanEncoding(std::size_t fluents) : m_slot(fluents, -1) {
 
 Lit PlanEncoding::fresh() { return mkLit(m_solver.newVar()); }
 
+// Effect bodies, their disjunctions and the copies of the fluents are
+// functions of the copies before the step, and unit propagation sets them
+// as soon as those are set.  The solver never branches on them: it
+// chooses an initial world and a way to fail, and the rest follows.  Left
+// to branch on them, it would meet a conflict for many of its guesses on a
+// long plan.
+Lit PlanEncoding::defined() { return mkLit(m_solver.newVar(l_Undef, false)); }
+
 // Literal code 2f is the current copy of fluent f, 2f+1 its negation.
 Lit PlanEncoding::lit(Literal l) const {
   return mkLit(m_current[l >> 1], (l & 1u) != 0);
 }
 
 void PlanEncoding::clause(std::initializer_list<Lit> lits) {
-  Minisat::vec<Lit> c;
-  for (Lit l : lits) c.push(l);
-  m_solver.addClause_(c);
+  clause(std::vector<Lit>(lits));
 }
 
 void PlanEncoding::clause(const std::vector<Lit>& lits) {
+  if (m_initial_part) {
+    m_initial_clauses.push_back(lits);
+    m_initial_variables = m_solver.nVars();
+  }
   Minisat::vec<Lit> c;
   for (Lit l : lits) c.push(l);
   m_solver.addClause_(c);
@@ -118,7 +128,7 @@ void PlanEncoding::add_initial(
 Lit PlanEncoding::conjunction(const Literals& c) {
   if (c.empty()) return m_true;
   if (c.size() == 1) return lit(*c.begin());
-  const Lit v = fresh();
+  const Lit v = defined();
   std::vector<Lit> back{v};
   for (Literal l : c) {
     clause({~v, lit(l)});
@@ -134,7 +144,7 @@ Lit PlanEncoding::disjunction(const std::vector<Lit>& lits) {
   for (Lit l : lits)
     if (l == m_true) return m_true;
   if (lits.size() == 1) return lits[0];
-  const Lit v = fresh();
+  const Lit v = defined();
   std::vector<Lit> forth{~v};
   for (Lit l : lits) {
     clause({~l, v});
@@ -173,6 +183,7 @@ void PlanEncoding::add_failure_reasons(const Action& a) {
 // lowered), where raised and lowered are the disjunctions of the firing
 // effects with heads f and -f.  When both can fire, the step fails there.
 void PlanEncoding::add_step(const Action& a) {
+  m_initial_part = false;
   add_failure_reasons(a);
 
   std::vector<Change> changes;
@@ -194,7 +205,7 @@ void PlanEncoding::add_step(const Action& a) {
     const Lit raised = disjunction(c.raising);
     const Lit lowered = disjunction(c.lowering);
     const Lit x = mkLit(m_current[c.fluent]);
-    const Lit next = fresh();
+    const Lit next = defined();
     clause({~raised, next});
     clause({~x, lowered, next});
     clause({~next, raised, x});
@@ -216,6 +227,7 @@ void PlanEncoding::add_step(const Action& a) {
 }
 
 void PlanEncoding::add_goal(const Goal& goal) {
+  m_initial_part = false;
   for (const Literals& d : goal) {
     if (d.size() == 1) {
       m_failures.push_back(~lit(*d.begin()));
@@ -231,28 +243,39 @@ void PlanEncoding::add_goal(const Goal& goal) {
 // ---------------------------------------------------------------------------
 // Solving.
 
-bool PlanEncoding::satisfiable(const Minisat::vec<Lit>& assumptions,
+bool PlanEncoding::satisfiable(Minisat::Solver& solver,
+                               const Minisat::vec<Lit>& assumptions,
                                const std::function<void()>& tick) {
   for (;;) {
-    m_solver.setConfBudget(CONFLICTS_PER_ROUND);
-    const lbool r = m_solver.solveLimited(assumptions);
+    solver.setConfBudget(CONFLICTS_PER_ROUND);
+    const lbool r = solver.solveLimited(assumptions);
     if (r == l_True) return true;
     if (r == l_False) return false;
     tick();
   }
 }
 
+bool PlanEncoding::initial_formula_satisfiable(
+    const std::function<void()>& tick) const {
+  Minisat::Solver solver;
+  solver.verbosity = 0;
+  while (solver.nVars() < m_initial_variables) solver.newVar();
+  Minisat::vec<Lit> c;
+  for (const std::vector<Lit>& lits : m_initial_clauses) {
+    c.clear();
+    for (Lit l : lits) c.push(l);
+    solver.addClause_(c);
+  }
+  return satisfiable(solver, Minisat::vec<Lit>(), tick);
+}
+
 PlanEncoding::Answer PlanEncoding::solve(const std::function<void()>& tick) {
-  // The failure clause is switched on by an assumption, so that the second
-  // call can ask about the initial formula alone.
-  const Lit check = fresh();
-  std::vector<Lit> some_failure = m_failures;
-  some_failure.push_back(~check);
-  clause(some_failure);
-  Minisat::vec<Lit> assume;
-  assume.push(check);
-  if (satisfiable(assume, tick)) return FAILS;
-  return satisfiable(Minisat::vec<Lit>(), tick) ? HOLDS : NO_INITIAL_WORLD;
+  // Some way of failing happens.  An empty clause when nothing can fail:
+  // then every plan is valid.
+  m_initial_part = false;
+  clause(m_failures);
+  if (satisfiable(m_solver, Minisat::vec<Lit>(), tick)) return FAILS;
+  return initial_formula_satisfiable(tick) ? HOLDS : NO_INITIAL_WORLD;
 }
 
 World PlanEncoding::initial_world() const {

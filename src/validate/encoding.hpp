@@ -34,9 +34,10 @@ class PlanEncoding {
   // The goal after the last step; call once, after the steps.
   void add_goal(const Goal& goal);
 
-  // One solver call decides; a second, without the failure clause, tells a
-  // valid plan from an initial formula with no model.  tick runs between
-  // bounded rounds of the solver, so that a time limit can end the run.
+  // One solver call decides.  When no failure is found, a second call on
+  // the initial formula alone tells a valid plan from an initial formula
+  // with no model.  tick runs between bounded rounds of the solver, so
+  // that a time limit can end the run.
   Answer solve(const std::function<void()>& tick);
 
   // After FAILS: the model's initial world, and the model's world after
@@ -57,6 +58,7 @@ class PlanEncoding {
   };
 
   Minisat::Lit fresh();
+  Minisat::Lit defined();
   Minisat::Lit lit(Literal l) const;
   void clause(std::initializer_list<Minisat::Lit> lits);
   void clause(const std::vector<Minisat::Lit>& lits);
@@ -65,8 +67,10 @@ class PlanEncoding {
   Minisat::Lit conjunction(const Literals& c);
   Minisat::Lit disjunction(const std::vector<Minisat::Lit>& lits);
   void add_failure_reasons(const Action& a);
-  bool satisfiable(const Minisat::vec<Minisat::Lit>& assumptions,
-                   const std::function<void()>& tick);
+  static bool satisfiable(Minisat::Solver& solver,
+                          const Minisat::vec<Minisat::Lit>& assumptions,
+                          const std::function<void()>& tick);
+  bool initial_formula_satisfiable(const std::function<void()>& tick) const;
 
   Minisat::Solver m_solver;
   Minisat::Lit m_true;  // a variable fixed true, for constant conditions
@@ -77,6 +81,13 @@ class PlanEncoding {
   // One literal per way the plan can fail; a model makes one of them true
   // only where that failure really happens (each implies its condition).
   std::vector<Minisat::Lit> m_failures;
+  // The clauses of the initial formula (all clauses added before the first
+  // step or the goal), kept for the second call: asked of the whole
+  // formula, that question would make the solver find values for every
+  // step as well.  They mention only the first m_initial_variables.
+  bool m_initial_part = true;
+  std::vector<std::vector<Minisat::Lit>> m_initial_clauses;
+  int m_initial_variables = 0;
   // Scratch of add_step: per fluent its index in the step's changes, or -1.
   std::vector<int> m_slot;
 };
