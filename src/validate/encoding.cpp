@@ -50,6 +50,7 @@ PlanEncoding::PlanEncoding(std::size_t fluents) : m_slot(fluents, -1) {
   for (std::size_t f = 0; f < fluents; ++f)
     m_initial.push_back(m_solver.newVar());
   m_current = m_initial;
+  m_initial_variables = m_solver.nVars();
 }
 
 Lit PlanEncoding::fresh() { return mkLit(m_solver.newVar()); }

@@ -26,7 +26,7 @@ class PlanEncoding {
 
   // The initial formula, in linear size (a variable per inner node that is
   // not an operand of its own kind); leaf names become literal codes
-  // through ground.
+  // through ground.  Call it first, before the steps.
   void add_initial(const Node* root,
                    const std::function<Literal(const std::string&)>& ground);
   // The next step of the plan.
@@ -49,8 +49,8 @@ class PlanEncoding {
   int clauses() const { return m_solver.nClauses(); }
 
  private:
-  // A fluent a step may change: its new copy, and what the step's firing
-  // effects do to it.
+  // A fluent a step may change, and the fire literals of the step's effects
+  // that make it true and false.
   struct Change {
     std::size_t fluent;
     std::vector<Minisat::Lit> raising;   // fire literals of heads f

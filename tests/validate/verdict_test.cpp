@@ -284,7 +284,7 @@ std::vector<std::vector<std::string>> plans_for(RandomDomain& g,
   }
   for (int r = 0; r < 2; ++r) {
     std::vector<std::string> random;
-    for (int k = g.pick(1, 6); k > 0; --k) random.push_back(any());
+    for (int k = g.pick(0, 10); k > 0; --k) random.push_back(any());
     plans.push_back(random);
   }
   return plans;
