@@ -94,7 +94,7 @@ bool read_competition(Cursor& c, std::string& name, std::string& why) {
 
 // Appends the steps of one line; false with the reason when the line has
 // neither form.
-bool read_line(const std::string& line, int number, bool quoted_only,
+bool read_line(const std::string& line, int number,
                std::vector<PlanStep>& steps, std::string& why) {
   Cursor c{line};
   c.skip_blanks();
@@ -105,15 +105,13 @@ bool read_line(const std::string& line, int number, bool quoted_only,
     for (std::string& n : names) steps.push_back({std::move(n), number, false});
     return true;
   }
-  if (line[c.pos] == '(' && !quoted_only) {
+  if (line[c.pos] == '(') {
     std::string name;
     if (!read_competition(c, name, why)) return false;
     steps.push_back({std::move(name), number, true});
     return true;
   }
-  why = quoted_only ? "expected the quoted action names of the plan"
-                    : "expected quoted action names or an action in "
-                      "parentheses";
+  why = "expected quoted action names or an action in parentheses";
   return false;
 }
 
@@ -166,7 +164,7 @@ bool read_saved_run(const std::vector<std::string>& lines, std::size_t heading,
       return false;
     }
     std::string why;
-    if (!read_line(lines[i], static_cast<int>(i + 1), true, steps, why)) {
+    if (!read_line(lines[i], static_cast<int>(i + 1), steps, why)) {
       error.line = static_cast<int>(i + 1);
       error.message = why;
       return false;
@@ -194,7 +192,7 @@ bool read_plan_text(const std::string& text, std::vector<PlanStep>& steps,
   }
   for (std::size_t i = 0; i < lines.size(); ++i) {
     std::string why;
-    if (!read_line(lines[i], static_cast<int>(i + 1), false, steps, why)) {
+    if (!read_line(lines[i], static_cast<int>(i + 1), steps, why)) {
       error.line = static_cast<int>(i + 1);
       error.message = why;
       return false;
