@@ -141,6 +141,28 @@ TEST(ValidateRun, VerdictsAndCounterexamples) {
   }
 }
 
+// Forty alternatives of two literals: multiplied out into clauses, this
+// initial formula would have 2^40 of them.
+TEST(ValidateRun, InitialFormulaIsNotMultipliedOut) {
+  std::string fluents, alternatives;
+  for (int i = 0; i < 40; ++i) {
+    const std::string n = std::to_string(i);
+    fluents += "a" + n + ", b" + n + ", ";
+    alternatives += (i ? " | (a" : "(a") + n + ", b" + n + ")";
+  }
+  TempFile domain("fluent " + fluents + "g;\naction fix;\n" +
+                  "fix causes g if a0;\nfix causes g if -b0;\n" + "initially " +
+                  alternatives + ";\ngoal g;\n");
+  TempFile plan("(fix)\n", ".txt");
+  const auto r = run_binary({domain.path(), "--validate", plan.path()});
+  EXPECT_EQ(r.status, 2) << r.err;
+  // g is not reached where a0 is false and b0 true: the first alternative
+  // fails there, another holds.
+  EXPECT_NE(r.out.find("\nGoal: the disjunction {80} is false\n"),
+            std::string::npos)
+      << r.out;
+}
+
 TEST(ValidateRun, ASavedRunIsReadBack) {
   for (const char* file : {"bomb.al", "blw.al", "ring.al", "grid.al"}) {
     SCOPED_TRACE(file);
