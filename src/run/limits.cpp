@@ -44,6 +44,7 @@ void on_alarm(int) {
 }  // namespace
 
 void arm_limits(const Planner& planner) {
+  reader.m_clause_limit = planner.m_clause_limit;
   if (planner.m_time_limit <= 0) return;
   struct sigaction action {};
   action.sa_handler = on_alarm;
