@@ -127,6 +127,15 @@ void Planner::negate_goal() {
 
 bool Planner::build_init() {
   const Node* init = &m_reader->m_init;
+  // An input without statements (empty, or only comments) parses, but
+  // leaves no initial formula: a leaf without a name.
+  if (init->label.empty()) {
+    std::cout << std::flush;
+    std::cerr << "ERROR: The domain has no initial state (no initially "
+                 "statement)."
+              << std::endl;
+    std::exit(1);
+  }
   // Both counts saturate: a count too large for 64 bits shows the largest
   // 64-bit value.
   const std::uint64_t cnf_cost = CNF_cost(init);

@@ -28,6 +28,7 @@ struct GoalFormula {
 #include <utility>
 
 #include "lang/lang.hpp"
+#include "run/output.hpp"
 
 namespace {
 
@@ -352,7 +353,7 @@ goal_stmts:
 
 void yyerror(const char* reason) {
   std::cout << std::flush;
-  std::cerr << "ERROR: " << reason << " at symbol \"" << scan_text
+  std::cerr << "ERROR: " << reason << " at symbol \"" << shown(scan_text)
             << "\" on line " << scan_line << std::endl;
   std::exit(1);
 }

@@ -105,6 +105,9 @@ class Planner {
   // sets, so loops may call it on every step.
   void check_time_limit() const;
   [[noreturn]] void stop_at_time_limit() const;
+  // Ends the phase timers that are running, so that a run stopped early
+  // still reports its times.
+  void stop_timers() const;
   void print_statistics() const;
 
   // --- literals (domain/literals.cpp) ------------------------------------
@@ -166,8 +169,9 @@ class Planner {
 // end the process (status 1).
 void scan_options(Planner& planner, int argc, char** argv);
 // Sets the limits given on the command line before the domain is read: the
-// clause bound of the reader (--max-clauses) and the time limit's clock
-// (--time-limit).
+// clause bound of the reader (--max-clauses), the memory limit
+// (--memory-limit, with the out-of-memory handler) and the time limit's
+// clock (--time-limit).
 void arm_limits(const Planner& planner);
 // Writes the usage text to standard output and ends the process (status 1).
 [[noreturn]] void print_usage(const char* prog_name);
