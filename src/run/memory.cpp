@@ -8,8 +8,10 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <iostream>
 #include <new>
+#include <stdexcept>
 
 #include "run/planner.hpp"
 
@@ -22,6 +24,28 @@ const Planner* reporting = nullptr;
 bool ending = false;
 
 void on_new_failure() { out_of_memory(); }
+
+// An exception that escapes is a container asked for more than it can hold
+// (or an allocation that bypassed the handler): the run is out of memory.
+// Anything else is reported rather than aborting without a word.
+void on_terminate() {
+  try {
+    if (std::current_exception())
+      std::rethrow_exception(std::current_exception());
+  } catch (const std::bad_alloc&) {
+    out_of_memory();
+  } catch (const std::length_error&) {
+    out_of_memory();
+  } catch (const std::exception& e) {
+    std::cout << std::flush;
+    std::cerr << "ERROR: Internal error: " << e.what() << "." << std::endl;
+    std::_Exit(1);
+  } catch (...) {
+  }
+  std::cout << std::flush;
+  std::cerr << "ERROR: Internal error." << std::endl;
+  std::_Exit(1);
+}
 
 }  // namespace
 
@@ -37,6 +61,7 @@ void arm_memory_limit(const Planner& planner) {
   }
   reserve = new (std::nothrow) char[RESERVE_BYTES];
   std::set_new_handler(on_new_failure);
+  std::set_terminate(on_terminate);
 }
 
 void out_of_memory() {
