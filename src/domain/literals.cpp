@@ -4,12 +4,13 @@
 #include <cstdlib>
 #include <iostream>
 
+#include "run/output.hpp"
 #include "run/planner.hpp"
 
 Literal Planner::ground(const std::string& x) const {
   auto it = m_map.find(x);
   if (it == m_map.end()) {
-    std::cout << "ERROR: Literal " << x << " is undeclared.\n"
+    std::cout << "ERROR: Literal " << shown(x) << " is undeclared.\n"
               << "Check the fluent declaration.\n\n"
               << std::flush;
     std::exit(1);

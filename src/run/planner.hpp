@@ -34,10 +34,6 @@ enum HeuristicKind {
   HEURISTIC_RP = 2
 };
 
-// The default bound on the clauses of a formula's clause form or of its
-// negation (--max-clauses).
-constexpr std::uint64_t DEFAULT_CLAUSE_LIMIT = 1000000;
-
 // A formula clause: one bit per literal code (the size of m_literals).
 // Clause lists are sorted by Bitset's operator< and hold no duplicates.
 using ClauseList = std::vector<Bitset>;
@@ -46,6 +42,9 @@ using ClauseList = std::vector<Bitset>;
 using CaseList = std::list<CState*>;
 
 constexpr std::size_t TABLE_BUCKETS = 32768;
+
+// The largest negated goal that is vivified.
+constexpr std::size_t NEGATION_SIMPLIFY_LIMIT = 20000;
 
 class Planner {
  public:
@@ -107,6 +106,9 @@ class Planner {
   // sets, so loops may call it on every step.
   void check_time_limit() const;
   [[noreturn]] void stop_at_time_limit() const;
+  // Ends the phase timers that are running, so that a run stopped early
+  // still reports its times.
+  void stop_timers() const;
   void print_statistics() const;
 
   // --- literals (domain/literals.cpp) ------------------------------------
@@ -138,6 +140,9 @@ class Planner {
 
   // --- goal and initial state (domain/goal_init.cpp) ---------------------
   bool build_goal();
+  // Fills m_ngd with the negation of the goal; ends the run (status 1) when
+  // its clause form would pass m_clause_limit.
+  void negate_goal();
   bool build_init();
 
   // --- interning (belief/) -----------------------------------------------
@@ -172,7 +177,10 @@ class Planner {
 // the domain file, options follow.  Bad arguments print the usage text and
 // end the process (status 1).
 void scan_options(Planner& planner, int argc, char** argv);
-// Starts the clocks of the limits given on the command line (--time-limit).
+// Sets the limits given on the command line before the domain is read: the
+// clause bound of the reader (--max-clauses), the memory limit
+// (--memory-limit, with the out-of-memory handler) and the time limit's
+// clock (--time-limit).
 void arm_limits(const Planner& planner);
 // Writes the usage text to standard output and ends the process (status 1).
 [[noreturn]] void print_usage(const char* prog_name);
