@@ -254,14 +254,17 @@ TEST(Hardening, IssueCasesEndWithTheirStatusAndMessage) {
     const RunResult r = run_binary(args);
     EXPECT_EQ(r.status, c.status) << r.err;
     EXPECT_EQ(r.err, c.err);
-    if (!c.out_end.empty())
+    if (!c.out_end.empty()) {
       EXPECT_TRUE(ends_with(r.out, c.out_end)) << ends(r.out, 400);
-    if (!c.out_has.empty())
+    }
+    if (!c.out_has.empty()) {
       EXPECT_NE(r.out.find(c.out_has), std::string::npos) << ends(r.out, 400);
+    }
     // A run that goes on ends with the statistics block; one that stops
     // prints nothing after its message.
-    if (c.out_end.empty() && c.status == 0 && c.err.empty())
+    if (c.out_end.empty() && c.status == 0 && c.err.empty()) {
       EXPECT_NE(r.out.find(STATS_END), std::string::npos);
+    }
   }
 }
 
