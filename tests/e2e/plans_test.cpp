@@ -85,9 +85,12 @@ TEST(Plans, PddlExamplesGetTheirDocumentedPlans) {
     const Domain d = check::from_reader(grounded);
     const e2e::Run r =
         e2e::run_planner({e2e::example(c.domain), e2e::example(c.problem)});
-    EXPECT_TRUE(judge(d, r, true)) << r.out;
+    // The validator reads one domain file, so the checker alone judges the
+    // plan of a PDDL pair.
+    ASSERT_EQ(r.status, 0) << r.err;
     auto plan = check::plan_in(r.out);
     ASSERT_TRUE(plan.has_value()) << r.out;
+    EXPECT_FALSE(check::failure(d, *plan)) << r.out;
     EXPECT_EQ(static_cast<int>(plan->size()), c.length) << r.out;
   }
 }
