@@ -486,9 +486,9 @@ TEST(Grounding, RandomProblemsActLikeTheirLiftedReading) {
 namespace {
 
 // An initial state that no world satisfies: the run refuses it as
-// contradictory, or the ground initial state has no world either (every
-// plan then holds vacuously, and the belief state simplifier does not see
-// every contradiction, so any verdict of the search is sound).
+// contradictory, or the ground initial state has no world either and the
+// run says so ("Inconsistent Initial Information!", which the solver
+// decides).
 testing::AssertionResult no_world_kept(const Files& f, const RunResult& r) {
   if (r.status == 1 &&
       (r.err.find("the initial state is contradictory") != std::string::npos ||
@@ -503,12 +503,17 @@ testing::AssertionResult no_world_kept(const Files& f, const RunResult& r) {
   if (!gd.initial.empty())
     return testing::AssertionFailure() << "the ground initial state admits "
                                        << gd.initial.size() << " worlds";
+  if (r.out.find("Inconsistent Initial Information!") == std::string::npos ||
+      check::plan_in(r.out))
+    return testing::AssertionFailure()
+           << "the run does not report the inconsistency\n"
+           << r.out;
   return testing::AssertionSuccess();
 }
 
 TEST(Grounding, InitialStatesWithoutWorldsStayWithoutWorlds) {
   Failures reporting("no initial world");
-  for (unsigned seed = 1; seed <= 40; ++seed) {
+  for (unsigned seed = 1; seed <= 60; ++seed) {
     const oracle::Generated g = oracle::generate(seed, false);
     const Files f(g);
     const RunResult r =
