@@ -12,6 +12,7 @@
 
 #include "e2e/checker.hpp"
 #include "e2e/run.hpp"
+#include "pddl/pddl.hpp"
 
 namespace {
 
@@ -64,6 +65,30 @@ TEST(Plans, ExampleDomainsGetTheirDocumentedVerdict) {
       ASSERT_TRUE(plan.has_value()) << r.out;
       EXPECT_EQ(static_cast<int>(plan->size()), c.length) << r.out;
     }
+  }
+}
+
+TEST(Plans, PddlExamplesGetTheirDocumentedPlans) {
+  struct PddlCase {
+    const char* domain;
+    const char* problem;
+    int length;
+  };
+  const PddlCase cases[] = {
+      {"bomb-clog.pddl", "bomb-clog-problem.pddl", 3},
+      {"grid-walk.pddl", "grid-walk-problem.pddl", 4},
+  };
+  for (const PddlCase& c : cases) {
+    SCOPED_TRACE(c.domain);
+    Reader grounded;
+    pddl::read_into(grounded, e2e::example(c.domain), e2e::example(c.problem));
+    const Domain d = check::from_reader(grounded);
+    const e2e::Run r =
+        e2e::run_planner({e2e::example(c.domain), e2e::example(c.problem)});
+    EXPECT_TRUE(judge(d, r, true)) << r.out;
+    auto plan = check::plan_in(r.out);
+    ASSERT_TRUE(plan.has_value()) << r.out;
+    EXPECT_EQ(static_cast<int>(plan->size()), c.length) << r.out;
   }
 }
 
