@@ -120,9 +120,16 @@ testing::AssertionResult clean_outcome(const RunResult& r, bool pddl) {
                                      << r.out << r.err;
 }
 
+// Runs of the planner are slow under AddressSanitizer.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr unsigned SEEDS = 60;
+#else
+constexpr unsigned SEEDS = 150;
+#endif
+
 TEST(DamagedText, EndsWithAVerdictOrOneErrorLine) {
   int failures = 0, refused = 0;
-  for (unsigned seed = 1; seed <= 150 && failures < 3; ++seed) {
+  for (unsigned seed = 1; seed <= SEEDS && failures < 3; ++seed) {
     const oracle::Generated g = oracle::generate(seed);
     std::mt19937 rng(seed);
     const bool in_domain = seed % 2 == 0;
@@ -144,7 +151,7 @@ TEST(DamagedText, EndsWithAVerdictOrOneErrorLine) {
     }
   }
   // Most damage must be seen, or the reader accepts too much.
-  EXPECT_GT(refused, 75);
+  EXPECT_GT(refused, static_cast<int>(SEEDS) / 2);
 }
 
 }  // namespace
