@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 
@@ -31,6 +32,31 @@ std::string example(const std::string& file) {
 
 Run run_planner(const std::vector<std::string>& args) {
   return testing_support::run_binary(args);
+}
+
+Run run_validator(const std::vector<std::string>& inputs,
+                  const std::vector<std::string>& plan,
+                  const std::vector<std::string>& options) {
+  std::string text;
+  for (const std::string& name : plan) text += '"' + name + "\" ";
+  const std::string path = write_temp("plan.txt", text + "\n");
+  std::vector<std::string> args = inputs;
+  args.insert(args.end(), {"--validate", path});
+  args.insert(args.end(), options.begin(), options.end());
+  Run r = run_planner(args);
+  std::remove(path.c_str());
+  return r;
+}
+
+testing::AssertionResult validator_accepts(
+    const std::vector<std::string>& inputs,
+    const std::vector<std::string>& plan) {
+  const Run r = run_validator(inputs, plan);
+  if (r.status == 0 && r.out.find("\nPlan valid.\n") != std::string::npos)
+    return testing::AssertionSuccess();
+  return testing::AssertionFailure() << "the validator rejects the plan ("
+                                     << "status " << r.status << "):\n"
+                                     << r.out << r.err;
 }
 
 }  // namespace e2e
