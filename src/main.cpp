@@ -58,7 +58,7 @@ int main(int argc, char** argv) {
   arm_limits(planner);
 
   if (!is_pddl && !open_domain(argv[1])) {
-    std::cerr << argv[0] << ": File " << argv[1] << " cannot be opened."
+    std::cerr << argv[0] << ": File " << shown(argv[1]) << " cannot be opened."
               << std::endl;
     std::exit(1);
   }

@@ -139,6 +139,13 @@ TEST(CommandLine, UnreadableDomainFileIsReportedOnStandardError) {
   }
 }
 
+// The file name is echoed as a message shows input: escaped.
+TEST(CommandLine, UnreadableFileNameIsShownEscaped) {
+  auto r = run_binary({"/no/such/dir/a\rb.al"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, BIN + ": File /no/such/dir/a\\rb.al cannot be opened.\n");
+}
+
 TEST(CommandLine, AcceptedArgumentListsGoOnToBuildTheDomain) {
   TempFile domain(DOMAIN_TEXT);
   const std::vector<std::vector<std::string>> cases = {
