@@ -148,4 +148,11 @@ void scan_options(Planner& planner, int argc, char** argv) {
   }
   // A replay and a validation are two different runs.
   if (replay && !planner.m_validate_file.empty()) print_usage(argv[0]);
+  // The default search is defined by its goal counts.
+  if (planner.m_search_mode == SEARCH_DEFAULT &&
+      planner.m_heuristic == HEURISTIC_RP) {
+    std::cerr << "ERROR: Option --heuristic rp needs --search ehc or gbfs."
+              << std::endl;
+    std::exit(1);
+  }
 }

@@ -95,6 +95,11 @@ class Planner {
   std::uint64_t m_clause_limit;  // --max-clauses
   bool m_names;                  // --names: literals written by name
 
+  // Counts of the heuristic searches (--search ehc|gbfs), for the
+  // statistics: states expanded and heuristic evaluations.
+  std::uint64_t m_expanded;
+  std::uint64_t m_evaluated;
+
   Planner(const Reader* reader, Timer* timer);
   virtual ~Planner();
 

@@ -1,0 +1,16 @@
+// Greedy best-first search on the heuristic value.  Every reachable belief
+// state is queued once; dead ends of the heuristic go last instead of being
+// dropped, so an empty queue proves that no plan exists.
+#pragma once
+
+#include "search/state_space.hpp"
+
+class GreedyBestFirst {
+ public:
+  explicit GreedyBestFirst(StateSpace& space) : m_space(space) {}
+  // The goal state found, or null when every reachable state was expanded.
+  CState* run(CState* init);
+
+ private:
+  StateSpace& m_space;
+};

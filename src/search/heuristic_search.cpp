@@ -1,0 +1,34 @@
+// The heuristic search modes of a run: enforced hill-climbing with greedy
+// best-first search as its complete fallback (--search ehc), or greedy
+// best-first search alone (--search gbfs).
+#include <iostream>
+
+#include "run/planner.hpp"
+#include "search/ehc.hpp"
+#include "search/gbfs.hpp"
+#include "search/state_space.hpp"
+
+bool heuristic_search(Planner& planner) {
+  std::unique_ptr<Heuristic> heuristic = make_heuristic(planner);
+  StateSpace space(planner, *heuristic);
+  CState* init = &planner.m_init_cstate;
+  if (space.start()) {
+    planner.report_plan(init);
+    return true;
+  }
+  CState* goal = nullptr;
+  if (planner.m_search_mode == SEARCH_EHC) {
+    goal = EnforcedHillClimbing(space).run(init);
+    if (goal == nullptr)
+      space.restart_progress(
+          "Enforced hill-climbing is stuck; greedy best-first search from "
+          "the initial state.");
+  }
+  if (goal == nullptr) goal = GreedyBestFirst(space).run(init);
+  if (goal == nullptr) {
+    std::cout << "No plan was found." << std::endl;
+    return false;
+  }
+  planner.report_plan(goal);
+  return true;
+}
