@@ -17,7 +17,7 @@
 #include "search/relaxed_plan.hpp"
 
 #include <algorithm>
-#include <deque>
+#include <cassert>
 
 #include "run/planner.hpp"
 
@@ -350,10 +350,21 @@ void RelaxedPlan::add_subgoal(Literal l) {
   m_agenda[level].push_back(l);
 }
 
+namespace {
+
+std::uint64_t selection_key(int action, int t) {
+  return (static_cast<std::uint64_t>(action) << 32) |
+         static_cast<std::uint32_t>(t);
+}
+
+}  // namespace
+
+bool RelaxedPlan::is_selected(int action, int t) const {
+  return m_selected.count(selection_key(action, t)) != 0;
+}
+
 void RelaxedPlan::select(int action, int t) {
-  const std::uint64_t key = (static_cast<std::uint64_t>(action) << 32) |
-                            static_cast<std::uint32_t>(t);
-  if (!m_selected.insert(key).second) return;
+  if (!m_selected.insert(selection_key(action, t)).second) return;
   if (t == 0) m_helpful[action] = 1;
   const RAction& a = m_actions[action];
   for (const Literals& k : a.imposs_neg)
@@ -381,9 +392,12 @@ void RelaxedPlan::select(int action, int t) {
   }
 }
 
-// Finds, backwards from the sources at layer t, a path to each used leaf at
-// layer 0 through noops (free) and edges (one action each), by a 0-1
-// breadth-first search, and selects the actions on the paths.
+// Marks, backwards from the sources at layer t, every node (literal, layer)
+// from which noops and edges lead to a source; then walks from each used
+// leaf at layer 0 forward through marked nodes to a source, selecting the
+// action of every edge taken.  The walk delays each action as long as a
+// noop allows and prefers edges whose action is selected at that layer
+// already, so that the paths of several leafs share their actions.
 void RelaxedPlan::trace(const std::vector<Literal>& sources, int t,
                         const Literals& used) {
   if (t == 0) return;
@@ -391,71 +405,66 @@ void RelaxedPlan::trace(const std::vector<Literal>& sources, int t,
   auto node = [n](Literal l, int layer) {
     return static_cast<std::size_t>(layer) * n + l;
   };
-  // The node buffers are shared by every trace of an evaluation; a node
-  // belongs to this trace when its stamp is the current one.
+  // The node marks are shared by every trace of an evaluation; a node is
+  // marked for this trace when its stamp is the current one.
   const std::size_t nodes = (static_cast<std::size_t>(t) + 1) * n;
   if (m_stamp.size() < nodes) {
     m_stamp.resize(nodes, 0);
-    m_dist.resize(nodes);
-    m_parent.resize(nodes);
     m_walked.resize(nodes, 0);
   }
   const std::uint32_t stamp = ++m_stamp_now;
-  auto dist = [&](std::size_t v) {
-    return m_stamp[v] == stamp ? m_dist[v] : NEVER;
-  };
-  auto reach = [&](std::size_t v, int d, std::size_t up, int effect) {
+  auto marked = [&](std::size_t v) { return m_stamp[v] == stamp; };
+  std::vector<std::size_t> stack;
+  auto mark = [&](std::size_t v) {
+    if (marked(v)) return;
     m_stamp[v] = stamp;
-    m_dist[v] = d;
-    m_parent[v] = {up, effect};
     m_walked[v] = 0;
+    stack.push_back(v);
   };
-  std::deque<std::size_t> queue;
-  for (Literal s : sources) {
-    reach(node(s, t), 0, 0, -1);
-    queue.push_back(node(s, t));
-  }
-  while (!queue.empty()) {
-    const std::size_t v = queue.front();
-    queue.pop_front();
+  for (Literal s : sources) mark(node(s, t));
+  while (!stack.empty()) {
+    const std::size_t v = stack.back();
+    stack.pop_back();
     const int layer = static_cast<int>(v / n);
-    const Literal x = static_cast<Literal>(v % n);
     if (layer == 0) continue;
+    const Literal x = static_cast<Literal>(v % n);
     const int below = layer - 1;
-    const int d = m_dist[v];
-    if (possible_at(x, below)) {
-      const std::size_t u = node(x, below);
-      if (dist(u) > d) {
-        reach(u, d, v, -1);
-        queue.push_front(u);
-      }
-    }
-    // The edges of a layer are sorted by their head for this lookup.
+    if (possible_at(x, below)) mark(node(x, below));
     const std::vector<Edge>& edges = m_edges[below];
     auto first =
         std::lower_bound(edges.begin(), edges.end(), x,
                          [](const Edge& e, Literal l) { return e.to < l; });
-    for (auto e = first; e != edges.end() && e->to == x; ++e) {
-      const std::size_t u = node(e->from, below);
-      if (dist(u) > d + 1) {
-        reach(u, d + 1, v, e->effect);
-        queue.push_back(u);
-      }
-    }
+    for (auto e = first; e != edges.end() && e->to == x; ++e)
+      mark(node(e->from, below));
   }
+
   for (Literal p : used) {
     std::size_t v = node(p, 0);
-    if (dist(v) == NEVER) continue;
-    while (static_cast<int>(v / n) < t && !m_walked[v]) {
+    if (!marked(v)) continue;
+    for (int layer = 0; layer < t && !m_walked[v]; ++layer) {
       m_walked[v] = 1;
-      const auto [up, effect] = m_parent[v];
-      if (effect >= 0) {
-        const int layer = static_cast<int>(v / n);
-        select(m_effects[effect].action, layer);
-        for (Literal b : m_effects[effect].body)
-          if (known_by(b, layer)) add_subgoal(b);
+      const Literal x = static_cast<Literal>(v % n);
+      const std::size_t up = node(x, layer + 1);
+      if (marked(up)) {
+        v = up;
+        continue;
       }
-      v = up;
+      const Edge* best = nullptr;
+      for (int i : m_out_edges[layer][x]) {
+        const Edge& e = m_edges[layer][i];
+        if (!marked(node(e.to, layer + 1))) continue;
+        if (best == nullptr) best = &e;
+        if (is_selected(m_effects[e.effect].action, layer)) {
+          best = &e;
+          break;
+        }
+      }
+      // A marked node below the top always has a way up.
+      assert(best != nullptr);
+      select(m_effects[best->effect].action, layer);
+      for (Literal b : m_effects[best->effect].body)
+        if (known_by(b, layer)) add_subgoal(b);
+      v = node(best->to, layer + 1);
     }
   }
 }
@@ -466,9 +475,25 @@ void RelaxedPlan::extract(int top, Evaluation* out) {
   m_added_at.assign(m_codes, -1);
   m_selected.clear();
   m_helpful.assign(m_actions.size(), 0);
-  for (int t = 0; t < top; ++t)
-    std::stable_sort(m_edges[t].begin(), m_edges[t].end(),
+  if (m_out_edges.size() < static_cast<std::size_t>(top)) {
+    m_out_edges.resize(top);
+    m_out_touched.resize(top);
+  }
+  for (int t = 0; t < top; ++t) {
+    std::vector<Edge>& edges = m_edges[t];
+    std::stable_sort(edges.begin(), edges.end(),
                      [](const Edge& a, const Edge& b) { return a.to < b.to; });
+    // The edges out of each literal, for the walks from the leafs.
+    // Entries filled by an earlier evaluation are emptied first.
+    auto& out = m_out_edges[t];
+    if (out.size() != m_codes) out.assign(m_codes, {});
+    for (Literal l : m_out_touched[t]) out[l].clear();
+    m_out_touched[t].clear();
+    for (std::size_t i = 0; i < edges.size(); ++i) {
+      if (out[edges[i].from].empty()) m_out_touched[t].push_back(edges[i].from);
+      out[edges[i].from].push_back(static_cast<int>(i));
+    }
+  }
 
   for (std::size_t g = 0; g < m_goals.size(); ++g) {
     if (m_goal_leafs[g].empty()) {

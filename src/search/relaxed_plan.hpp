@@ -79,6 +79,7 @@ class RelaxedPlan : public Heuristic {
   void extract(int top, Evaluation* out);
   void add_subgoal(Literal l);
   void select(int action, int t);
+  bool is_selected(int action, int t) const;
   void trace(const std::vector<Literal>& sources, int t, const Literals& used);
 
   const Planner& m_planner;
@@ -122,9 +123,10 @@ class RelaxedPlan : public Heuristic {
   // holds the current trace's stamp.
   std::vector<std::uint32_t> m_stamp;
   std::uint32_t m_stamp_now = 0;
-  std::vector<int> m_dist;
-  std::vector<std::pair<std::size_t, int>> m_parent;
   std::vector<char> m_walked;
+  // Per layer and literal, the edges out of it (indices into m_edges).
+  std::vector<std::vector<std::vector<int>>> m_out_edges;
+  std::vector<std::vector<Literal>> m_out_touched;  // non-empty entries
 
   std::uint64_t m_sat_questions = 0;
 };
