@@ -67,6 +67,13 @@ void set_long_option(Planner& planner, const std::string& name,
       planner.m_heuristic = HEURISTIC_RP;
     else
       bad_value(name, value, "goals or rp");
+  } else if (name == "--simplify") {
+    if (value == "vivify")
+      planner.m_simplify = SIMPLIFY_VIVIFY;
+    else if (value == "units")
+      planner.m_simplify = SIMPLIFY_UNITS;
+    else
+      bad_value(name, value, "vivify or units");
   } else if (name == "--time-limit") {
     planner.m_time_limit = positive_seconds(name, value);
   } else if (name == "--memory-limit") {
@@ -85,8 +92,9 @@ void set_long_option(Planner& planner, const std::string& name,
 
 bool takes_value(const std::string& name) {
   static const char* const names[] = {
-      "--search",      "--heuristic", "--time-limit", "--memory-limit",
-      "--max-clauses", "--plan-file", "--emit-al",    "--validate",
+      "--search",     "--heuristic",    "--simplify",
+      "--time-limit", "--memory-limit", "--max-clauses",
+      "--plan-file",  "--emit-al",      "--validate",
   };
   for (const char* n : names)
     if (name == n) return true;

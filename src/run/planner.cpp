@@ -15,6 +15,7 @@ Planner::Planner(const Reader* reader, Timer* timer)
       m_max_h(-1),
       m_search_mode(SEARCH_DEFAULT),
       m_heuristic(HEURISTIC_AUTO),
+      m_simplify(SIMPLIFY_AUTO),
       m_time_limit(0),
       m_memory_limit(0),
       m_clause_limit(DEFAULT_CLAUSE_LIMIT),

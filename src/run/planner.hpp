@@ -34,6 +34,15 @@ enum HeuristicKind {
   HEURISTIC_RP = 2
 };
 
+// How successor belief states are simplified (--simplify): by vivification,
+// or by unit propagation only.  SIMPLIFY_AUTO picks vivification for the
+// default search and plain propagation for the heuristic searches.
+enum SimplifyKind {
+  SIMPLIFY_AUTO = 0,
+  SIMPLIFY_VIVIFY = 1,
+  SIMPLIFY_UNITS = 2
+};
+
 // The default bound on the clauses of a formula's clause form or of its
 // negation (--max-clauses).
 constexpr std::uint64_t DEFAULT_CLAUSE_LIMIT = 1000000;
@@ -90,6 +99,7 @@ class Planner {
   std::string m_validate_file;   // --validate: the plan to check
   SearchMode m_search_mode;      // --search
   HeuristicKind m_heuristic;     // --heuristic
+  SimplifyKind m_simplify;       // --simplify
   double m_time_limit;           // --time-limit, seconds; 0 for none
   std::uint64_t m_memory_limit;  // --memory-limit, megabytes; 0 for none
   std::uint64_t m_clause_limit;  // --max-clauses
@@ -151,6 +161,7 @@ class Planner {
   int sat_value(CState* cs, const Effect& ef);
   void action_execute(CaseList* SF);
   CState* or_merge(CaseList* SF);
+  void simplify_successor(CState* cs);
 
   // --- search and plan execution (search/) -------------------------------
   bool search();

@@ -9,6 +9,7 @@
 #include "search/state_space.hpp"
 
 bool heuristic_search(Planner& planner) {
+  if (planner.m_simplify == SIMPLIFY_AUTO) planner.m_simplify = SIMPLIFY_UNITS;
   std::unique_ptr<Heuristic> heuristic = make_heuristic(planner);
   StateSpace space(planner, *heuristic);
   CState* init = &planner.m_init_cstate;

@@ -77,6 +77,10 @@ std::string usage_text() {
          "  --emit-al FILE\n"
          "     Write the grounded domain to FILE in the action\n"
          "     language and stop.\n"
+         "  --simplify vivify|units\n"
+         "     Simplify each successor belief state by vivification\n"
+         "     (the default search's way) or by unit propagation\n"
+         "     only (the default of ehc and gbfs).\n"
          "\n";
 }
 
@@ -183,6 +187,12 @@ TEST(CommandLine, BadLongOptionValuesAreNamed) {
       {{"FILE", "--max-clauses=0"},
        "ERROR: Option --max-clauses takes a whole number above 0, not "
        "\"0\".\n"},
+      {{"FILE", "--simplify", "none"},
+       "ERROR: Option --simplify takes vivify or units, not \"none\".\n"},
+      {{"FILE", "--heuristic", "rp"},
+       "ERROR: Option --heuristic rp needs --search ehc or gbfs.\n"},
+      {{"FILE", "--search=default", "--heuristic=rp"},
+       "ERROR: Option --heuristic rp needs --search ehc or gbfs.\n"},
   };
   for (const auto& [args, message] : cases) {
     SCOPED_TRACE(::testing::PrintToString(args));
