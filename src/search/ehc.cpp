@@ -14,22 +14,22 @@ CState* EnforcedHillClimbing::run(CState* init) {
   const Evaluation& first = m_space.evaluate(init);
   if (first.dead_end) return nullptr;
   CState* current = init;
-  int value = first.value;
-  m_space.report_value(value);
+  Rank rank = m_space.rank(init);
+  m_space.report_value(rank.value);
   for (;;) {
     CState* better = nullptr;
-    if (m_space.has_helpful_actions()) better = improve(current, value, true);
+    if (m_space.has_helpful_actions()) better = improve(current, rank, true);
     if (better == nullptr && m_goal == nullptr)
-      better = improve(current, value, false);
+      better = improve(current, rank, false);
     if (m_goal != nullptr) return m_goal;
     if (better == nullptr) return nullptr;
     current = better;
-    value = m_space.evaluate(current).value;
-    m_space.report_value(value);
+    rank = m_space.rank(current);
+    m_space.report_value(rank.value);
   }
 }
 
-CState* EnforcedHillClimbing::improve(CState* root, int bound,
+CState* EnforcedHillClimbing::improve(CState* root, Rank bound,
                                       bool helpful_only) {
   std::deque<CState*> queue{root};
   std::unordered_set<const CState*> seen{root};
@@ -52,7 +52,7 @@ CState* EnforcedHillClimbing::improve(CState* root, int bound,
       if (!seen.insert(step.state).second) continue;
       const Evaluation& e = m_space.evaluate(step.state);
       if (e.dead_end) continue;
-      if (e.value < bound) return step.state;
+      if (m_space.rank(step.state) < bound) return step.state;
       queue.push_back(step.state);
     }
   }

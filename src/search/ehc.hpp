@@ -1,6 +1,6 @@
 // Enforced hill-climbing: from the current state, a breadth-first search
-// for a state with a strictly better heuristic value, first through helpful
-// actions only, then through all; from that state the same again.  Dead
+// for a state of strictly better rank (value, then knowledge), first through
+// helpful actions only, then through all; from that state the same again.  Dead
 // ends of the heuristic are pruned, so a failure proves nothing.
 #pragma once
 
@@ -15,7 +15,7 @@ class EnforcedHillClimbing {
  private:
   // A state better than bound reached from root, or null; a goal found on
   // the way is stored in m_goal and returned.
-  CState* improve(CState* root, int bound, bool helpful_only);
+  CState* improve(CState* root, Rank bound, bool helpful_only);
 
   StateSpace& m_space;
   CState* m_goal = nullptr;

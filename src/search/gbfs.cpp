@@ -1,11 +1,10 @@
 // Greedy best-first search.  The open list orders states by dead-end mark,
-// then heuristic value, then age (first in, first out among equals, which
-// keeps the search broad on plateaus).  The goal is tested when a state is
-// generated, as in the default search.
+// then rank (heuristic value, then knowledge), then age (first in, first out
+// among equals, which keeps the search broad on plateaus).  The goal is tested
+// when a state is generated, as in the default search.
 #include "search/gbfs.hpp"
 
 #include <queue>
-#include <tuple>
 #include <unordered_set>
 #include <vector>
 
@@ -15,13 +14,15 @@ namespace {
 
 struct Entry {
   bool dead_end;
-  int value;
+  Rank rank;
   std::uint64_t age;
   CState* state;
   // The queue's top is its greatest element: the best entry.
   bool operator<(const Entry& o) const {
-    return std::tie(o.dead_end, o.value, o.age) <
-           std::tie(dead_end, value, age);
+    if (dead_end != o.dead_end) return dead_end;
+    if (o.rank < rank) return true;
+    if (rank < o.rank) return false;
+    return age > o.age;
   }
 };
 
@@ -32,20 +33,20 @@ CState* GreedyBestFirst::run(CState* init) {
   std::unordered_set<const CState*> seen{init};
   std::uint64_t age = 0;
   const Evaluation& first = m_space.evaluate(init);
-  open.push({first.dead_end, first.value, age++, init});
+  open.push({first.dead_end, m_space.rank(init), age++, init});
   const int all = static_cast<int>(m_space.actions());
   while (!open.empty()) {
     const Entry top = open.top();
     open.pop();
     m_space.count_expansion();
-    if (!top.dead_end) m_space.report_value(top.value);
+    if (!top.dead_end) m_space.report_value(top.rank.value);
     for (int a = 0; a < all; ++a) {
       const StateSpace::Step step = m_space.successor(top.state, a);
       if (step.state == nullptr) continue;
       if (step.goal) return step.state;
       if (!seen.insert(step.state).second) continue;
       const Evaluation& e = m_space.evaluate(step.state);
-      open.push({e.dead_end, e.value, age++, step.state});
+      open.push({e.dead_end, m_space.rank(step.state), age++, step.state});
     }
   }
   return nullptr;

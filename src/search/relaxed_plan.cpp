@@ -365,7 +365,9 @@ bool RelaxedPlan::is_selected(int action, int t) const {
 
 void RelaxedPlan::select(int action, int t) {
   if (!m_selected.insert(selection_key(action, t)).second) return;
-  if (t == 0) m_helpful[action] = 1;
+  // The walks delay actions to late layers, so an action the state allows
+  // now is helpful wherever the plan uses it.
+  if (m_action_level[action] == 0) m_helpful[action] = 1;
   const RAction& a = m_actions[action];
   for (const Literals& k : a.imposs_neg)
     for (Literal l : k)

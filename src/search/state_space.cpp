@@ -48,6 +48,10 @@ const Evaluation& StateSpace::evaluate(CState* cs) {
   return m_evaluations.emplace(cs, std::move(e)).first->second;
 }
 
+Rank StateSpace::rank(CState* cs) {
+  return {evaluate(cs).value, static_cast<int>(cs->m_L->m_L.count())};
+}
+
 void StateSpace::count_expansion() { ++m_planner.m_expanded; }
 
 void StateSpace::report_value(int value) {

@@ -12,6 +12,19 @@
 class Planner;
 class CState;
 
+// The order of the heuristic searches: the heuristic value first, then the
+// number of known literals.  The relaxation cannot see what a step teaches
+// (pushing against a wall of a grid whose position is unknown leaves the
+// relaxed plan as long as before), so among equal values the state that
+// knows more is taken for the nearer.
+struct Rank {
+  int value;
+  int known;
+  bool operator<(const Rank& o) const {
+    return value != o.value ? value < o.value : known > o.known;
+  }
+};
+
 class StateSpace {
  public:
   StateSpace(Planner& planner, Heuristic& heuristic);
@@ -28,6 +41,7 @@ class StateSpace {
   bool start();
 
   const Evaluation& evaluate(CState* cs);
+  Rank rank(CState* cs);
   bool has_helpful_actions() const { return m_heuristic.has_helpful_actions(); }
   std::size_t actions() const;
   void count_expansion();
