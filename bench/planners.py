@@ -45,6 +45,8 @@ GEN_FAMILIES = [
     ("ring", ["ring", "{n}"], [6, 8, 10, 12, 14, 16]),
     ("grid", ["grid", "{n}"], [8, 16, 24, 32, 40]),
     ("cube", ["cube", "{n}"], [8, 12, 16, 20, 24]),
+    ("grid-center", ["grid", "{n}", "--center"], [15, 31, 45, 61]),
+    ("cube-center", ["cube", "{n}", "--center"], [7, 11, 15, 21]),
 ]
 
 

@@ -58,8 +58,10 @@ void set_long_option(Planner& planner, const std::string& name,
       planner.m_search_mode = SEARCH_EHC;
     else if (value == "gbfs")
       planner.m_search_mode = SEARCH_GBFS;
+    else if (value == "alt")
+      planner.m_search_mode = SEARCH_ALT;
     else
-      bad_value(name, value, "default, ehc or gbfs");
+      bad_value(name, value, "default, ehc, gbfs or alt");
   } else if (name == "--heuristic") {
     if (value == "goals")
       planner.m_heuristic = HEURISTIC_GOALS;

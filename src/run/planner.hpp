@@ -24,7 +24,12 @@ enum Task { SEARCH = 0, DOPLAN = 1, VALIDATE = 2 };
 enum Algorithm { GREEDY = 0 };
 // The strategy behind a search run (--search); SEARCH_DEFAULT is the
 // best-first search on goal counts whose output is fixed.
-enum SearchMode { SEARCH_DEFAULT = 0, SEARCH_EHC = 1, SEARCH_GBFS = 2 };
+enum SearchMode {
+  SEARCH_DEFAULT = 0,
+  SEARCH_EHC = 1,
+  SEARCH_GBFS = 2,
+  SEARCH_ALT = 3  // greedy best-first, alternating with the goal count
+};
 // The ranking of belief states (--heuristic).  HEURISTIC_AUTO picks the
 // strategy's own: goal counts for the default search, the relaxed plan for
 // the others.

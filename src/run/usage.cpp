@@ -64,7 +64,10 @@ void print_usage(const char* prog_name) {
             << "  --simplify vivify|units\n"
             << "     Simplify each successor belief state by vivification\n"
             << "     (the default search's way) or by unit propagation\n"
-            << "     only (the default of ehc and gbfs).\n"
+            << "     only (the default of ehc, gbfs and alt).\n"
+            << "  --search alt\n"
+            << "     Greedy best-first search that takes turns between the\n"
+            << "     heuristic's order and the goal counts of the default.\n"
             << "\n"
             << std::flush;
   std::exit(1);

@@ -29,24 +29,36 @@ struct Entry {
 }  // namespace
 
 CState* GreedyBestFirst::run(CState* init) {
-  std::priority_queue<Entry> open;
+  // With alternation a second open list holds every state too, ranked by
+  // the default search's goal count; the lists take turns, and a state
+  // taken from one is skipped when the other offers it again.
+  std::priority_queue<Entry> open[2];
+  const int lists = m_alternate ? 2 : 1;
   std::unordered_set<const CState*> seen{init};
+  std::unordered_set<const CState*> expanded;
   std::uint64_t age = 0;
-  const Evaluation& first = m_space.evaluate(init);
-  open.push({first.dead_end, m_space.rank(init), age++, init});
+  auto push = [&](CState* cs) {
+    const bool dead = m_space.evaluate(cs).dead_end;
+    open[0].push({dead, m_space.rank(cs), age, cs});
+    if (m_alternate) open[1].push({false, m_space.goal_rank(cs), age, cs});
+    ++age;
+  };
+  push(init);
   const int all = static_cast<int>(m_space.actions());
-  while (!open.empty()) {
-    const Entry top = open.top();
-    open.pop();
+  for (std::uint64_t turn = 0;; ++turn) {
+    std::priority_queue<Entry>& list = open[turn % lists];
+    if (list.empty()) break;
+    const Entry top = list.top();
+    list.pop();
+    if (m_alternate && !expanded.insert(top.state).second) continue;
     m_space.count_expansion();
-    if (!top.dead_end) m_space.report_value(top.rank.value);
+    if (!top.dead_end && &list == &open[0])
+      m_space.report_value(top.rank.value);
     for (int a = 0; a < all; ++a) {
       const StateSpace::Step step = m_space.successor(top.state, a);
       if (step.state == nullptr) continue;
       if (step.goal) return step.state;
-      if (!seen.insert(step.state).second) continue;
-      const Evaluation& e = m_space.evaluate(step.state);
-      open.push({e.dead_end, m_space.rank(step.state), age++, step.state});
+      if (seen.insert(step.state).second) push(step.state);
     }
   }
   return nullptr;

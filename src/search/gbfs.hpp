@@ -7,10 +7,14 @@
 
 class GreedyBestFirst {
  public:
-  explicit GreedyBestFirst(StateSpace& space) : m_space(space) {}
+  // With alternate, expansions take turns between the heuristic's order
+  // and the default search's (satisfied goals, then knowledge).
+  GreedyBestFirst(StateSpace& space, bool alternate)
+      : m_space(space), m_alternate(alternate) {}
   // The goal state found, or null when every reachable state was expanded.
   CState* run(CState* init);
 
  private:
   StateSpace& m_space;
+  bool m_alternate;
 };

@@ -1,6 +1,7 @@
 // The heuristic search modes of a run: enforced hill-climbing with greedy
-// best-first search as its complete fallback (--search ehc), or greedy
-// best-first search alone (--search gbfs).
+// best-first search as its complete fallback (--search ehc), greedy
+// best-first search on the heuristic (--search gbfs), or greedy best-first
+// search that alternates with the default's goal count (--search alt).
 #include <iostream>
 
 #include "run/planner.hpp"
@@ -25,7 +26,11 @@ bool heuristic_search(Planner& planner) {
           "Enforced hill-climbing is stuck; greedy best-first search from "
           "the initial state.");
   }
-  if (goal == nullptr) goal = GreedyBestFirst(space).run(init);
+  // The fallback of the climb alternates: it follows the goal count where
+  // the heuristic has just failed.
+  if (goal == nullptr)
+    goal =
+        GreedyBestFirst(space, planner.m_search_mode != SEARCH_GBFS).run(init);
   if (goal == nullptr) {
     std::cout << "No plan was found." << std::endl;
     return false;

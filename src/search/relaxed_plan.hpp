@@ -3,7 +3,8 @@
 // literals possible in some, and learns that a possible literal is known
 // when the belief state entails the disjunction of the initial literals it
 // follows from.  The length of a relaxed plan read back from the first layer
-// that reaches the goal is the value; its first-layer actions are helpful.
+// that reaches the goal is the value; the actions it uses that the state
+// itself allows are the helpful ones.
 #pragma once
 
 #include <cstdint>

@@ -52,6 +52,13 @@ Rank StateSpace::rank(CState* cs) {
   return {evaluate(cs).value, static_cast<int>(cs->m_L->m_L.count())};
 }
 
+Rank StateSpace::goal_rank(CState* cs) {
+  int open = 0;
+  for (const Literals& d : m_planner.m_gd)
+    if (!cs->m_L->satisfies(&d)) ++open;
+  return {open, static_cast<int>(cs->m_L->m_L.count())};
+}
+
 void StateSpace::count_expansion() { ++m_planner.m_expanded; }
 
 void StateSpace::report_value(int value) {

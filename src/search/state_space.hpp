@@ -42,6 +42,9 @@ class StateSpace {
 
   const Evaluation& evaluate(CState* cs);
   Rank rank(CState* cs);
+  // The default search's order in the same terms: goal disjunctions no
+  // known literal satisfies, then knowledge.
+  Rank goal_rank(CState* cs);
   bool has_helpful_actions() const { return m_heuristic.has_helpful_actions(); }
   std::size_t actions() const;
   void count_expansion();

@@ -80,7 +80,10 @@ std::string usage_text() {
          "  --simplify vivify|units\n"
          "     Simplify each successor belief state by vivification\n"
          "     (the default search's way) or by unit propagation\n"
-         "     only (the default of ehc and gbfs).\n"
+         "     only (the default of ehc, gbfs and alt).\n"
+         "  --search alt\n"
+         "     Greedy best-first search that takes turns between the\n"
+         "     heuristic's order and the goal counts of the default.\n"
          "\n";
 }
 
@@ -172,7 +175,8 @@ TEST(CommandLine, BadLongOptionValuesAreNamed) {
   TempFile domain(DOMAIN_TEXT);
   const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
       {{"FILE", "--search", "astar"},
-       "ERROR: Option --search takes default, ehc or gbfs, not \"astar\".\n"},
+       "ERROR: Option --search takes default, ehc, gbfs or alt, not "
+       "\"astar\".\n"},
       {{"FILE", "--heuristic=hmax"},
        "ERROR: Option --heuristic takes goals or rp, not \"hmax\".\n"},
       {{"FILE", "--time-limit", "-1"},

@@ -209,6 +209,7 @@ TEST(Plans, HeuristicSearchesAgreeWithTheDefaultOnWhetherAPlanExists) {
       {"--search=gbfs"},
       {"--search", "ehc", "--heuristic", "goals"},
       {"--search", "gbfs", "--heuristic=goals"},
+      {"--search=alt"},
   };
   auto verdicts = [&](const Domain& d, const std::string& path,
                       const std::string& what) {

@@ -102,7 +102,8 @@ const std::vector<Case>& cases() {
        {1}},
       // at(r1..r3) = 0, 2, 4; closed(r1..r3) = 6, 8, 10, all open at first.
       // Every window needs the robot's room known through two moves; the
-      // three windows share the same moves and the same close.
+      // three windows share the same moves and the same close, and both
+      // actions are helpful though the close comes last.
       {"a ring of three rooms",
        6,
        {{"cw", {{{2, 1}, {0}}, {{4, 3}, {2}}, {{0, 5}, {4}}}, {}},
@@ -111,7 +112,7 @@ const std::vector<Case>& cases() {
        {{0, 2, 4}, {1, 3}, {1, 5}, {3, 5}},
        {{6}, {8}, {10}},
        3,
-       {0}},
+       {0, 1}},
   };
   return all;
 }
