@@ -90,6 +90,9 @@ class CState {
   bool goal_satisfied();
   bool implies(const Action* act) const;
   bool unsatisfiable_with(const ClauseSet* cnf) const;
+  // Whether some world satisfies the known literals and the clauses; unlike
+  // the queries above it does not rely on clauses free of known literals.
+  bool satisfiable() const;
   bool solvable_assume_negation(const Literals* x) const;
   bool solvable_assume(const Literals* x) const;
 

@@ -83,6 +83,21 @@ class Query {
 
 std::uint64_t sat_solver_calls() { return solver_calls; }
 
+bool satisfiable(const ClauseSet& cnf) {
+  Query q;
+  for (const Literals& c : cnf) q.load(c);
+  return q.simplify() && q.solve();
+}
+
+bool CState::satisfiable() const {
+  Query q;
+  const Bitset& L = m_L->m_L;
+  for (std::size_t x = L.find_first(); x != Bitset::npos; x = L.find_next(x))
+    q.load(Literals{static_cast<Literal>(x)});
+  q.load(m_clauses);
+  return q.simplify() && q.solve();
+}
+
 // An impossibility condition blocks the action unless one of its literals is
 // known false; falsity that only follows from the clauses does not count.
 bool Action::is_executable(const CState* cs) const {
@@ -91,10 +106,37 @@ bool Action::is_executable(const CState* cs) const {
     const Literals neg = m_planner->negate(k);
     if (!cs->m_L->intersect(&neg)) return false;
   }
-  if (m_execs.empty()) return true;
-  for (const Literals& e : m_execs)
-    if (cs->includes(&e)) return true;
-  return cs->implies(this);
+  if (!m_execs.empty()) {
+    bool holds = false;
+    for (const Literals& e : m_execs)
+      if (cs->includes(&e)) {
+        holds = true;
+        break;
+      }
+    if (!holds && !cs->implies(this)) return false;
+  }
+  return !may_clash(cs);
+}
+
+// A clash condition with a literal known false holds in no world, and one
+// wholly known holds in all of them; only the others need the solver.
+bool Action::may_clash(const CState* cs) const {
+  const Bitset& L = cs->m_L->m_L;
+  for (const Literals& c : m_clash_conds) {
+    bool blocked = false;
+    for (Literal l : c)
+      if (L.test(complement(l))) {
+        blocked = true;
+        break;
+      }
+    if (blocked) continue;
+    if (cs->includes(&c)) return true;
+    m_planner->m_timer->start(TIMER_SAT_EXECUTABILITY);
+    const bool possible = cs->solvable_assume(&c);
+    m_planner->m_timer->end(TIMER_SAT_EXECUTABILITY);
+    if (possible) return true;
+  }
+  return false;
 }
 
 bool CState::implies(const Action* act) const {

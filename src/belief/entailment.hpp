@@ -38,3 +38,7 @@ class DisjunctionOracle {
   std::unique_ptr<Solver> m_solver;  // null until the first question
   std::uint64_t m_questions = 0;
 };
+
+// Whether the conjunction of the clauses has a model (an empty clause has
+// none).
+bool satisfiable(const ClauseSet& cnf);

@@ -1,6 +1,7 @@
 // Ground actions and their effects; the executability test lives with the
 // other belief-state queries.
 #include <iostream>
+#include <optional>
 
 #include "run/planner.hpp"
 
@@ -22,11 +23,47 @@ void Action::add_exec(Literals c) {
 
 void Action::add_imposs(Literals c) { m_imposs.push_back(std::move(c)); }
 
+namespace {
+
+bool complementary(const Literals& a, const Literals& b) {
+  for (Literal l : a)
+    if (b.contains(complement(l))) return true;
+  return false;
+}
+
+// The condition under which both effects fire; empty when they never can
+// (their conditions hold a literal and its complement).
+std::optional<Literals> joint_condition(const Effect& a, const Effect& b) {
+  Literals both = a.m_body;
+  both.insert(b.m_body.begin(), b.m_body.end());
+  for (Literal l : both)
+    if (both.contains(complement(l))) return std::nullopt;
+  return both;
+}
+
+}  // namespace
+
+// Only an effect whose head meets the complement of a head seen before (or
+// of its own) is compared with the others, so that an action without
+// complementary heads pays one lookup per head literal.
 void Action::add_effect(Literals head, Literals body) {
   Effect e;
   e.set_head(std::move(head));
   e.set_body(std::move(body));
   m_effects.push_back(std::move(e));
+  Effect& added = m_effects.back();
+  const bool may_clash = complementary(added.m_head, m_head_literals) ||
+                         complementary(added.m_head, added.m_head);
+  m_head_literals.insert(added.m_head.begin(), added.m_head.end());
+  if (!may_clash) return;
+  for (Effect& other : m_effects) {
+    if (!complementary(added.m_head, other.m_head)) continue;
+    const std::optional<Literals> cond = joint_condition(added, other);
+    if (!cond) continue;
+    m_clash_conds.insert(*cond);
+    added.m_clashes = true;
+    other.m_clashes = true;
+  }
 }
 
 void Action::print() const {

@@ -18,6 +18,9 @@ class Effect {
   Literals m_head;
   Literals m_body;
   Literals m_neg_body;
+  // Some effect of the same action (this one included) makes a literal of
+  // m_head false under a condition that can hold together with m_body.
+  bool m_clashes = false;
 
   Effect() = default;
   void set_head(Literals h);
@@ -40,6 +43,11 @@ class Action {
   ClauseSet m_neg_execs;  // per distinct condition, its complements
   EffectList m_effects;   // one per dynamic law, file order
   ExecList m_imposs;      // one conjunction per impossible law, file order
+  // The conditions under which the firing effects would make a fluent both
+  // true and false: the action has no outcome in a world where one holds.
+  // One consistent conjunction per clashing pair of effects (distinct).
+  ClauseSet m_clash_conds;
+  Literals m_head_literals;  // every literal some effect makes true
 
   Action(const Planner* p, const std::string& name);
 
@@ -53,8 +61,13 @@ class Action {
   const ExecList* get_imposs() const { return &m_imposs; }
   const ClauseSet* get_neg_execs() const { return &m_neg_execs; }
 
-  // True when the action may be applied in every world of cs.
+  // True when the action may be applied in every world of cs: no
+  // impossibility condition blocks it, an executability condition holds
+  // (when it has any) and no world of cs makes its effects clash.
   bool is_executable(const CState* cs) const;
+  // True when some world of cs satisfies a clash condition.  Free for an
+  // action without complementary heads.
+  bool may_clash(const CState* cs) const;
   void print() const;
 };
 

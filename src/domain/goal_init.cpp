@@ -8,6 +8,7 @@
 #include <functional>
 #include <iostream>
 
+#include "belief/entailment.hpp"
 #include "run/planner.hpp"
 #include "simplify/clause_set.hpp"
 #include "simplify/vivify.hpp"
@@ -16,7 +17,11 @@ bool Planner::build_goal() {
   for (const StringList& disjunction : m_reader->m_gd)
     m_gd.insert(ground(&disjunction));
 
-  if (!simplifyCNF(&m_gd)) {
+  // The solver decides; the simplifier alone may miss a contradiction, and
+  // which one it finds would depend on the order it visits the clauses in.
+  const bool refuted = !satisfiable(m_gd);
+  if (refuted) report_unsatisfiable();
+  if (refuted || !simplifyCNF(&m_gd)) {
     std::cout << "The goal:\n";
     for (const Literals& d : m_gd) {
       print(d);
@@ -89,7 +94,11 @@ bool Planner::build_init() {
   std::cout << "m_init_cstate.m_clauses.size() = "
             << m_init_cstate.m_clauses.size() << '\n';
 
-  if (!simplifyCNF(&m_init_cstate)) {
+  // As for the goal, the solver decides whether the initial state has a
+  // world at all.
+  const bool refuted = !m_init_cstate.satisfiable();
+  if (refuted) report_unsatisfiable();
+  if (refuted || !simplifyCNF(&m_init_cstate)) {
     std::cout << "Inconsistent Initial Information!\n" << std::flush;
     std::exit(0);
   }

@@ -161,6 +161,10 @@ class Planner {
   CSClause* add_clause(CSClause* s);
 
   // --- successor computation (search/successor.cpp) ----------------------
+  // The frozen successor of csin, which is csin itself when no effect
+  // changes any world.  It holds the outcomes of the worlds where the action
+  // has one; null when it has none in any world (the action is then not
+  // executable in csin, which callers test first).
   CState* next_cstate(CState* csin, const Action* act);
   void split_effect(CState* cs, const Effect& ef, CaseList* SF1);
   int sat_value(CState* cs, const Effect& ef);

@@ -14,9 +14,6 @@
 
 namespace {
 
-const char* const kUnsatMessage =
-    "Proved UNSATISFIABLE by Morvane !!\n(polynomial instance)\n";
-
 // Shortens a detached record in place; only problem clauses are vivified,
 // so the learnt flag is not kept.
 void set_size(clause* c, int n) { c->size_learnt = n * 2; }
@@ -226,10 +223,7 @@ int refreshClause(solver* s, clause** c) {
     enqueue(s, lits[0], nullptr);
     return 0;
   }
-  if (clause_size(cl) == 0) {
-    std::fputs(kUnsatMessage, stderr);
-    return -1;
-  }
+  if (clause_size(cl) == 0) return -1;
   return 1;
 }
 
@@ -307,23 +301,28 @@ void CNF_extract(ClauseSet* cnf, solver* s, int Unitclauses_new,
   solver_delete(s);
 }
 
+void report_unsatisfiable() {
+  std::fputs("Proved UNSATISFIABLE by Morvane !!\n(polynomial instance)\n",
+             stderr);
+}
+
+// A conflict at the root, wherever it is met (loading, between two
+// clauses, after a cycle), proves the clauses unsatisfiable just as an
+// emptied clause does: every one gives the same verdict, so that the answer
+// does not depend on the order in which the clauses are visited.
 bool simplifyCNF(ClauseSet* cnf) {
   solver* s = solver_new();
   srand(1);
   if (!parse_CNFtoSimp(cnf, s)) {
     solver_delete(s);
-    return true;
+    report_unsatisfiable();
+    return false;
   }
   CnfMeasure m;
-  switch (vivify_cycles(s, &m)) {
-    case VIVIFY_CONFLICT:
-      solver_delete(s);
-      return true;
-    case VIVIFY_EMPTY_CLAUSE:
-      solver_delete(s);
-      return false;
-    case VIVIFY_DONE:
-      break;
+  if (vivify_cycles(s, &m) != VIVIFY_DONE) {
+    solver_delete(s);
+    report_unsatisfiable();
+    return false;
   }
   CNF_extract(cnf, s, m.units, m.clauses, m.lits);
   return true;

@@ -14,10 +14,15 @@ typedef struct veci_t veci;
 struct clause_t;
 typedef struct clause_t clause;
 
-// False only when a clause was reduced to the empty clause (unsatisfiable;
-// the input is unchanged).  Otherwise true, the input rewritten or unchanged.
+// False when the vivification proved the clauses unsatisfiable (a conflict
+// at the root or an emptied clause; the message of report_unsatisfiable is
+// written and the input is unchanged).  Otherwise true, the input rewritten
+// or unchanged; true does not prove satisfiability.
 bool simplifyCNF(CState* cs);
 bool simplifyCNF(ClauseSet* cnf);
+// Writes the message that a CNF was proved to have no model (standard
+// error).
+void report_unsatisfiable();
 
 bool parse_CNFtoSimp(CState* cs, solver* s);
 bool parse_CNFtoSimp(const ClauseSet* cnf, solver* s);

@@ -18,7 +18,7 @@ CnfMeasure engine_measure(solver* s);
 
 enum VivifyOutcome {
   VIVIFY_DONE,          // fixpoint reached; the engine holds the result
-  VIVIFY_CONFLICT,      // a root conflict: leave the input as it is
+  VIVIFY_CONFLICT,      // a root conflict: unsatisfiable
   VIVIFY_EMPTY_CLAUSE,  // a clause lost every literal: unsatisfiable
 };
 

@@ -70,18 +70,21 @@ bool simplifyCNF(CState* cs) {
   solver* s = solver_new();
   srand(1);
 
-  if (cs->m_clauses.empty() || !parse_CNFtoSimp(cs, s)) {
+  if (cs->m_clauses.empty()) {
     solver_delete(s);
     timer->end(TIMER_SIMPLIFICATION);
     return true;
   }
-
+  // Every conflict at the root is a proof of unsatisfiability (see the
+  // clause-set form).
+  const bool loaded = parse_CNFtoSimp(cs, s);
   CnfMeasure m;
-  VivifyOutcome out = vivify_cycles(s, &m);
+  const bool done = loaded && vivify_cycles(s, &m) == VIVIFY_DONE;
   timer->end(TIMER_SIMPLIFICATION);
-  if (out != VIVIFY_DONE) {
+  if (!done) {
     solver_delete(s);
-    return out == VIVIFY_CONFLICT;
+    report_unsatisfiable();
+    return false;
   }
   CNF_extract(cs, s, m.units, m.clauses, m.lits);
   return true;

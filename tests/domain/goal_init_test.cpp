@@ -74,8 +74,16 @@ TEST(BuildGoal, FillsTheGoalSets) {
       // No goal, or only a tautology: the goal is true, its negation false.
       {"", true, {}, {}, {}, {}, {{}}, ""},
       {"goal c | -c;", true, {}, {}, {}, {}, {{}}, ""},
-      // The simplifier proves these four unsatisfiable; they are written by
-      // fluent number.
+      // A contradiction between two unit goals is found as surely as one
+      // that needs reasoning; the goal is written by fluent number.
+      {"goal a, -a;",
+       false,
+       {{0}, {1}},
+       {},
+       {},
+       {},
+       {},
+       "The goal:\n0\n-0\nis not satisfiable"},
       {"goal a | b; goal a | -b; goal -a | b; goal -a | -b;",
        false,
        {{0, 2}, {0, 3}, {1, 2}, {1, 3}},
@@ -266,10 +274,9 @@ TEST(GoalAndInitRun, EmptyGoalHoldsInTheInitialState) {
   }
 }
 
-// No two unit clauses clash, so only the simplifier can find this
-// contradiction.  Whether it does depends on the order in which it visits the
-// clauses, which follows their addresses and so differs between builds; when
-// it does, the run ends there with status 0.
+// No two unit clauses clash, so the formula passes the normalisation; the
+// initial state has no world, and the run ends there with status 0 in every
+// build, whatever order the simplifier visits the clauses in.
 TEST(GoalAndInitRun, ContradictionFoundBySimplifierEndsTheRun) {
   TempFile file(HEAD + UNSATISFIABLE_PAIRS_INIT + "goal a;\n");
   const testing_support::RunResult r = run_binary({file.path()});
@@ -278,12 +285,9 @@ TEST(GoalAndInitRun, ContradictionFoundBySimplifierEndsTheRun) {
       "Initial cstate before simplification: \n" +
       summary(0, 4, 8, "2") + "m_init_cstate.m_clauses.size() = 4\n";
   ASSERT_EQ(r.out.substr(0, before.size()), before);
-  const std::string rest = r.out.substr(before.size());
-  if (rest.rfind("Inconsistent", 0) == 0)
-    EXPECT_EQ(rest, "Inconsistent Initial Information!\n");
-  else
-    EXPECT_EQ(rest.rfind("Initial cstate after simplification: \n", 0), 0u)
-        << rest;
+  EXPECT_EQ(r.out.substr(before.size()), "Inconsistent Initial Information!\n");
+  EXPECT_EQ(r.err,
+            "Proved UNSATISFIABLE by Morvane !!\n(polynomial instance)\n");
   EXPECT_EQ(r.status, 0);
 }
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <random>
+#include <set>
 #include <sstream>
 
 #include "e2e/checker.hpp"
@@ -126,16 +127,13 @@ class RandomDomain {
     for (int a = 0; a < acts; ++a) {
       const std::string an = "a" + std::to_string(a);
       check::ActionLaws& laws = d.actions[an];
-      // One polarity per fluent for all heads of this action.
-      std::vector<bool> polarity(n);
-      for (int i = 0; i < n; ++i) polarity[i] = chance(50);
+      // Heads may set a fluent both ways, in two laws or in one; the
+      // action then has no outcome in a world where both fire.
       const int effects = pick(1, 4);
       for (int e = 0; e < effects; ++e) {
         Conj head = literals(n, pick(1, 2));
-        for (Lit& l : head) {
-          l.positive = polarity[l.fluent];
-          reachable[l.fluent].push_back(l);
-        }
+        if (chance(5)) head.push_back(Lit{head[0].fluent, !head[0].positive});
+        for (const Lit& l : head) reachable[l.fluent].push_back(l);
         Conj body = literals(n, chance(20) ? 0 : chance(60) ? 1 : 2);
         laws.effects.push_back({head, body});
         text << an << " causes " << join(head, ", ") << if_part(body) << ";\n";
@@ -243,6 +241,136 @@ TEST(Plans, HeuristicSearchesAgreeWithTheDefaultOnWhetherAPlanExists) {
     const std::string path = e2e::write_temp("random.al", text);
     failures += verdicts(d, path, "seed " + std::to_string(seed) + "\n" + text);
     std::remove(path.c_str());
+  }
+}
+
+// One belief state of a replay, read back from its printout.
+struct Printed {
+  std::vector<Lit> known;
+  std::vector<std::vector<Lit>> clauses;
+  bool goal = false;
+
+  bool allows(check::World w) const {
+    for (const Lit& l : known)
+      if (!check::holds(l, w)) return false;
+    for (const auto& c : clauses) {
+      bool some = false;
+      for (const Lit& l : c) some = some || check::holds(l, w);
+      if (!some) return false;
+    }
+    return true;
+  }
+};
+
+std::vector<Lit> printed_literals(const std::string& text) {
+  std::vector<Lit> out;
+  std::istringstream in(text);
+  std::string item;
+  while (std::getline(in, item, ','))
+    if (!item.empty())
+      out.push_back(item[0] == '-' ? Lit{std::stoi(item.substr(1)), false}
+                                   : Lit{std::stoi(item), true});
+  return out;
+}
+
+// The states of an "-e" trace in order: "CState: L = {..}", the clause
+// line "<{{..},{..}}>", then " (GOAL)" or an empty line.
+std::vector<Printed> printed_states(const std::string& out) {
+  std::vector<Printed> states;
+  const std::string head = "CState: L = {";
+  for (std::size_t at = out.find(head); at != std::string::npos;
+       at = out.find(head, at + 1)) {
+    Printed p;
+    const std::size_t open = at + head.size();
+    const std::size_t close = out.find("}\n<{", open);
+    p.known = printed_literals(out.substr(open, close - open));
+    const std::size_t end = out.find("}>\n", close);
+    const std::string body = out.substr(close + 4, end - close - 4);
+    for (std::size_t c = body.find('{'); c != std::string::npos;
+         c = body.find('{', c + 1))
+      p.clauses.push_back(
+          printed_literals(body.substr(c + 1, body.find('}', c) - c - 1)));
+    p.goal = out.compare(end + 3, 8, " (GOAL)\n") == 0;
+    states.push_back(p);
+  }
+  return states;
+}
+
+// A replay with -e agrees with the worlds: every printed belief state holds
+// exactly the worlds the plan leads to, the goal mark is right, and the
+// replay stops exactly at the first action that some world cannot execute
+// (or whose impossibility condition no known literal lifts).
+TEST(Plans, ReplayAgreesWithWorldEnumeration) {
+  int failures = 0;
+  for (unsigned seed = 1; seed <= 300 && failures < 5; ++seed) {
+    auto [d, text] = RandomDomain(seed).make();
+    std::mt19937 rng(seed);
+    std::vector<std::string> names;
+    for (const auto& [name, laws] : d.actions) names.push_back(name);
+    std::vector<std::string> plan;
+    for (int k = static_cast<int>(rng() % 5); k > 0; --k)
+      plan.push_back(names[rng() % names.size()]);
+
+    const std::string path = e2e::write_temp("replay.al", text);
+    std::vector<std::string> args{path, "-e"};
+    args.insert(args.end(), plan.begin(), plan.end());
+    args.push_back("-p");  // ends the plan, which may be empty
+    const e2e::Run r = e2e::run_planner(args);
+    std::remove(path.c_str());
+    const std::vector<Printed> states = printed_states(r.out);
+
+    std::ostringstream why;
+    std::vector<check::World> worlds = d.initial;
+    std::size_t step = 0;
+    for (;; ++step) {
+      if (step >= states.size()) {
+        why << "no state printed after step " << step;
+        break;
+      }
+      const Printed& p = states[step];
+      std::set<check::World> expected(worlds.begin(), worlds.end());
+      bool goal = true;
+      for (check::World w = 0; w < (check::World{1} << d.fluents.size()); ++w) {
+        if (p.allows(w) != (expected.count(w) != 0)) {
+          why << "state " << step << " differs in world " << w;
+          break;
+        }
+        if (p.allows(w)) goal = goal && check::goal_holds(d, w);
+      }
+      if (!why.str().empty()) break;
+      if (p.goal != goal) why << "goal mark of state " << step;
+      if (step == plan.size() || !why.str().empty()) break;
+
+      const check::ActionLaws& a = d.actions.at(plan[step]);
+      bool executable = true;
+      for (check::World w : worlds)
+        executable = executable && check::executable(a, w);
+      for (const Conj& k : a.imposs) {
+        bool lifted = false;
+        for (const Lit& l : k)
+          for (const Lit& known : p.known)
+            lifted = lifted ||
+                     (known.fluent == l.fluent && known.positive != l.positive);
+        executable = executable && lifted;
+      }
+      const bool stopped = states.size() == step + 1;
+      if (stopped == executable) {
+        why << "step " << step + 1 << " (" << plan[step] << ") "
+            << (executable ? "stopped though executable" : "went on");
+        break;
+      }
+      if (!executable) break;
+      std::set<check::World> next;
+      for (check::World w : worlds) next.insert(check::apply(a, w));
+      worlds.assign(next.begin(), next.end());
+    }
+    if (r.status != 0) why << " exit status " << r.status;
+    if (!why.str().empty()) {
+      ++failures;
+      ADD_FAILURE() << "seed " << seed << ": " << why.str() << "\n"
+                    << text << "\n"
+                    << r.out;
+    }
   }
 }
 

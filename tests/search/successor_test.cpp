@@ -227,17 +227,107 @@ TEST(SplitEffect, OpenConditionGivesTwoPrivateCases) {
   EXPECT_EQ(h.worlds(cs), expected);
 }
 
-// Effects of one case that set a fluent both ways: the later literal wins.
-TEST(ActionExecute, ComplementaryEffectLiteralsEndWithTheLaterOne) {
+// A case whose effects set a fluent both ways holds only worlds without an
+// outcome: it leaves the case list, the others stay.
+TEST(ActionExecute, CaseWithComplementaryEffectLiteralsIsDropped) {
   HandPlanner h(4);
-  CState* cs = h.make({}, {{2, 4}});
-  cs->m_EF = {0, 1};
-  CaseList SF{cs};
+  CState* clash = h.make({}, {{2, 4}});
+  clash->m_EF = {0, 1};
+  CState* fine = h.make({}, {{2, 4}});
+  fine->m_EF = {1};
+  CaseList SF{clash, fine};
   testing::internal::CaptureStdout();
   h.p.action_execute(&SF);
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
-  EXPECT_TRUE(cs->m_L->m_L.test(1));
-  EXPECT_FALSE(cs->m_L->m_L.test(0));
+  ASSERT_EQ(SF, CaseList{fine});
+  EXPECT_TRUE(fine->m_L->m_L.test(1));
+}
+
+// Complementary heads: the action has no outcome in a world where both
+// fire, so it is not executable in a belief state holding such a world, and
+// a known head no longer hides a law that fires.  Literal 2 is p, 0 is q.
+TEST(NextCState, ClashingEffectsHaveNoOutcome) {
+  struct ClashCase {
+    const char* name;
+    std::vector<EffectSpec> effects;
+    Literals known;
+    std::vector<Literals> clauses;
+    bool executable;
+    Literals successor_known;  // when executable
+  };
+  const std::vector<ClashCase> cases = {
+      {"q and -q unconditionally, -q known",
+       {{{0}, {}}, {{1}, {}}},
+       {1},
+       {},
+       false,
+       {}},
+      {"q and -q unconditionally, q open",
+       {{{0}, {}}, {{1}, {}}},
+       {},
+       {{0, 4}},
+       false,
+       {}},
+      {"q if p, -q, p known", {{{0}, {2}}, {{1}, {}}}, {2}, {}, false, {}},
+      {"q if p, -q, p open", {{{0}, {2}}, {{1}, {}}}, {}, {{2, 4}}, false, {}},
+      {"q if p, -q, p entailed by clauses",
+       {{{0}, {2}}, {{1}, {}}},
+       {},
+       {{2, 4}, {2, 5}},
+       false,
+       {}},
+      {"q if p, -q, -p known", {{{0}, {2}}, {{1}, {}}}, {3}, {}, true, {1, 3}},
+      {"q if p, -q if -p: never both",
+       {{{0}, {2}}, {{1}, {3}}},
+       {2},
+       {},
+       true,
+       {0, 2}},
+      {"one law with q and -q, its condition impossible",
+       {{{0, 1}, {2}}},
+       {},
+       {{3, 4}, {3, 5}},
+       true,
+       {}},
+  };
+  for (const ClashCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    HandPlanner h(4);
+    Action* a = h.p.add_action("a");
+    for (const EffectSpec& e : c.effects) a->add_effect(e.head, e.body);
+    CState* cs = h.frozen(c.known, c.clauses, false);
+    ASSERT_EQ(a->is_executable(cs), c.executable);
+    if (!c.executable) continue;
+    CState* next = h.p.next_cstate(cs, a);
+    ASSERT_NE(next, nullptr);
+    for (Literal l : c.successor_known)
+      EXPECT_TRUE(next->m_L->m_L.test(l)) << l;
+  }
+}
+
+// Only actions with complementary heads whose conditions can hold together
+// carry clash conditions; the others never reach the clash test.
+TEST(NextCState, ClashConditionsOnlyForComplementaryHeads) {
+  HandPlanner h(4);
+  Action* plain = h.p.add_action("plain");
+  plain->add_effect({0}, {2});
+  plain->add_effect({4}, {});
+  plain->add_effect({0, 6}, {3});
+  EXPECT_TRUE(plain->m_clash_conds.empty());
+  Action* exclusive = h.p.add_action("exclusive");
+  exclusive->add_effect({0}, {2});
+  exclusive->add_effect({1}, {3});
+  EXPECT_TRUE(exclusive->m_clash_conds.empty());
+  Action* clash = h.p.add_action("clash");
+  clash->add_effect({0}, {2});
+  clash->add_effect({4}, {6});
+  clash->add_effect({1, 5}, {});
+  EXPECT_EQ(clash->m_clash_conds, (ClauseSet{{2}, {6}}));
+
+  CState* cs = h.frozen({}, {{2, 4}, {4, 6}, {0, 2}}, false);
+  const auto before = sat_solver_calls();
+  EXPECT_TRUE(h.p.m_actions[0].is_executable(cs));
+  EXPECT_EQ(sat_solver_calls(), before);
 }
 
 // A frozen input and every frozen state sharing its State record stay as
@@ -291,7 +381,7 @@ class Walk {
 
   void check_executability(const Action& a, const RandomAction& ra, CState* cs,
                            const Worlds& ws);
-  void check_effect_values(HandPlanner& h, const RandomAction& ra, CState* cs,
+  void check_effect_values(HandPlanner& h, const Action& a, CState* cs,
                            const Worlds& ws);
   Worlds apply(const RandomAction& ra, const Worlds& ws) const;
 
@@ -312,17 +402,29 @@ Literals Walk::random_conjunction(int least, int most,
   return out;
 }
 
+// The fluents the effects firing in w make true and those they make false.
+std::pair<World, World> firing(const RandomAction& ra, World w) {
+  World made_true = 0, made_false = 0;
+  for (const EffectSpec& e : ra.effects)
+    if (holds_all(w, e.body))
+      for (Literal l : e.head)
+        ((l & 1u) ? made_false : made_true) |= World{1} << (l >> 1);
+  return {made_true, made_false};
+}
+
+bool clashes(const RandomAction& ra, World w) {
+  const auto [made_true, made_false] = firing(ra, w);
+  return (made_true & made_false) != 0;
+}
+
+// A world whose firing effects would make a fluent both true and false has
+// no outcome.
 Worlds Walk::apply(const RandomAction& ra, const Worlds& ws) const {
   Worlds out;
   for (World w : ws) {
-    World v = w;
-    for (const EffectSpec& e : ra.effects)
-      if (holds_all(w, e.body))
-        for (Literal l : e.head) {
-          const World bit = World{1} << (l >> 1);
-          v = (l & 1u) ? (v & ~bit) : (v | bit);
-        }
-    out.insert(v);
+    const auto [made_true, made_false] = firing(ra, w);
+    if ((made_true & made_false) == 0)
+      out.insert((w | made_true) & ~made_false);
   }
   return out;
 }
@@ -331,12 +433,14 @@ void Walk::check_executability(const Action& a, const RandomAction& ra,
                                CState* cs, const Worlds& ws) {
   bool everywhere = true;
   bool some_condition_everywhere = true;
+  bool outcome_everywhere = true;
   for (World w : ws) {
     bool ok = ra.execs.empty();
     for (const Literals& e : ra.execs) ok = ok || holds_all(w, e);
     some_condition_everywhere = some_condition_everywhere && ok;
+    outcome_everywhere = outcome_everywhere && !clashes(ra, w);
     for (const Literals& k : ra.imposs) ok = ok && !holds_all(w, k);
-    everywhere = everywhere && ok;
+    everywhere = everywhere && ok && !clashes(ra, w);
   }
   // Only a known false literal lifts an impossibility condition.
   bool unblocked = true;
@@ -350,21 +454,21 @@ void Walk::check_executability(const Action& a, const RandomAction& ra,
     EXPECT_TRUE(everywhere) << "executable where it is not";
   }
   if (unblocked)
-    EXPECT_EQ(executable, some_condition_everywhere);
+    EXPECT_EQ(executable, some_condition_everywhere && outcome_everywhere);
   else
     EXPECT_FALSE(executable);
 }
 
-void Walk::check_effect_values(HandPlanner& h, const RandomAction& ra,
-                               CState* cs, const Worlds& ws) {
-  for (const EffectSpec& e : ra.effects) {
-    Effect ef;
-    ef.set_head(e.head);
-    ef.set_body(e.body);
+// The effects as the action holds them: one that may clash with another
+// is classified by its condition even when its head is known.
+void Walk::check_effect_values(HandPlanner& h, const Action& a, CState* cs,
+                               const Worlds& ws) {
+  for (const Effect& ef : *a.get_effects()) {
+    const EffectSpec e{ef.m_head, ef.m_body};
     const int v = h.p.sat_value(cs, ef);
     int in_body = 0;
     for (World w : ws) in_body += holds_all(w, e.body) ? 1 : 0;
-    const bool head_known = cs->includes(&e.head);
+    const bool head_known = !ef.m_clashes && cs->includes(&e.head);
     const bool body_known = cs->includes(&e.body);
     switch (v) {
       case 0:
@@ -400,16 +504,13 @@ void Walk::run() {
   std::vector<RandomAction> actions(1 + pick(4));
   for (std::size_t i = 0; i < actions.size(); ++i) {
     RandomAction& ra = actions[i];
-    // One polarity per fluent among the heads of an action.
-    std::map<int, Literal> head_of;
+    // Heads of one action may set a fluent both ways, within one law or
+    // across two.
     const int effects = pick(5);
     for (int k = 0; k < effects; ++k) {
       EffectSpec e;
-      Literals head = random_conjunction(1, 3, none);
-      for (Literal l : head) {
-        auto [it, fresh] = head_of.emplace(l >> 1, l);
-        e.head.insert(it->second);
-      }
+      e.head = random_conjunction(1, 3, none);
+      if (chance(5)) e.head.insert(complement(*e.head.begin()));
       e.body = random_conjunction(0, 2, none);
       ra.effects.push_back(e);
     }
@@ -467,7 +568,7 @@ void Walk::run() {
     for (std::size_t i = 0; i < actions.size(); ++i) {
       SCOPED_TRACE("action a" + std::to_string(i));
       check_executability(h.p.m_actions[i], actions[i], cs, ws);
-      check_effect_values(h, actions[i], cs, ws);
+      check_effect_values(h, h.p.m_actions[i], cs, ws);
       if (h.p.m_actions[i].is_executable(cs))
         executable.push_back(static_cast<int>(i));
     }

@@ -20,12 +20,13 @@ TEST(VivifySet, FixedCases) {
   struct Case {
     const char* what;
     ClauseSet in, expect;
-    bool result;
+    bool result;  // false: proved unsatisfiable, with the message
   };
   const Case cases[] = {
       {"nothing to derive", {{2, 4}}, {{2, 4}}, true},
-      {"fails to load: unchanged", {{2}, {3}}, {{2}, {3}}, true},
-      {"an empty clause fails to load", {{}, {2, 4}}, {{}, {2, 4}}, true},
+      // Every conflict at the root refutes, wherever it is met.
+      {"fails to load: refuted, unchanged", {{2}, {3}}, {{2}, {3}}, false},
+      {"an empty clause fails to load", {{}, {2, 4}}, {{}, {2, 4}}, false},
       {"a tautology loads as nothing", {{2, 3}}, {}, true},
       {"the empty set", {}, {}, true},
       {"units propagate through clauses",
@@ -42,13 +43,14 @@ TEST(VivifySet, FixedCases) {
       {"propagation conflict while loading",
        {{2}, {3, 4}, {3, 5}},
        {{2}, {3, 4}, {3, 5}},
-       true},
+       false},
   };
   for (const Case& c : cases) {
     ClauseSet cnf = c.in;
     testing::internal::CaptureStderr();
     EXPECT_EQ(simplifyCNF(&cnf), c.result) << c.what;
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << c.what;
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), c.result ? "" : kUnsat)
+        << c.what;
     EXPECT_EQ(cnf, c.expect) << c.what;
   }
 }
@@ -171,8 +173,9 @@ TEST(VivifySetProperty, ResultHasExactlyTheModelsOfTheInput) {
     }
   }
   EXPECT_GT(rewritten, 0);
+  // Vivification is incomplete, so an unsatisfiable input may be kept; these
+  // small ones all meet a conflict at the root and are refuted.
   EXPECT_GT(refuted, 0);
-  EXPECT_GT(unsat_kept, 0);
   std::printf("rewritten %d, refuted %d, unsatisfiable but kept %d\n",
               rewritten, refuted, unsat_kept);
 }

@@ -45,14 +45,14 @@ TEST(VivifyState, FixedCases) {
   };
   const Case cases[] = {
       {"no clause: nothing to do", {2, 5}, {}, true, false, {2, 5}, {}, ""},
-      {"contradictory known literals fail to load",
+      {"contradictory known literals fail to load: refuted",
        {2, 3},
        {{4, 6}},
-       true,
+       false,
        false,
        {2, 3},
        {{4, 6}},
-       ""},
+       kUnsat},
       {"a literal false at the root goes",
        {2},
        {{3, 4, 6}},
