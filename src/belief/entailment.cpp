@@ -247,7 +247,6 @@ bool DisjunctionOracle::entails(const Literals& d, Literals* used) {
   Literals assumptions;
   for (Literal l : d)
     if (!L.test(complement(l))) assumptions.insert(complement(l));
-  ++m_questions;
   Literals failed;
   if (m_solver->query.solve_failed(assumptions, &failed)) return false;
   if (used) {

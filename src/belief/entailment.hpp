@@ -29,14 +29,11 @@ class DisjunctionOracle {
   // given, it receives a subset of d whose disjunction is entailed already
   // (what the solver's final conflict needed).
   bool entails(const Literals& d, Literals* used);
-  // Solves made so far (each is one question that reached the solver).
-  std::uint64_t questions() const { return m_questions; }
 
  private:
   struct Solver;
   const CState* m_cs;
   std::unique_ptr<Solver> m_solver;  // null until the first question
-  std::uint64_t m_questions = 0;
 };
 
 // Whether the conjunction of the clauses has a model (an empty clause has

@@ -139,6 +139,24 @@ TEST(RelaxedPlan, ValuesDeadEndsAndHelpfulActionsOfHandMadeStates) {
   }
 }
 
+// p = 0, q = 2, r = 4, g = 6.  The clauses p | q and -q | r entail p | r,
+// the leafs of g one layer on, but neither of them lies among those leafs:
+// only the solver sees that g becomes known.
+TEST(RelaxedPlan, OnlyTheSolverSeesAnEntailmentThatNeedsResolution) {
+  HandPlanner h(4);
+  add_actions(h, {{"a", {{{6}, {0}}}, {}}, {"b", {{{6}, {4}}}, {}}});
+  h.set_goal({{6}});
+  CState* cs = h.frozen({7}, {{0, 2}, {3, 4}});
+  RelaxedPlan by_clauses(h.p, LeafEntailment::CLAUSES);
+  EXPECT_TRUE(by_clauses.evaluate(cs).dead_end);
+  RelaxedPlan by_sat(h.p, LeafEntailment::SAT);
+  const Evaluation e = by_sat.evaluate(cs);
+  EXPECT_FALSE(e.dead_end);
+  EXPECT_EQ(e.value, 2);
+  EXPECT_EQ(e.helpful, (std::vector<int>{0, 1}));
+  EXPECT_GT(by_sat.sat_questions(), by_clauses.sat_questions());
+}
+
 // The goal test is exact and the heuristic is exact on layer 0: the value
 // is 0, with nothing helpful, on exactly the states that entail the goal,
 // however the belief state hides that (known literals, a clause that is a
