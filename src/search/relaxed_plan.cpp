@@ -316,13 +316,21 @@ Evaluation RelaxedPlan::evaluate(CState* cs) {
   reset(cs);
   Evaluation out;
   // At layer 0 the question is the goal test itself, so it is answered
-  // exactly: a state that entails the goal gets the empty relaxed plan.
+  // exactly, and a state that entails the goal gets the empty relaxed plan.
+  // Once the solver finds one disjunction not entailed the state is no goal
+  // state, and the others are left to the cheap tests.
+  bool exact = true;
   int t = 0;
   for (;;) {
     m_planner.check_time_limit();
     bool all = true;
-    for (std::size_t g = 0; g < m_goals.size(); ++g)
-      if (m_goal_level[g] == NEVER && !reach_goal(g, t, t == 0)) all = false;
+    for (std::size_t g = 0; g < m_goals.size(); ++g) {
+      if (m_goal_level[g] != NEVER) continue;
+      const std::uint64_t asked = m_sat_questions;
+      if (reach_goal(g, t, t == 0 && exact)) continue;
+      all = false;
+      if (m_sat_questions != asked) exact = false;
+    }
     if (all) break;
     if (!build_layer(t)) {
       out.dead_end = true;
