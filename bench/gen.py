@@ -4,6 +4,7 @@ language to standard output.
 
   gen.py bomb N T [--clog]   bomb in the toilet: N packages, T toilets
   gen.py ring N              ring of N rooms, windows to close
+  gen.py safe N              a safe with N combinations, one of them right
   gen.py grid N [--center]   N by N grid, unknown start, reach a corner
                              (or the centre cell, N odd)
   gen.py cube N [--center]   N by N by N cube, unknown start, reach a corner
@@ -78,6 +79,24 @@ def ring(n):
     return out
 
 
+def safe(n):
+    combs = [f"comb({i})" for i in range(1, n + 1)]
+    out = [
+        f"% A safe with {n} possible combinations; one of them opens it.",
+        "",
+        "fluent open, " + ", ".join(combs) + ";",
+        "",
+        "action " + ", ".join(f"try({i})" for i in range(1, n + 1)) + ";",
+        "",
+    ]
+    for i in range(1, n + 1):
+        out.append(f"try({i}) causes open if comb({i});")
+    out.append("")
+    out += exactly_one(combs)
+    out += ["initially -open;", "", "goal open;"]
+    return out
+
+
 def corner(n, dims, center=False):
     names = "xyz"[:dims]
     coords = {a: [f"{a}({i})" for i in range(1, n + 1)] for a in names}
@@ -113,6 +132,7 @@ def main():
     b.add_argument("t", type=int)
     b.add_argument("--clog", action="store_true")
     sub.add_parser("ring").add_argument("n", type=int)
+    sub.add_parser("safe").add_argument("n", type=int)
     for name in ("grid", "cube"):
         g = sub.add_parser(name)
         g.add_argument("n", type=int)
@@ -122,6 +142,8 @@ def main():
         lines = bomb(args.n, args.t, args.clog)
     elif args.family == "ring":
         lines = ring(args.n)
+    elif args.family == "safe":
+        lines = safe(args.n)
     else:
         lines = corner(args.n, 2 if args.family == "grid" else 3, args.center)
     sys.stdout.write("\n".join(lines) + "\n")

@@ -146,39 +146,43 @@ bool RelaxedPlan::applicable(const RAction& a, int t) const {
 
 bool RelaxedPlan::leafs_entailed(const std::uint64_t* set,
                                  const std::uint64_t* fresh, bool exact,
-                                 Literals* used) {
-  bool found = false;
+                                 Witnesses* found) {
+  // A few witnesses give the extraction a choice; more cost time for little.
+  constexpr std::size_t WANTED = 4;
+  found->clear();
   for_bits(fresh, m_words, [&](std::size_t i) {
-    if (found) return;
-    if (test_bit(set, i ^ 1)) {
-      *used = Literals{m_leaf_lit[i], m_leaf_lit[i ^ 1]};
-      found = true;
-      return;
-    }
+    if (found->size() >= WANTED) return;
+    if (test_bit(set, i ^ 1) && !((i ^ 1) < i && test_bit(fresh, i ^ 1)))
+      found->push_back(Literals{m_leaf_lit[i], m_leaf_lit[i ^ 1]});
     for (int c : m_clauses_of_leaf[i]) {
+      if (found->size() >= WANTED) return;
       const std::vector<int>& lits = m_leaf_clauses[c];
+      // A clause holding an earlier fresh leaf was seen with that one.
       bool inside = true;
       for (int j : lits)
-        if (!test_bit(set, static_cast<std::size_t>(j))) {
+        if (!test_bit(set, static_cast<std::size_t>(j)) ||
+            (j < static_cast<int>(i) &&
+             test_bit(fresh, static_cast<std::size_t>(j)))) {
           inside = false;
           break;
         }
-      if (inside) {
-        used->clear();
-        for (int j : lits) used->insert(m_leaf_lit[j]);
-        found = true;
-        return;
-      }
+      if (!inside) continue;
+      Literals w;
+      for (int j : lits) w.insert(m_leaf_lit[j]);
+      found->push_back(std::move(w));
     }
   });
-  if (found) return true;
+  if (!found->empty()) return true;
   if (!exact && m_entailment != LeafEntailment::SAT) return false;
   if (m_leaf_clauses.empty()) return false;
   Literals d;
   for_bits(set, m_words, [&](std::size_t i) { d.insert(m_leaf_lit[i]); });
   if (!m_oracle) m_oracle = std::make_unique<DisjunctionOracle>(m_cs);
   ++m_sat_questions;
-  return m_oracle->entails(d, used) && !used->empty();
+  Literals used;
+  if (!m_oracle->entails(d, &used) || used.empty()) return false;
+  found->push_back(std::move(used));
+  return true;
 }
 
 // A goal disjunction is reached by a known literal, or when the belief state
@@ -202,10 +206,10 @@ bool RelaxedPlan::reach_goal(std::size_t g, int t, bool exact) {
     const std::uint64_t* s = leafs_of(m_cur, l);
     for (std::size_t w = 0; w < m_words; ++w) u[w] |= s[w];
   }
-  Literals used;
-  if (!leafs_entailed(u.data(), u.data(), exact, &used)) return false;
+  Witnesses found;
+  if (!leafs_entailed(u.data(), u.data(), exact, &found)) return false;
   m_goal_level[g] = t;
-  m_goal_leafs[g] = std::move(used);
+  m_goal_leafs[g] = std::move(found);
   return true;
 }
 
@@ -301,10 +305,10 @@ void RelaxedPlan::spread_leafs(int t) {
     const std::uint64_t* now = leafs_of(m_next, static_cast<Literal>(l));
     const std::uint64_t* was = leafs_of(m_cur, static_cast<Literal>(l));
     for (std::size_t w = 0; w < m_words; ++w) fresh[w] = now[w] & ~was[w];
-    Literals used;
-    if (leafs_entailed(now, fresh.data(), false, &used)) {
+    Witnesses found;
+    if (leafs_entailed(now, fresh.data(), false, &found)) {
       m_known_level[l] = t + 1;
-      m_reason[l].leafs = std::move(used);
+      m_reason[l].witnesses = std::move(found);
     }
   }
   m_cur.swap(m_next);
@@ -402,53 +406,72 @@ void RelaxedPlan::select(int action, int t) {
   }
 }
 
-// Marks, backwards from the sources at layer t, every node (literal, layer)
-// from which noops and edges lead to a source; then walks from each used
-// leaf at layer 0 forward through marked nodes to a source, selecting the
-// action of every edge taken.  The walk delays each action as long as a
-// noop allows and prefers edges whose action is selected at that layer
+// Finds, backwards from the sources at layer t, the nodes (literal, layer)
+// from which noops (free) and edges (one action each) lead to a source,
+// with the fewest actions on the way (a 0-1 breadth-first search).  The
+// witness whose leafs are nearest in sum is used: from each of its leafs at
+// layer 0 a walk goes forward through those nodes to a source, selecting
+// the action of every edge taken.  The walk delays each action as long as
+// a noop allows and prefers edges whose action is selected at that layer
 // already, so that the paths of several leafs share their actions.
 void RelaxedPlan::trace(const std::vector<Literal>& sources, int t,
-                        const Literals& used) {
-  if (t == 0) return;
+                        const Witnesses& witnesses) {
+  if (t == 0 || witnesses.empty()) return;
   const std::size_t n = m_codes;
   auto node = [n](Literal l, int layer) {
     return static_cast<std::size_t>(layer) * n + l;
   };
-  // The node marks are shared by every trace of an evaluation; a node is
-  // marked for this trace when its stamp is the current one.
+  // The node buffers are shared by every trace of an evaluation; a node
+  // is reached in this trace when its stamp is the current one.
   const std::size_t nodes = (static_cast<std::size_t>(t) + 1) * n;
   if (m_stamp.size() < nodes) {
     m_stamp.resize(nodes, 0);
+    m_dist.resize(nodes);
     m_walked.resize(nodes, 0);
   }
   const std::uint32_t stamp = ++m_stamp_now;
   auto marked = [&](std::size_t v) { return m_stamp[v] == stamp; };
-  std::vector<std::size_t> stack;
-  auto mark = [&](std::size_t v) {
-    if (marked(v)) return;
+  std::deque<std::size_t> queue;
+  auto reach = [&](std::size_t v, int d, bool front) {
+    if (marked(v) && m_dist[v] <= d) return;
     m_stamp[v] = stamp;
+    m_dist[v] = d;
     m_walked[v] = 0;
-    stack.push_back(v);
+    if (front)
+      queue.push_front(v);
+    else
+      queue.push_back(v);
   };
-  for (Literal s : sources) mark(node(s, t));
-  while (!stack.empty()) {
-    const std::size_t v = stack.back();
-    stack.pop_back();
+  for (Literal s : sources) reach(node(s, t), 0, false);
+  while (!queue.empty()) {
+    const std::size_t v = queue.front();
+    queue.pop_front();
     const int layer = static_cast<int>(v / n);
     if (layer == 0) continue;
     const Literal x = static_cast<Literal>(v % n);
     const int below = layer - 1;
-    if (possible_at(x, below)) mark(node(x, below));
+    const int d = m_dist[v];
+    if (possible_at(x, below)) reach(node(x, below), d, true);
     const std::vector<Edge>& edges = m_edges[below];
     auto first =
         std::lower_bound(edges.begin(), edges.end(), x,
                          [](const Edge& e, Literal l) { return e.to < l; });
     for (auto e = first; e != edges.end() && e->to == x; ++e)
-      mark(node(e->from, below));
+      reach(node(e->from, below), d + 1, false);
   }
 
-  for (Literal p : used) {
+  const Literals* best = nullptr;
+  long best_cost = 0;
+  for (const Literals& w : witnesses) {
+    long cost = 0;
+    for (Literal p : w) cost += marked(node(p, 0)) ? m_dist[node(p, 0)] : NEVER;
+    if (best == nullptr || cost < best_cost) {
+      best = &w;
+      best_cost = cost;
+    }
+  }
+
+  for (Literal p : *best) {
     std::size_t v = node(p, 0);
     if (!marked(v)) continue;
     for (int layer = 0; layer < t && !m_walked[v]; ++layer) {
@@ -459,22 +482,22 @@ void RelaxedPlan::trace(const std::vector<Literal>& sources, int t,
         v = up;
         continue;
       }
-      const Edge* best = nullptr;
+      const Edge* chosen = nullptr;
       for (int i : m_out_edges[layer][x]) {
         const Edge& e = m_edges[layer][i];
         if (!marked(node(e.to, layer + 1))) continue;
-        if (best == nullptr) best = &e;
+        if (chosen == nullptr) chosen = &e;
         if (is_selected(m_effects[e.effect].action, layer)) {
-          best = &e;
+          chosen = &e;
           break;
         }
       }
-      // A marked node below the top always has a way up.
-      assert(best != nullptr);
-      select(m_effects[best->effect].action, layer);
-      for (Literal b : m_effects[best->effect].body)
+      // A reached node below the top always has a way up.
+      assert(chosen != nullptr);
+      select(m_effects[chosen->effect].action, layer);
+      for (Literal b : m_effects[chosen->effect].body)
         if (known_by(b, layer)) add_subgoal(b);
-      v = node(best->to, layer + 1);
+      v = node(chosen->to, layer + 1);
     }
   }
 }
@@ -525,7 +548,7 @@ void RelaxedPlan::extract(int top, Evaluation* out) {
         select(m_effects[r.effect].action, t - 1);
         for (Literal b : m_effects[r.effect].body) add_subgoal(b);
       } else {
-        trace({l}, t, r.leafs);
+        trace({l}, t, r.witnesses);
       }
     }
   }

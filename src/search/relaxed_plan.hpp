@@ -52,12 +52,15 @@ class RelaxedPlan : public Heuristic {
     Literal to;
     int effect;
   };
+  // Leaf sets whose disjunctions the belief state entails, each of them
+  // enough on its own; the extraction keeps the one with the cheapest paths.
+  using Witnesses = std::vector<Literals>;
   // Why a literal first became known: by an effect whose condition was
   // known one layer before, or because the belief state entails the
-  // disjunction of these leafs.
+  // disjunction of the leafs of one of the witnesses.
   struct Reason {
     int effect = -1;
-    Literals leafs;
+    Witnesses witnesses;
   };
 
   // --- the graph ---------------------------------------------------------
@@ -67,7 +70,7 @@ class RelaxedPlan : public Heuristic {
   bool build_layer(int t);
   void spread_leafs(int t);
   bool leafs_entailed(const std::uint64_t* set, const std::uint64_t* fresh,
-                      bool exact, Literals* used);
+                      bool exact, Witnesses* found);
   bool known_by(Literal l, int t) const { return m_known_level[l] <= t; }
   bool possible_at(Literal l, int t) const {
     return m_reach_level[l] <= t && m_known_level[l] > t;
@@ -81,7 +84,8 @@ class RelaxedPlan : public Heuristic {
   void add_subgoal(Literal l);
   void select(int action, int t);
   bool is_selected(int action, int t) const;
-  void trace(const std::vector<Literal>& sources, int t, const Literals& used);
+  void trace(const std::vector<Literal>& sources, int t,
+             const Witnesses& witnesses);
 
   const Planner& m_planner;
   LeafEntailment m_entailment;
@@ -101,8 +105,8 @@ class RelaxedPlan : public Heuristic {
   std::vector<int> m_action_level;
   std::vector<char> m_effect_done;
   std::vector<int> m_goal_level;
-  std::vector<Literals> m_goal_leafs;   // used leafs, empty when by a literal
-  std::vector<Literal> m_goal_literal;  // the known literal that reached it
+  std::vector<Witnesses> m_goal_leafs;     // empty when reached by a literal
+  std::vector<Literal> m_goal_literal;     // the known literal that reached it
   std::vector<std::vector<Edge>> m_edges;  // per layer t: into layer t + 1
   std::vector<int> m_leaf_of;              // literal code -> leaf, or -1
   std::vector<Literal> m_leaf_lit;         // leaf -> literal; pairs 2k, 2k+1
@@ -124,6 +128,7 @@ class RelaxedPlan : public Heuristic {
   // holds the current trace's stamp.
   std::vector<std::uint32_t> m_stamp;
   std::uint32_t m_stamp_now = 0;
+  std::vector<int> m_dist;  // actions on the cheapest path to a source
   std::vector<char> m_walked;
   // Per layer and literal, the edges out of it (indices into m_edges).
   std::vector<std::vector<std::vector<int>>> m_out_edges;
