@@ -208,6 +208,7 @@ TEST(Plans, HeuristicSearchesAgreeWithTheDefaultOnWhetherAPlanExists) {
       {"--search", "ehc", "--heuristic", "goals"},
       {"--search", "gbfs", "--heuristic=goals"},
       {"--search=alt"},
+      {"--search", "ehc", "--simplify", "vivify"},
   };
   auto verdicts = [&](const Domain& d, const std::string& path,
                       const std::string& what) {
