@@ -96,9 +96,17 @@ def number(pattern, text, kind=int):
     return kind(m.group(1)) if m else None
 
 
-def has_validate(binary):
-    out = subprocess.run([binary], capture_output=True, text=True).stdout
-    return "--validate" in out
+def has_validate(binary, tmp):
+    """Whether --validate really checks: an empty plan for a goal that does
+    not hold at the start must be refused with status 2."""
+    domain = os.path.join(tmp, "probe.al")
+    plan = os.path.join(tmp, "probe.plan")
+    with open(domain, "w") as f:
+        f.write("fluent p;\naction a;\na causes p;\ninitially -p;\ngoal p;\n")
+    open(plan, "w").close()
+    r = subprocess.run([binary, domain, "--validate", plan], capture_output=True,
+                       text=True)
+    return r.returncode == 2
 
 
 def check_plan(binary, inst_args, plan, can_validate, tmp):
@@ -243,7 +251,7 @@ def main():
         for folder in a.folder:
             insts += find_instances(folder)
         insts = [i for i in insts if re.search(a.filter, i[0])]
-        can_validate = has_validate(binary)
+        can_validate = has_validate(binary, tmp)
         jobs = [(i, c) for i in insts for c in configs]
         runs = []
         with concurrent.futures.ThreadPoolExecutor(a.jobs) as pool:

@@ -35,3 +35,15 @@ using StringList2 = std::set<StringList>;
 using RawPlan = std::list<std::string>;
 
 inline Literal complement(Literal l) { return static_cast<Literal>(l ^ 1u); }
+
+// Counts that saturate at the largest value instead of wrapping around.
+inline std::uint64_t saturating_add(std::uint64_t a, std::uint64_t b) {
+  return a > UINT64_MAX - b ? UINT64_MAX : a + b;
+}
+inline std::uint64_t saturating_mul(std::uint64_t a, std::uint64_t b) {
+  return a != 0 && b > UINT64_MAX / a ? UINT64_MAX : a * b;
+}
+
+// The default bound on the clauses of a formula's clause form or of its
+// negation (--max-clauses).
+constexpr std::uint64_t DEFAULT_CLAUSE_LIMIT = 1000000;

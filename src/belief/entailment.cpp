@@ -6,12 +6,17 @@
 #include "belief/entailment.hpp"
 
 #include <minisat/core/Solver.h>
+#include <minisat/mtl/XAlloc.h>
 
+#include "run/memory.hpp"
 #include "run/planner.hpp"
 
 namespace {
 
 std::uint64_t solver_calls = 0;
+
+// MiniSat reports a failed allocation by its own exception; every query
+// below turns it into the run's out-of-memory end.
 
 // One solver per query.  Literal code c is variable c/2, negated when c is
 // odd; variables are created up to the largest one a clause mentions.
@@ -83,19 +88,23 @@ class Query {
 
 std::uint64_t sat_solver_calls() { return solver_calls; }
 
-bool satisfiable(const ClauseSet& cnf) {
+bool satisfiable(const ClauseSet& cnf) try {
   Query q;
   for (const Literals& c : cnf) q.load(c);
   return q.simplify() && q.solve();
+} catch (const Minisat::OutOfMemoryException&) {
+  out_of_memory();
 }
 
-bool CState::satisfiable() const {
+bool CState::satisfiable() const try {
   Query q;
   const Bitset& L = m_L->m_L;
   for (std::size_t x = L.find_first(); x != Bitset::npos; x = L.find_next(x))
     q.load(Literals{static_cast<Literal>(x)});
   q.load(m_clauses);
   return q.simplify() && q.solve();
+} catch (const Minisat::OutOfMemoryException&) {
+  out_of_memory();
 }
 
 // An impossibility condition blocks the action unless one of its literals is
@@ -177,7 +186,7 @@ bool CState::goal_satisfied() {
   return r;
 }
 
-bool CState::unsatisfiable_with(const ClauseSet* cnf) const {
+bool CState::unsatisfiable_with(const ClauseSet* cnf) const try {
   Query q;
   q.load(m_clauses);
   const Bitset& L = m_L->m_L;
@@ -187,9 +196,11 @@ bool CState::unsatisfiable_with(const ClauseSet* cnf) const {
   }
   if (!q.simplify()) return true;
   return !q.solve();
+} catch (const Minisat::OutOfMemoryException&) {
+  out_of_memory();
 }
 
-bool CState::solvable_assume_negation(const Literals* x) const {
+bool CState::solvable_assume_negation(const Literals* x) const try {
   Query q;
   const Bitset& L = m_L->m_L;
   Literals n;
@@ -198,9 +209,11 @@ bool CState::solvable_assume_negation(const Literals* x) const {
   q.load(n);
   q.load(m_clauses);
   return q.simplify() && q.solve();
+} catch (const Minisat::OutOfMemoryException&) {
+  out_of_memory();
 }
 
-bool CState::solvable_assume(const Literals* x) const {
+bool CState::solvable_assume(const Literals* x) const try {
   const Bitset& L = m_L->m_L;
   Literals a;
   for (Literal l : *x)
@@ -210,6 +223,8 @@ bool CState::solvable_assume(const Literals* x) const {
   q.load(m_clauses);
   if (!q.simplify()) return false;
   return q.solve(a);
+} catch (const Minisat::OutOfMemoryException&) {
+  out_of_memory();
 }
 
 // ---------------------------------------------------------------------------

@@ -1,6 +1,8 @@
 // The heuristic value of a belief state and the texts in which a state, its
 // size summary and the plan that reached it are written to standard output.
+#include <algorithm>
 #include <iostream>
+#include <vector>
 
 #include "belief/cstate.hpp"
 #include "belief/state.hpp"
@@ -27,8 +29,16 @@ void CState::print() const {
   m_L->print();
   std::cout << std::endl;
   std::cout << "<{";
+  // Address order differs between builds; with names, where printouts are
+  // meant to be compared, the clauses go in the order of their literals.
+  std::vector<const CSClause*> clauses(m_clauses.begin(), m_clauses.end());
+  if (m_planner->m_names)
+    std::sort(clauses.begin(), clauses.end(),
+              [](const CSClause* a, const CSClause* b) {
+                return a->m_literals < b->m_literals;
+              });
   bool first = true;
-  for (const CSClause* c : m_clauses) {
+  for (const CSClause* c : clauses) {
     if (!first) std::cout << ',';
     std::cout << '{';
     m_planner->print(c->m_literals);

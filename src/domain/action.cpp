@@ -1,5 +1,6 @@
 // Ground actions and their effects; the executability test lives with the
 // other belief-state queries.
+#include <algorithm>
 #include <iostream>
 #include <optional>
 
@@ -41,6 +42,18 @@ std::optional<Literals> joint_condition(const Effect& a, const Effect& b) {
   return both;
 }
 
+// Adds c to a set of conditions that stands for their disjunction: a
+// condition that includes another one adds nothing, and the conditions that
+// include c leave.
+void add_weakest(ClauseSet& conds, const Literals& c) {
+  for (const Literals& k : conds)
+    if (std::includes(c.begin(), c.end(), k.begin(), k.end())) return;
+  std::erase_if(conds, [&](const Literals& k) {
+    return std::includes(k.begin(), k.end(), c.begin(), c.end());
+  });
+  conds.insert(c);
+}
+
 }  // namespace
 
 // Only an effect whose head meets the complement of a head seen before (or
@@ -60,7 +73,7 @@ void Action::add_effect(Literals head, Literals body) {
     if (!complementary(added.m_head, other.m_head)) continue;
     const std::optional<Literals> cond = joint_condition(added, other);
     if (!cond) continue;
-    m_clash_conds.insert(*cond);
+    add_weakest(m_clash_conds, *cond);
     added.m_clashes = true;
     other.m_clashes = true;
   }

@@ -45,7 +45,8 @@ class Action {
   ExecList m_imposs;      // one conjunction per impossible law, file order
   // The conditions under which the firing effects would make a fluent both
   // true and false: the action has no outcome in a world where one holds.
-  // One consistent conjunction per clashing pair of effects (distinct).
+  // One consistent conjunction per clashing pair of effects, none of them
+  // including another.
   ClauseSet m_clash_conds;
   Literals m_head_literals;  // every literal some effect makes true
 

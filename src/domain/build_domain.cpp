@@ -24,6 +24,7 @@ bool Planner::build_domain() {
 
   Literal i = 0;
   for (const std::string& f : m_reader->m_fluents) {
+    m_fluent_names.push_back(f);
     m_map[f] = i;
     m_literals.insert(i);
     ++i;

@@ -46,17 +46,110 @@ bool Planner::build_goal() {
     m_ngd = {Literals()};
     return true;
   }
-  getNegationCNF(&m_gd, &m_ngd);
-  simplifyCNF(&m_ngd);
+  negate_goal();
+  // Vivifying a large negation costs far more than the goal tests it could
+  // speed up; the tests are exact either way.
+  if (m_ngd.size() <= NEGATION_SIMPLIFY_LIMIT) simplifyCNF(&m_ngd);
   return true;
+}
+
+namespace {
+
+// The formula with its negation pushed to the literals: "&" and "|" swap.
+// Walked with an explicit stack: goal formulas may be very long chains.
+const Node* negated(const Node* root) {
+  std::vector<std::pair<const Node*, bool>> todo{{root, false}};
+  std::vector<Node*> values;
+  while (!todo.empty()) {
+    const auto [n, expanded] = todo.back();
+    todo.pop_back();
+    if (n->label != "&" && n->label != "|") {
+      values.push_back(new Node{get_negation(n->label)});
+    } else if (!expanded) {
+      todo.push_back({n, true});
+      todo.push_back({n->right, false});
+      todo.push_back({n->left, false});
+    } else {
+      Node* r = values.back();
+      values.pop_back();
+      Node* l = values.back();
+      values.pop_back();
+      values.push_back(new Node{n->label == "&" ? "|" : "&", l, r});
+    }
+  }
+  return values.back();
+}
+
+// The clause count that distributing the negation of a clause set can
+// reach: one literal picked from every clause.
+std::uint64_t negation_size(const ClauseSet& cnf) {
+  std::uint64_t size = 1;
+  for (const Literals& c : cnf) size = saturating_mul(size, c.size());
+  return size;
+}
+
+}  // namespace
+
+// Both routes give a clause set equivalent to the negated goal: the goal
+// test asks the solver whether a state and m_ngd have a common model, so the
+// route decides the cost, never an answer.  Distributing the simplified
+// clauses is the usual one; the goal's formula is negated instead when its
+// clause form is smaller, as for a disjunction of conjunctions, whose
+// clause form multiplies out but whose negation is one clause per term.
+void Planner::negate_goal() {
+  const std::uint64_t by_clauses = negation_size(m_gd);
+  const Node* tree = m_reader->m_gd_tree;
+  const std::uint64_t by_formula = tree ? DNF_cost(tree) : UINT64_MAX;
+  if (by_clauses <= by_formula && by_clauses <= m_clause_limit) {
+    getNegationCNF(&m_gd, &m_ngd);
+    return;
+  }
+  if (by_formula > m_clause_limit) {
+    std::cout << std::flush;
+    std::cerr << "ERROR: The negation of the goal has a clause form of up to "
+              << std::min(by_clauses, by_formula)
+              << " clauses, more than the bound of " << m_clause_limit
+              << " (option --max-clauses)." << std::endl;
+    std::exit(1);
+  }
+  ClauseList list;
+  if (!CNF(negated(tree), list)) {
+    // The negation is contradictory: the goal holds in every world.
+    m_ngd = {Literals()};
+    return;
+  }
+  for (const Bitset& c : list) {
+    Literals clause;
+    insert(clause, c);
+    m_ngd.insert(std::move(clause));
+  }
 }
 
 bool Planner::build_init() {
   const Node* init = &m_reader->m_init;
-  const auto cnf_cost = static_cast<std::int64_t>(CNF_cost(init));
-  const auto dnf_cost = static_cast<std::int64_t>(DNF_cost(init));
+  // An input without statements (empty, or only comments) parses, but
+  // leaves no initial formula: a leaf without a name.
+  if (init->label.empty()) {
+    std::cout << std::flush;
+    std::cerr << "ERROR: The domain has no initial state (no initially "
+                 "statement)."
+              << std::endl;
+    std::exit(1);
+  }
+  // Both counts saturate: a count too large for 64 bits shows the largest
+  // 64-bit value.
+  const std::uint64_t cnf_cost = CNF_cost(init);
+  const std::uint64_t dnf_cost = DNF_cost(init);
   std::cout << "CNF Cost: " << cnf_cost << ", DNF Cost: " << dnf_cost << '\n'
             << std::flush;
+  // The conversion's lists never hold more clauses than plain distribution.
+  if (cnf_cost > m_clause_limit) {
+    std::cerr << "ERROR: The initially statements have a clause form of up "
+                 "to "
+              << cnf_cost << " clauses, more than the bound of "
+              << m_clause_limit << " (option --max-clauses)." << std::endl;
+    std::exit(1);
+  }
 
   ClauseList list;
   if (!CNF(init, list)) {

@@ -1,14 +1,16 @@
 // Literal names and codes: grounding a name through the literal table,
-// complementing, and writing a literal as its fluent number.
+// complementing, and writing a literal as its fluent number (or, with
+// --names, its fluent's name).
 #include <cstdlib>
 #include <iostream>
 
+#include "run/output.hpp"
 #include "run/planner.hpp"
 
 Literal Planner::ground(const std::string& x) const {
   auto it = m_map.find(x);
   if (it == m_map.end()) {
-    std::cout << "ERROR: Literal " << x << " is undeclared.\n"
+    std::cout << "ERROR: Literal " << shown(x) << " is undeclared.\n"
               << "Check the fluent declaration.\n\n"
               << std::flush;
     std::exit(1);
@@ -28,10 +30,14 @@ Literals Planner::negate(const Literals& x) const {
   return result;
 }
 
-void Planner::print(const Literal& l) const {
-  if (l & 1u) std::cout << '-';
-  std::cout << (l >> 1);
+std::string Planner::literal_text(Literal l) const {
+  const std::string sign = (l & 1u) ? "-" : "";
+  if (m_names && (l >> 1) < m_fluent_names.size())
+    return sign + m_fluent_names[l >> 1];
+  return sign + std::to_string(l >> 1);
 }
+
+void Planner::print(const Literal& l) const { std::cout << literal_text(l); }
 
 void Planner::print(const Literals& x) const {
   bool first = true;

@@ -306,7 +306,8 @@ namespace {
 // Clause or term count of plain distribution, walked with an explicit stack
 // for the same reason as the conversion.  "sum_at_and" is true for the
 // conjunctive form (a conjunction adds, a disjunction multiplies) and false
-// for the disjunctive form.  Unsigned arithmetic wraps beyond 64 bits.
+// for the disjunctive form.  The count saturates at the largest 64-bit
+// value, so that it stays an upper bound of every count it can hold.
 std::uint64_t distribution_cost(const Node* root, bool sum_at_and) {
   std::vector<std::pair<const Node*, bool>> todo{{root, false}};
   std::vector<std::uint64_t> values;
@@ -324,7 +325,8 @@ std::uint64_t distribution_cost(const Node* root, bool sum_at_and) {
       values.pop_back();
       const std::uint64_t l = values.back();
       values.pop_back();
-      values.push_back(is_and(n) == sum_at_and ? l + r : l * r);
+      values.push_back(is_and(n) == sum_at_and ? saturating_add(l, r)
+                                               : saturating_mul(l, r));
     }
   }
   return values.back();

@@ -7,6 +7,12 @@
 #include <string>
 
 #include "lang/reader.hpp"
+
+// A goal formula as it is read: its clause form and its tree.
+struct GoalFormula {
+  StringList2 clauses;
+  Node* tree;
+};
 }
 
 %code {
@@ -16,11 +22,13 @@
 #define YYINITDEPTH 200
 #define YYMAXDEPTH 10000
 
+#include <cstdint>
 #include <cstdlib>
 #include <iostream>
 #include <utility>
 
 #include "lang/lang.hpp"
+#include "run/output.hpp"
 
 namespace {
 
@@ -60,6 +68,19 @@ Proposition* law(PropositionType type, std::string* action,
   return p;
 }
 
+// A disjunction multiplies the clause counts of its sides; a goal whose
+// clause form would pass the bound is refused before the work starts.
+void refuse_beyond_bound(std::uint64_t a, std::uint64_t b) {
+  const std::uint64_t limit = reader.m_clause_limit;
+  if (a == 0 || b <= limit / a) return;
+  std::cout << std::flush;
+  std::cerr << "ERROR: The goal statement on line " << scan_line
+            << " has a clause form of up to " << saturating_mul(a, b)
+            << " clauses, more than the bound of " << limit
+            << " (option --max-clauses)." << std::endl;
+  std::exit(1);
+}
+
 // True when the two clauses hold no complementary pair; the smaller one is
 // walked and looked up in the larger.
 bool compatible(const StringList& x, const StringList& y) {
@@ -73,6 +94,7 @@ bool compatible(const StringList& x, const StringList& y) {
 // chain a1 | a2 | ... then costs a few set insertions per literal instead
 // of a copy of the growing clause.
 StringList2* disjoined(StringList2* a, StringList2* b) {
+  refuse_beyond_bound(a->size(), b->size());
   if (a->size() == 1 && b->size() != 1) std::swap(a, b);
   auto* r = new StringList2;
   if (b->size() == 1) {
@@ -97,13 +119,38 @@ StringList2* disjoined(StringList2* a, StringList2* b) {
   return r;
 }
 
+GoalFormula* goal_part(StringList2* clauses, Node* tree) {
+  auto* g = new GoalFormula{std::move(*clauses), tree};
+  delete clauses;
+  return g;
+}
+
+// The conjunction of two goal formulas into a.
+GoalFormula* goal_and(GoalFormula* a, GoalFormula* b) {
+  a->clauses.merge(b->clauses);
+  a->tree = a->tree == nullptr ? b->tree : node("&", a->tree, b->tree);
+  delete b;
+  return a;
+}
+
+GoalFormula* goal_or(GoalFormula* a, GoalFormula* b) {
+  auto* c = new StringList2(std::move(a->clauses));
+  auto* d = new StringList2(std::move(b->clauses));
+  StringList2* r = disjoined(c, d);
+  a->clauses = std::move(*r);
+  delete r;
+  a->tree = node("|", a->tree, b->tree);
+  delete b;
+  return a;
+}
+
 }  // namespace
 }
 
 %union {
   std::string* str_val;
   StringList* str_list;
-  StringList2* str_list2;
+  GoalFormula* goal;
   Node* tree;
   Proposition* prop;
   PropositionList* prop_list;
@@ -132,7 +179,7 @@ StringList2* disjoined(StringList2* a, StringList2* b) {
 %type <str_val> id constant param param_list fluent literal action
 %type <str_list> fluent_list literal_list fluent_decl fluent_decls
 %type <str_list> action_list action_decl action_decls if_part
-%type <str_list2> goal_formula goal_stmt goal_stmts
+%type <goal> goal_formula goal_stmt goal_stmts
 %type <tree> formula init_stmt init_stmts
 %type <prop> static_law dynamic_law executability impossibility proposition
 %type <prop_list> propositions
@@ -149,7 +196,8 @@ domain:
       reader.m_actions = std::move(*$2);
       reader.m_propositions = std::move(*$3);
       reader.m_init = *$4;
-      reader.m_gd = std::move(*$5);
+      reader.m_gd = std::move($5->clauses);
+      reader.m_gd_tree = $5->tree;
       delete $1;
       delete $2;
       delete $3;
@@ -286,26 +334,26 @@ init_stmts:
 
 goal_formula:
     literal {
-      $$ = new StringList2{StringList{std::move(*$1)}};
+      $$ = goal_part(new StringList2{StringList{*$1}}, node(*$1));
       delete $1;
     }
-  | goal_formula COMMA goal_formula { $$ = united($1, $3); }
-  | goal_formula OR goal_formula { $$ = disjoined($1, $3); }
+  | goal_formula COMMA goal_formula { $$ = goal_and($1, $3); }
+  | goal_formula OR goal_formula { $$ = goal_or($1, $3); }
   | LEFT_PAREN goal_formula RIGHT_PAREN { $$ = $2; }
   ;
 
 goal_stmt: GOAL goal_formula SEMICOLON { $$ = $2; } ;
 
 goal_stmts:
-    %empty { $$ = new StringList2; }
-  | goal_stmts goal_stmt { $$ = united($1, $2); }
+    %empty { $$ = goal_part(new StringList2, nullptr); }
+  | goal_stmts goal_stmt { $$ = goal_and($1, $2); }
   ;
 
 %%
 
 void yyerror(const char* reason) {
   std::cout << std::flush;
-  std::cerr << "ERROR: " << reason << " at symbol \"" << scan_text
+  std::cerr << "ERROR: " << reason << " at symbol \"" << shown(scan_text)
             << "\" on line " << scan_line << std::endl;
   std::exit(1);
 }

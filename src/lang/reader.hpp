@@ -3,6 +3,7 @@
 // clause form.  Filled once by the parse, read-only afterwards.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "define.hpp"
@@ -50,6 +51,13 @@ class Reader {
   Node m_init;        // root of the initial formula ("&" joins statements)
   StringList m_goal;  // nothing fills or reads it
   StringList2 m_gd;   // the goal: a conjunction of disjunctions of names
+  // The goal as a formula (statements joined by "&"), the clauses of m_gd
+  // before distribution; null without goal statements or when a reader
+  // fills only m_gd.
+  const Node* m_gd_tree = nullptr;
+  // The most clauses the reader may build for the clause form of the goal
+  // (--max-clauses).
+  std::uint64_t m_clause_limit = DEFAULT_CLAUSE_LIMIT;
 
   // Parses standard input into this reader; every error ends the process.
   int read();

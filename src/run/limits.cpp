@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <iostream>
 
+#include "run/memory.hpp"
+#include "run/output.hpp"
 #include "run/planner.hpp"
 
 namespace {
@@ -44,6 +46,9 @@ void on_alarm(int) {
 }  // namespace
 
 void arm_limits(const Planner& planner) {
+  reader.m_clause_limit = planner.m_clause_limit;
+  arm_memory_limit(planner);
+  watch_standard_output();
   if (planner.m_time_limit <= 0) return;
   struct sigaction action {};
   action.sa_handler = on_alarm;
@@ -57,9 +62,13 @@ void Planner::check_time_limit() const {
   if (time_up) stop_at_time_limit();
 }
 
-void Planner::stop_at_time_limit() const {
+void Planner::stop_timers() const {
   for (int id : {TIMER_READING, TIMER_PREPROCESSING, TIMER_SEARCH})
     if (m_timer->running(id)) m_timer->end(id);
+}
+
+void Planner::stop_at_time_limit() const {
+  stop_timers();
   std::cout << "Time limit reached." << std::endl;
   std::cout << '\n' << std::flush;
   print_statistics();

@@ -10,6 +10,7 @@
 #include <iostream>
 #include <string>
 
+#include "run/output.hpp"
 #include "run/planner.hpp"
 
 namespace {
@@ -19,7 +20,7 @@ bool is_option(const char* arg) { return arg[0] == '-'; }
 [[noreturn]] void bad_value(const std::string& option, const std::string& value,
                             const char* wanted) {
   std::cerr << "ERROR: Option " << option << " takes " << wanted << ", not \""
-            << value << "\"." << std::endl;
+            << shown(value) << "\"." << std::endl;
   std::exit(1);
 }
 

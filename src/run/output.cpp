@@ -8,7 +8,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <iostream>
+#include <string>
 
 namespace {
 
@@ -78,3 +81,21 @@ std::string shown(const std::string& text) {
   if (text.size() > SHOWN_LENGTH) out += "...";
   return out;
 }
+
+namespace {
+
+void check_standard_output() {
+  std::cout.flush();
+  const bool failed =
+      std::fflush(stdout) != 0 || std::ferror(stdout) != 0 || std::cout.fail();
+  if (!failed) return;
+  const int error = errno;
+  std::cerr << "ERROR: Cannot write to standard output"
+            << (error != 0 ? std::string(": ") + std::strerror(error) : "")
+            << "." << std::endl;
+  _exit(1);
+}
+
+}  // namespace
+
+void watch_standard_output() { std::atexit(check_standard_output); }

@@ -12,6 +12,12 @@
 bool write_file_atomically(const std::string& path, const std::string& text,
                            std::string& error);
 
+// Makes the end of the run check that everything written to standard output
+// reached it: on a write error (a full disk, a closed descriptor) the run
+// ends with a message on standard error and status 1 instead of the status
+// it would have had.
+void watch_standard_output();
+
 // The input text as a message shows it: control bytes and bytes outside
 // ASCII as \xHH (\r, \n and \t by name), and text longer than 200
 // characters cut to its first 200 followed by "...".

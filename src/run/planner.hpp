@@ -48,10 +48,6 @@ enum SimplifyKind {
   SIMPLIFY_UNITS = 2
 };
 
-// The default bound on the clauses of a formula's clause form or of its
-// negation (--max-clauses).
-constexpr std::uint64_t DEFAULT_CLAUSE_LIMIT = 1000000;
-
 // A formula clause: one bit per literal code (the size of m_literals).
 // Clause lists are sorted by Bitset's operator< and hold no duplicates.
 using ClauseList = std::vector<Bitset>;
@@ -60,6 +56,9 @@ using ClauseList = std::vector<Bitset>;
 using CaseList = std::list<CState*>;
 
 constexpr std::size_t TABLE_BUCKETS = 32768;
+
+// The largest negated goal that is vivified.
+constexpr std::size_t NEGATION_SIMPLIFY_LIMIT = 20000;
 
 class Planner {
  public:
@@ -85,6 +84,7 @@ class Planner {
   ClauseSet m_gd_neg_clauses;
   Literals m_bd;
   std::map<std::string, Literal> m_map;
+  std::vector<std::string> m_fluent_names;  // fluent i's name, with m_map
   std::vector<std::set<State*, StateComp>> m_states;
   std::vector<std::set<CSClause*, ClauseComp>> m_clauses;
   std::vector<std::set<CState*, CStateComp>> m_cstates;
@@ -126,6 +126,9 @@ class Planner {
   // sets, so loops may call it on every step.
   void check_time_limit() const;
   [[noreturn]] void stop_at_time_limit() const;
+  // Ends the phase timers that are running, so that a run stopped early
+  // still reports its times.
+  void stop_timers() const;
   void print_statistics() const;
 
   // --- literals (domain/literals.cpp) ------------------------------------
@@ -134,6 +137,9 @@ class Planner {
   Literals negate(const Literals& x) const;
   void print(const Literal& l) const;
   void print(const Literals& x) const;
+  // A literal as the planner writes it: its fluent's number, or with
+  // --names its fluent's name; "-" before a negative literal.
+  std::string literal_text(Literal l) const;
   std::string convert(const Literal& l) const;
   StringList convert(const Literals& x) const;
 
@@ -154,6 +160,9 @@ class Planner {
 
   // --- goal and initial state (domain/goal_init.cpp) ---------------------
   bool build_goal();
+  // Fills m_ngd with the negation of the goal; ends the run (status 1) when
+  // its clause form would pass m_clause_limit.
+  void negate_goal();
   bool build_init();
 
   // --- interning (belief/) -----------------------------------------------
@@ -178,13 +187,21 @@ class Planner {
   void report_plan(const CState* cs) const;
   bool explore_once();
   bool execute();
+
+  // --- plan validation (validate/) ---------------------------------------
+  // Checks the plan of m_validate_file from every initial world and prints
+  // the verdict; true when the plan is valid.
+  bool validate();
 };
 
 // Reads the command line into the planner's option fields: argument 1 is
 // the domain file, options follow.  Bad arguments print the usage text and
 // end the process (status 1).
 void scan_options(Planner& planner, int argc, char** argv);
-// Starts the clocks of the limits given on the command line (--time-limit).
+// Sets the limits given on the command line before the domain is read: the
+// clause bound of the reader (--max-clauses), the memory limit
+// (--memory-limit, with the out-of-memory handler) and the time limit's
+// clock (--time-limit).
 void arm_limits(const Planner& planner);
 // Writes the usage text to standard output and ends the process (status 1).
 [[noreturn]] void print_usage(const char* prog_name);

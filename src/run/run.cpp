@@ -1,7 +1,9 @@
 // The run order of Planner::main: build the domain, the goal and the initial
 // belief state, then search for a plan or replay the given one, and end with
-// the statistics block.
+// the statistics block.  A validation builds only the domain: it reads the
+// goal and the initial formula itself, apart from the belief states.
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
 
 #include "run/planner.hpp"
@@ -14,14 +16,20 @@ bool Planner::main() {
   m_clauses.assign(TABLE_BUCKETS, {});
   m_cstates.assign(TABLE_BUCKETS, {});
   build_domain();
-  build_goal();
-  build_init();
+  if (m_task != VALIDATE) {
+    build_goal();
+    build_init();
+  }
   m_timer->end(TIMER_PREPROCESSING);
 
+  const std::size_t goals =
+      m_task == VALIDATE ? m_reader->m_gd.size() : m_gd.size();
   std::cout << "done.\n\n"
             << "Number of literals: " << m_literals.size() << '\n'
-            << "Number of goals: " << m_gd.size() << '\n'
+            << "Number of goals: " << goals << '\n'
             << std::flush;
+
+  bool valid = true;
 
   switch (m_task) {
     case SEARCH:
@@ -35,10 +43,19 @@ bool Planner::main() {
     case DOPLAN:
       execute();
       break;
+    case VALIDATE:
+      m_timer->start(TIMER_SEARCH);
+      valid = validate();
+      m_timer->end(TIMER_SEARCH);
+      break;
     default:
       return false;
   }
   std::cout << '\n' << std::flush;
   print_statistics();
+  if (!valid) {
+    std::cout << std::flush;
+    std::exit(2);
+  }
   return true;
 }

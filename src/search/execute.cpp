@@ -4,6 +4,7 @@
 // what the planner believes after each step.
 #include <iostream>
 
+#include "run/output.hpp"
 #include "run/planner.hpp"
 
 namespace {
@@ -25,7 +26,7 @@ bool Planner::execute() {
     check_time_limit();
     auto it = m_action_map.find(name);
     if (it == m_action_map.end()) {
-      std::cout << "\nERROR: Could not find action " << name
+      std::cout << "\nERROR: Could not find action " << shown(name)
                 << " in the source file." << std::endl;
       return false;
     }

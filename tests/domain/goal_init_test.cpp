@@ -3,6 +3,7 @@
 // failures as a run of the planner shows them.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -109,6 +110,75 @@ TEST(BuildGoal, FillsTheGoalSets) {
     EXPECT_EQ(p.m_gd_neg_clauses, c.neg_clauses);
     EXPECT_EQ(p.m_ngd, c.ngd);
   }
+}
+
+// A random goal formula over a, b, c, as text and as its truth table.
+struct RandomGoal {
+  std::string text;
+  unsigned table = 0;  // bit w: the formula holds in world w (bit i: fluent i)
+};
+
+RandomGoal random_goal(std::mt19937& rng, int depth) {
+  if (depth == 0 || rng() % 3 == 0) {
+    const int f = static_cast<int>(rng() % 3);
+    const bool positive = rng() % 2 == 0;
+    RandomGoal g{std::string(positive ? "" : "-") + "abc"[f], 0};
+    for (unsigned w = 0; w < 8; ++w)
+      if ((((w >> f) & 1u) != 0) == positive) g.table |= 1u << w;
+    return g;
+  }
+  const RandomGoal l = random_goal(rng, depth - 1);
+  const RandomGoal r = random_goal(rng, depth - 1);
+  const bool conj = rng() % 2 == 0;
+  return {"(" + l.text + (conj ? ", " : " | ") + r.text + ")",
+          conj ? (l.table & r.table) : (l.table | r.table)};
+}
+
+unsigned table_of(const ClauseSet& cnf) {
+  unsigned t = 0;
+  for (unsigned w = 0; w < 8; ++w) {
+    bool all = true;
+    for (const Literals& c : cnf) {
+      bool some = false;
+      for (Literal l : c)
+        some = some || ((((w >> (l >> 1)) & 1u) != 0) == ((l & 1u) == 0));
+      all = all && some;
+    }
+    if (all) t |= 1u << w;
+  }
+  return t;
+}
+
+// Whichever way the negation is formed (from the clauses, or from the
+// formula when that is smaller), the goal sets hold the goal's worlds and
+// the negation exactly the others.
+TEST(BuildGoal, NegationHoldsExactlyTheWorldsOutsideTheGoal) {
+  std::mt19937 rng(13);
+  int satisfiable = 0;
+  for (int i = 0; i < 400; ++i) {
+    const RandomGoal a = random_goal(rng, 3);
+    const RandomGoal b = random_goal(rng, 2);
+    const bool two = rng() % 2 == 0;
+    const std::string goals =
+        "goal " + a.text + ";\n" + (two ? "goal " + b.text + ";\n" : "");
+    const unsigned table = two ? (a.table & b.table) : a.table;
+    SCOPED_TRACE(goals);
+    parse_text(HEAD + "initially a;\n" + goals);
+    Planner p(&reader, &timer);
+    size_tables(p);
+    p.build_domain();
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    const bool ok = p.build_goal();
+    testing::internal::GetCapturedStdout();
+    testing::internal::GetCapturedStderr();
+    ASSERT_EQ(ok, table != 0);
+    if (!ok) continue;
+    ++satisfiable;
+    EXPECT_EQ(table_of(p.m_gd), table);
+    EXPECT_EQ(table_of(p.m_ngd), ~table & 0xffu);
+  }
+  EXPECT_GT(satisfiable, 100);
 }
 
 std::string summary(int units, int clauses, int literals,

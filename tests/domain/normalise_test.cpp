@@ -218,15 +218,18 @@ TEST_F(Normalise, EstimatesNormalFormSizes) {
     std::string tree;
     std::uint64_t cnf, dnf;
   };
-  // 64 disjuncts of two-literal conjunctions: 2^64 clauses wrap to 0.
+  // 63 and 64 disjuncts of two-literal conjunctions: 2^63 clauses still
+  // fit, 2^64 saturate at the largest 64-bit count instead of wrapping to 0.
   std::string wide = "&(0,2)";
-  for (int i = 1; i < 64; ++i) wide = "|(" + wide + ",&(0,2))";
+  for (int i = 1; i < 63; ++i) wide = "|(" + wide + ",&(0,2))";
+  const std::string wider = "|(" + wide + ",&(0,2))";
   const std::vector<CostCase> cases = {
       {"0", 1, 1},
       {"|(&(0,2),&(4,6))", 4, 2},
       {"&(|(0,2),|(4,6))", 2, 4},
       {"&(|(0,&(2,4)),|(6,|(8,10)))", 3, 6},
-      {wide, 0, 64},
+      {wide, std::uint64_t{1} << 63, 63},
+      {wider, UINT64_MAX, 64},
   };
   for (const CostCase& c : cases) {
     SCOPED_TRACE(c.tree);

@@ -1,7 +1,8 @@
 // Golden runs of the real binary: what the search, the execution mode and
 // the statistics block print, from the line after "Number of goals: " on.
 // Time figures are masked and clause printouts, whose order follows object
-// addresses, are compared as sets.
+// addresses, are compared as sets.  Every plan printed must also pass the
+// validator.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,6 +10,7 @@
 #include <regex>
 #include <sstream>
 
+#include "e2e/checker.hpp"
 #include "e2e/run.hpp"
 
 namespace {
@@ -172,6 +174,9 @@ void run_golden(const Golden& g, bool keep_search) {
   std::vector<std::string> args{path};
   args.insert(args.end(), g.options.begin(), g.options.end());
   const e2e::Run r = e2e::run_planner(args);
+  if (auto plan = check::plan_in(r.out)) {
+    EXPECT_TRUE(e2e::validator_accepts(path, *plan));
+  }
   if (is_text) std::remove(path.c_str());
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.err, "");

@@ -1,6 +1,7 @@
 // Every plan the planner prints must reach the goal from every initial
-// world, judged by the world-by-world checker; and when the planner finds
-// none, the exact search over sets of worlds must agree that none exists.
+// world, judged by the world-by-world checker and by the validator; and when
+// the planner finds none, the exact search over sets of worlds must agree
+// that none exists.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -18,9 +19,10 @@ using check::Conj;
 using check::Domain;
 using check::Lit;
 
-// How the planner's verdict compares with the checker's; failures say why.
-testing::AssertionResult judge(const Domain& d, const e2e::Run& r,
-                               bool completeness_holds) {
+// How the planner's verdict compares with the checker's, and a printed
+// plan also with the validator's; failures say why.
+testing::AssertionResult judge(const Domain& d, const std::string& domain,
+                               const e2e::Run& r, bool completeness_holds) {
   if (r.status != 0)
     return testing::AssertionFailure() << "exit status " << r.status << "\n"
                                        << r.err;
@@ -28,7 +30,7 @@ testing::AssertionResult judge(const Domain& d, const e2e::Run& r,
   if (plan) {
     if (auto why = check::failure(d, *plan))
       return testing::AssertionFailure() << "printed plan fails: " << *why;
-    return testing::AssertionSuccess();
+    return e2e::validator_accepts(domain, *plan);
   }
   if (r.out.find("No plan was found.") == std::string::npos)
     return testing::AssertionFailure() << "neither a plan nor a verdict";
@@ -53,7 +55,7 @@ TEST(Plans, ExampleDomainsGetTheirDocumentedVerdict) {
     const e2e::Run r = e2e::run_planner({e2e::example(c.file)});
     // None of the examples has impossibility laws, where the planner is
     // knowingly weaker than the world semantics.
-    EXPECT_TRUE(judge(d, r, true)) << r.out;
+    EXPECT_TRUE(judge(d, e2e::example(c.file), r, true)) << r.out;
     auto plan = check::plan_in(r.out);
     if (c.length < 0) {
       EXPECT_FALSE(plan.has_value()) << r.out;
@@ -185,11 +187,11 @@ TEST(Plans, RandomDomainsGetSoundPlansAndHonestFailures) {
     auto [d, text] = RandomDomain(seed).make();
     const std::string path = e2e::write_temp("random.al", text);
     const e2e::Run r = e2e::run_planner({path});
-    std::remove(path.c_str());
     bool has_imposs = false;
     for (const auto& [name, laws] : d.actions)
       has_imposs = has_imposs || !laws.imposs.empty();
-    testing::AssertionResult verdict = judge(d, r, !has_imposs);
+    testing::AssertionResult verdict = judge(d, path, r, !has_imposs);
+    std::remove(path.c_str());
     if (!verdict) {
       ++failures;
       ADD_FAILURE() << "seed " << seed << ": " << verdict.message() << "\n"
@@ -219,7 +221,7 @@ TEST(Plans, HeuristicSearchesAgreeWithTheDefaultOnWhetherAPlanExists) {
       std::vector<std::string> args{path};
       args.insert(args.end(), mode.begin(), mode.end());
       const e2e::Run r = e2e::run_planner(args);
-      testing::AssertionResult verdict = judge(d, r, false);
+      testing::AssertionResult verdict = judge(d, path, r, false);
       const bool found = check::plan_in(r.out).has_value();
       if (verdict && found == base_found) continue;
       ++failures;

@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 
@@ -31,6 +32,29 @@ std::string example(const std::string& file) {
 
 Run run_planner(const std::vector<std::string>& args) {
   return testing_support::run_binary(args);
+}
+
+Run run_validator(const std::string& domain,
+                  const std::vector<std::string>& plan,
+                  const std::vector<std::string>& options) {
+  std::string text;
+  for (const std::string& name : plan) text += '"' + name + "\" ";
+  const std::string path = write_temp("plan.txt", text + "\n");
+  std::vector<std::string> args{domain, "--validate", path};
+  args.insert(args.end(), options.begin(), options.end());
+  Run r = run_planner(args);
+  std::remove(path.c_str());
+  return r;
+}
+
+testing::AssertionResult validator_accepts(
+    const std::string& domain, const std::vector<std::string>& plan) {
+  const Run r = run_validator(domain, plan);
+  if (r.status == 0 && r.out.find("\nPlan valid.\n") != std::string::npos)
+    return testing::AssertionSuccess();
+  return testing::AssertionFailure() << "the validator rejects the plan ("
+                                     << "status " << r.status << "):\n"
+                                     << r.out << r.err;
 }
 
 }  // namespace e2e

@@ -1,6 +1,8 @@
 // Runs the built planner as a user would and collects what it wrote.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
 
@@ -18,5 +20,16 @@ Run run_planner(const std::vector<std::string>& args);
 std::string write_temp(const std::string& name, const std::string& text);
 
 std::string example(const std::string& file);
+
+// Writes plan as the planner prints it (quoted names) to a temporary file
+// and runs the validator on it for the domain file.
+Run run_validator(const std::string& domain,
+                  const std::vector<std::string>& plan,
+                  const std::vector<std::string>& options = {});
+
+// Success when the validator calls the plan valid: "Plan valid." and
+// status 0.
+testing::AssertionResult validator_accepts(
+    const std::string& domain, const std::vector<std::string>& plan);
 
 }  // namespace e2e

@@ -323,6 +323,11 @@ TEST(NextCState, ClashConditionsOnlyForComplementaryHeads) {
   clash->add_effect({4}, {6});
   clash->add_effect({1, 5}, {});
   EXPECT_EQ(clash->m_clash_conds, (ClauseSet{{2}, {6}}));
+  // A clash under a weaker condition takes the place of the stronger ones.
+  clash->add_effect({5}, {2, 6});
+  EXPECT_EQ(clash->m_clash_conds, (ClauseSet{{2}, {6}}));
+  clash->add_effect({0}, {});
+  EXPECT_EQ(clash->m_clash_conds, (ClauseSet{{}}));
 
   CState* cs = h.frozen({}, {{2, 4}, {4, 6}, {0, 2}}, false);
   const auto before = sat_solver_calls();

@@ -6,11 +6,13 @@
 
 #include <cstdlib>
 
+#include "run/memory.hpp"
+
 namespace {
 
 template <typename T>
 T* grow(T* p, int n) {
-  return static_cast<T*>(std::realloc(p, sizeof(T) * n));
+  return static_cast<T*>(checked_realloc(p, sizeof(T) * n));
 }
 
 // Bytes of a record of n literals, one word more for a learnt clause.
@@ -40,7 +42,7 @@ void* arena_take(solver* s, std::size_t bytes) {
         s->arena_block == nullptr ? kFirstBlock : s->arena_size * 2;
     if (size > kLargestBlock) size = kLargestBlock;
     if (size < sizeof(char*) + bytes) size = sizeof(char*) + bytes;
-    char* block = static_cast<char*>(std::malloc(size));
+    char* block = static_cast<char*>(checked_malloc(size));
     *reinterpret_cast<char**>(block) = s->arena_block;
     s->arena_block = block;
     s->arena_used = sizeof(char*);
@@ -71,7 +73,7 @@ bool lit_in_range(solver* s, lit l) {
 // ---------------------------------------------------------------------------
 
 solver* solver_new(void) {
-  solver* s = static_cast<solver*>(std::malloc(sizeof(solver)));
+  solver* s = static_cast<solver*>(checked_malloc(sizeof(solver)));
 
   s->size = 0;
   s->cap = 0;
@@ -91,7 +93,7 @@ solver* solver_new(void) {
   s->reasons = nullptr;
   s->levels = nullptr;
   s->trail = nullptr;
-  s->binary = static_cast<clause*>(std::malloc(clause_bytes(2, 0)));
+  s->binary = static_cast<clause*>(checked_malloc(clause_bytes(2, 0)));
   s->binary->size_learnt = 4;
 
   s->tags = nullptr;

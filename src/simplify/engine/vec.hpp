@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "run/memory.hpp"
 #include "simplify/engine/check.hpp"
 
 struct veci_t {
@@ -18,7 +19,7 @@ typedef struct veci_t veci;
 static inline void veci_new(veci* v) {
   v->size = 0;
   v->cap = 4;
-  v->ptr = static_cast<int*>(std::malloc(sizeof(int) * v->cap));
+  v->ptr = static_cast<int*>(checked_malloc(sizeof(int) * v->cap));
 }
 static inline void veci_delete(veci* v) { std::free(v->ptr); }
 static inline int* veci_begin(veci* v) { return v->ptr; }
@@ -27,7 +28,7 @@ static inline void veci_resize(veci* v, int k) { v->size = k; }
 static inline void veci_push(veci* v, int e) {
   if (v->size == v->cap) {
     int newsize = v->cap * 2 + 1;
-    v->ptr = static_cast<int*>(std::realloc(v->ptr, sizeof(int) * newsize));
+    v->ptr = static_cast<int*>(checked_realloc(v->ptr, sizeof(int) * newsize));
     v->cap = newsize;
   }
   v->ptr[v->size++] = e;
@@ -43,7 +44,7 @@ typedef struct vecp_t vecp;
 static inline void vecp_new(vecp* v) {
   v->size = 0;
   v->cap = 4;
-  v->ptr = static_cast<void**>(std::malloc(sizeof(void*) * v->cap));
+  v->ptr = static_cast<void**>(checked_malloc(sizeof(void*) * v->cap));
 }
 static inline void vecp_delete(vecp* v) { std::free(v->ptr); }
 static inline void** vecp_begin(vecp* v) { return v->ptr; }
@@ -52,7 +53,8 @@ static inline void vecp_resize(vecp* v, int k) { v->size = k; }
 static inline void vecp_push(vecp* v, void* e) {
   if (v->size == v->cap) {
     int newsize = v->cap * 2 + 1;
-    v->ptr = static_cast<void**>(std::realloc(v->ptr, sizeof(void*) * newsize));
+    v->ptr =
+        static_cast<void**>(checked_realloc(v->ptr, sizeof(void*) * newsize));
     v->cap = newsize;
   }
   v->ptr[v->size++] = e;

@@ -1,0 +1,153 @@
+#!/usr/bin/env python3
+"""Times plan validation on a large generated domain.
+
+  bench/validate_speed.py [--bin build/conformist] [--fluents 1000]
+                          [--actions 10000] [--steps 1000] [--runs 5]
+                          [--seed 1] [--keep DIR]
+
+The domain has control fluents c0..c(C-1) and data fluents d0..d(D-1).
+Action act(k) is executable if c(k mod C), passes control on to
+c(k+1 mod C), and changes data fluents under conditions on other data
+fluents (one polarity per action and fluent, so no step clashes).  The
+initial state fixes c0 and leaves the data fluents to random three-literal
+clauses.  The plan act(0) .. act(S-1) is valid: every step finds its
+control fluent set by the step before, and the last step makes each goal
+disjunction true by cases on a data fluent.  Two broken plans are timed
+too: one with a step dropped in the middle (a step is not executable) and
+one with the last step replaced by an action that passes control on the
+same way but lacks the effects the goal needs (the goal fails in some
+world).  The verdict column says valid, or where the plan fails: at a step
+or at the goal.
+
+Prints the median wall time of whole runs (reading, building, checking) and
+the phase times of the statistics block.
+"""
+import argparse
+import os
+import random
+import re
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.dirname(HERE)
+
+
+def domain(fluents, actions, steps, rng):
+    control = max(2, fluents // 2)
+    data = fluents - control
+    c = [f"c{i}" for i in range(control)]
+    d = [f"d{i}" for i in range(data)]
+    out = [f"% Validation benchmark: {fluents} fluents, {actions} actions.",
+           "fluent " + ", ".join(c + d) + ";",
+           "action " + ", ".join(f"act({k})" for k in range(actions)) + ";"]
+    goal_pairs = [rng.sample(range(data), 3) for _ in range(5)]
+    for k in range(actions):
+        a = f"act({k})"
+        here, nxt = k % control, (k + 1) % control
+        out.append(f"executable {a} if {c[here]};")
+        out.append(f"{a} causes {c[nxt]}, -{c[here]};" if nxt != here
+                   else f"{a} causes {c[nxt]};")
+        sign = {}
+        for _ in range(3):
+            head, b1, b2 = rng.sample(range(data), 3)
+            pol = sign.setdefault(head, rng.choice(["", "-"]))
+            out.append(f"{a} causes {pol}{d[head]} if "
+                       f"{rng.choice(['', '-'])}{d[b1]}, "
+                       f"{rng.choice(['', '-'])}{d[b2]};")
+        if k == steps - 1:
+            # The goal holds after this step whatever the data: each
+            # disjunction gets one literal true by cases on a third fluent.
+            for x, y, z in goal_pairs:
+                if x in sign or y in sign:
+                    continue
+                out.append(f"{a} causes {d[x]} if {d[z]};")
+                out.append(f"{a} causes {d[y]} if -{d[z]};")
+                sign[x] = sign[y] = ""
+    out.append(f"initially {c[0]};")
+    for i in range(1, control):
+        out.append(f"initially -{c[i]};")
+    for _ in range(data // 2):
+        lits = rng.sample(range(data), 3)
+        out.append("initially " + " | ".join(
+            f"{rng.choice(['', '-'])}{d[v]}" for v in lits) + ";")
+    out.append(f"goal {c[steps % control]};")
+    for x, y, z in goal_pairs:
+        out.append(f"goal {d[x]} | {d[y]};")
+    return "\n".join(out) + "\n"
+
+
+def run(binary, dom, plan_path):
+    start = time.perf_counter()
+    p = subprocess.run([binary, dom, "--validate", plan_path],
+                       capture_output=True, text=True)
+    wall = time.perf_counter() - start
+    phases = dict(re.findall(r"  (Reading|Preprocessing|Search): ([\d.]+)",
+                             p.stdout))
+    verdict = "valid" if "\nPlan valid.\n" in p.stdout else (
+        "goal" if "\nGoal: " in p.stdout else
+        "step" if "\nPlan invalid.\n" in p.stdout else "error")
+    return wall, phases, verdict, p.returncode
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__.split("\n")[0])
+    ap.add_argument("--bin", default=os.path.join(ROOT, "build", "conformist"))
+    ap.add_argument("--fluents", type=int, default=1000)
+    ap.add_argument("--actions", type=int, default=10000)
+    ap.add_argument("--steps", type=int, default=1000)
+    ap.add_argument("--runs", type=int, default=5)
+    ap.add_argument("--seed", type=int, default=1)
+    ap.add_argument("--keep", help="write the domain and plans to this folder")
+    args = ap.parse_args()
+    if args.steps + max(2, args.fluents // 2) > args.actions:
+        sys.exit("--actions must exceed --steps by half the fluents")
+
+    rng = random.Random(args.seed)
+    work = args.keep or tempfile.mkdtemp(prefix="validate-speed-")
+    os.makedirs(work, exist_ok=True)
+    dom = os.path.join(work, "domain.al")
+    with open(dom, "w") as f:
+        f.write(domain(args.fluents, args.actions, args.steps, rng))
+    plan = [f"act({k})" for k in range(args.steps)]
+    plans = {
+        "valid": plan,
+        "step dropped": plan[:len(plan) // 2] + plan[len(plan) // 2 + 1:],
+        # Same control fluent, but without the effects that reach the goal.
+        "last replaced": plan[:-1] +
+        [f"act({args.steps - 1 + max(2, args.fluents // 2)})"],
+    }
+    expected = {"valid": "valid", "step dropped": "step",
+                "last replaced": "goal"}
+
+    print(f"{args.fluents} fluents, {args.actions} actions, "
+          f"{args.steps} steps, {args.runs} runs each ({args.bin})")
+    print(f"{'plan':<14} {'verdict':<8} {'median wall':>12} "
+          f"{'reading':>8} {'building':>9} {'checking':>9}")
+    ok = True
+    for name, steps in plans.items():
+        path = os.path.join(work, name.replace(" ", "_") + ".txt")
+        with open(path, "w") as f:
+            f.write(" ".join(f'"{a}"' for a in steps) + "\n")
+        results = [run(args.bin, dom, path) for _ in range(args.runs)]
+        walls = [r[0] for r in results]
+        phases = results[walls.index(statistics.median_low(walls))][1]
+        verdict = results[0][2]
+        ok = ok and all(r[2] == expected[name] for r in results)
+        print(f"{name:<14} {verdict:<8} {statistics.median(walls):>11.3f}s "
+              f"{phases.get('Reading', '?'):>8} "
+              f"{phases.get('Preprocessing', '?'):>9} "
+              f"{phases.get('Search', '?'):>9}")
+    if not args.keep:
+        for f in os.listdir(work):
+            os.remove(os.path.join(work, f))
+        os.rmdir(work)
+    if not ok:
+        sys.exit("a verdict differs from the one the plan was built for")
+
+
+if __name__ == "__main__":
+    main()

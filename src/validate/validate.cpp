@@ -1,0 +1,246 @@
+// The validation run: read the plan file, ask the SAT encoding for an
+// initial world in which the plan fails, replay that world step by step with
+// the plain world simulator, and print the verdict with its counterexample.
+// Nothing here touches the belief states: only the built actions, the
+// parsed goal and the parsed initial formula.
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <set>
+#include <sstream>
+
+#include "run/output.hpp"
+#include "run/planner.hpp"
+#include "validate/encoding.hpp"
+#include "validate/plan_file.hpp"
+#include "validate/world.hpp"
+
+namespace {
+
+// Status of a run whose SAT model does not replay as a failing run: a fault
+// of the validator, never a verdict on the plan.
+constexpr int STATUS_INTERNAL_ERROR = 5;
+
+[[noreturn]] void input_error(const std::string& message) {
+  std::cout << std::flush;
+  std::cerr << "ERROR: " << message << std::endl;
+  std::exit(1);
+}
+
+// A directory opens on some systems but reads as nothing; it is refused
+// like a file that does not open, not taken for the empty plan.
+std::string read_whole_file(const std::string& path) {
+  struct stat info;
+  std::ifstream in(path, std::ios::binary);
+  if (!in || stat(path.c_str(), &info) != 0 || S_ISDIR(info.st_mode))
+    input_error("Plan file " + shown(path) + " cannot be opened.");
+  std::ostringstream text;
+  text << in.rdbuf();
+  if (in.bad()) input_error("Plan file " + shown(path) + " cannot be read.");
+  return text.str();
+}
+
+std::string lower_case(std::string s) {
+  for (char& c : s)
+    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+// The actions of the steps.  A competition name that matches no action as
+// written is matched ignoring case (PDDL names are case-insensitive) when
+// that picks exactly one action.  Every unknown name is reported.
+std::vector<const Action*> resolve(const Planner& p,
+                                   const std::vector<PlanStep>& steps) {
+  std::map<std::string, int> folded;  // -1: two actions fold to one name
+  for (const auto& [name, index] : p.m_action_map) {
+    auto [it, added] = folded.emplace(lower_case(name), index);
+    if (!added) it->second = -1;
+  }
+  std::vector<const Action*> plan;
+  bool unknown = false;
+  for (std::size_t i = 0; i < steps.size(); ++i) {
+    const PlanStep& s = steps[i];
+    int index = -1;
+    if (auto it = p.m_action_map.find(s.name); it != p.m_action_map.end())
+      index = it->second;
+    else if (auto f = folded.find(lower_case(s.name));
+             s.competition && f != folded.end())
+      index = f->second;
+    if (index < 0) {
+      std::cout << std::flush;
+      std::cerr << "ERROR: Plan file " << shown(p.m_validate_file) << ", line "
+                << s.line << ", step " << i + 1 << ": unknown action \""
+                << shown(s.name) << "\"." << std::endl;
+      unknown = true;
+      continue;
+    }
+    plan.push_back(&p.m_actions[index]);
+  }
+  if (unknown) std::exit(1);
+  return plan;
+}
+
+// ---------------------------------------------------------------------------
+// Printing a counterexample.
+
+std::string braced(const Planner& p, const Literals& c) {
+  std::string s = "{";
+  for (Literal l : c) s += (s.size() > 1 ? "," : "") + p.literal_text(l);
+  return s + "}";
+}
+
+// The fluents true in w, by name.
+std::string true_fluents(const Planner& p, const World& w) {
+  std::string s = "{";
+  for (auto f = w.find_first(); f != World::npos; f = w.find_next(f))
+    s += (s.size() > 1 ? "," : "") + p.m_fluent_names[f];
+  return s + "}";
+}
+
+// The value in w of every fluent in mentioned, as a literal.
+std::string values(const Planner& p, const std::set<std::size_t>& mentioned,
+                   const World& w) {
+  Literals lits;
+  for (std::size_t f : mentioned)
+    lits.insert(static_cast<Literal>(2 * f + (w.test(f) ? 0 : 1)));
+  return braced(p, lits);
+}
+
+void mention(std::set<std::size_t>& fluents, const Literals& c) {
+  for (Literal l : c) fluents.insert(l >> 1);
+}
+
+std::string effect_text(const Planner& p, const Effect& e) {
+  return braced(p, e.m_head) + " <- " + braced(p, e.m_body);
+}
+
+// The failing condition in words, and the fluents it mentions; a is the
+// failing step's action (null for the goal).
+std::string reason(const Planner& p, const Action* a, const Failure& f,
+                   std::set<std::size_t>& mentioned) {
+  switch (f.fault) {
+    case Fault::IMPOSSIBLE:
+      mention(mentioned, *f.condition);
+      return "the impossibility condition " + braced(p, *f.condition) +
+             " holds";
+    case Fault::NOT_EXECUTABLE: {
+      std::string s = "no executability condition holds:";
+      for (const Literals& k : a->m_execs) {
+        mention(mentioned, k);
+        s += " " + braced(p, k);
+      }
+      return s;
+    }
+    case Fault::CLASH:
+      mention(mentioned, f.raising->m_body);
+      mention(mentioned, f.lowering->m_body);
+      mentioned.insert(f.fluent);
+      return (f.raising == f.lowering
+                  ? "its effect " + effect_text(p, *f.raising) + " makes "
+                  : "its effects " + effect_text(p, *f.raising) + " and " +
+                        effect_text(p, *f.lowering) + " make ") +
+             p.literal_text(static_cast<Literal>(2 * f.fluent)) +
+             " both true and false";
+    case Fault::GOAL:
+      mention(mentioned, *f.condition);
+      return "the disjunction " + braced(p, *f.condition) + " is false";
+    case Fault::NONE:
+      break;
+  }
+  return "";
+}
+
+void print_counterexample(const Planner& p,
+                          const std::vector<const Action*>& plan,
+                          const World& initial, const Replay& r) {
+  std::set<std::size_t> mentioned;
+  std::cout << "Plan invalid.\n"
+            << "Initial world: " << true_fluents(p, initial) << '\n';
+  if (r.failure.fault == Fault::GOAL) {
+    std::cout << "Goal: " << reason(p, nullptr, r.failure, mentioned) << '\n'
+              << "Values at the end: " << values(p, mentioned, r.before)
+              << '\n';
+    return;
+  }
+  const Action& a = *plan[r.step];
+  std::cout << "Step " << r.step + 1 << ", " << a.get_name()
+            << ", is not applicable: " << reason(p, &a, r.failure, mentioned)
+            << '\n'
+            << "Values before step " << r.step + 1 << ": "
+            << values(p, mentioned, r.before) << '\n';
+}
+
+// The model's initial world replayed by the simulator: its worlds must be
+// the model's, step by step, up to a step or goal that really fails.  A
+// disagreement is a fault of the validator and ends the run without a
+// verdict.
+Replay confirmed_failure(const Planner& p, const PlanEncoding& encoding,
+                         const std::vector<const Action*>& plan,
+                         const Goal& goal, const World& initial) {
+  World modelled = initial;
+  const Replay r =
+      replay(plan, goal, initial, [&](std::size_t step, const World& w) {
+        p.check_time_limit();
+        if (w != modelled) return false;
+        if (step < plan.size()) encoding.advance(step, modelled);
+        return true;
+      });
+  if (!r.stopped && r.failure.fault != Fault::NONE) return r;
+  std::cout << std::flush;
+  std::cerr << "INTERNAL ERROR: the validator's counterexample does not "
+               "replay as a failing run ("
+            << (r.stopped ? "the model's world differs from the replay's "
+                            "before step " +
+                                std::to_string(r.step + 1)
+                          : std::string("the plan works from its world"))
+            << "); no verdict." << std::endl;
+  std::exit(STATUS_INTERNAL_ERROR);
+}
+
+}  // namespace
+
+bool Planner::validate() {
+  Goal goal;
+  for (const StringList& d : m_reader->m_gd) goal.push_back(ground(&d));
+
+  const std::size_t fluents = m_fluent_names.size();
+  PlanEncoding encoding(fluents);
+  encoding.add_initial(&m_reader->m_init, [this](const std::string& name) {
+    return ground(name);
+  });
+
+  std::vector<PlanStep> steps;
+  PlanFileError error;
+  if (!read_plan_text(read_whole_file(m_validate_file), steps, error))
+    input_error("Plan file " + shown(m_validate_file) + ", line " +
+                std::to_string(error.line) + ": " + error.message + ".");
+  const std::vector<const Action*> plan = resolve(*this, steps);
+  std::cout << "Plan length: " << plan.size() << '\n' << std::flush;
+
+  for (const Action* a : plan) {
+    check_time_limit();
+    encoding.add_step(*a);
+  }
+  encoding.add_goal(goal);
+
+  switch (encoding.solve([this] { check_time_limit(); })) {
+    case PlanEncoding::NO_INITIAL_WORLD:
+      std::cout << "The initial formula has no model: every plan is valid.\n";
+      [[fallthrough]];
+    case PlanEncoding::HOLDS:
+      std::cout << "Plan valid.\n";
+      return true;
+    case PlanEncoding::FAILS:
+      break;
+  }
+
+  const World initial = encoding.initial_world();
+  const Replay r = confirmed_failure(*this, encoding, plan, goal, initial);
+  print_counterexample(*this, plan, initial, r);
+  return false;
+}

@@ -1,0 +1,114 @@
+// Steps taken in one world at a time, by the laws as written: conditions and
+// effect bodies read the world before the step.
+#include "validate/world.hpp"
+
+#include <algorithm>
+#include <tuple>
+
+bool holds(Literal l, const World& w) {
+  return w.test(l >> 1) != ((l & 1u) != 0);
+}
+
+bool holds(const Literals& c, const World& w) {
+  return std::all_of(c.begin(), c.end(),
+                     [&](Literal l) { return holds(l, w); });
+}
+
+namespace {
+
+// The first fluent that the effects firing in w make both true and false,
+// with the first effect in file order that makes it true and the first that
+// makes it false.
+Failure clash(const Action& a, const World& w) {
+  // (fluent, made false, effect order, effect) for every firing head.
+  std::vector<std::tuple<std::size_t, bool, std::size_t, const Effect*>> heads;
+  std::size_t order = 0;
+  for (const Effect& e : a.m_effects) {
+    if (holds(e.m_body, w))
+      for (Literal l : e.m_head)
+        heads.emplace_back(l >> 1, (l & 1u) != 0, order, &e);
+    ++order;
+  }
+  std::sort(heads.begin(), heads.end());
+  for (std::size_t i = 0; i + 1 < heads.size(); ++i) {
+    const auto& [fluent, lowered, ord, effect] = heads[i];
+    if (lowered) continue;
+    // The entries of one fluent are sorted raising first, so the first
+    // lowering entry of this fluent, if any, follows its raising ones.
+    for (std::size_t j = i + 1;
+         j < heads.size() && std::get<0>(heads[j]) == fluent; ++j) {
+      if (!std::get<1>(heads[j])) continue;
+      Failure f;
+      f.fault = Fault::CLASH;
+      f.fluent = fluent;
+      f.raising = effect;
+      f.lowering = std::get<3>(heads[j]);
+      return f;
+    }
+  }
+  return Failure();
+}
+
+}  // namespace
+
+Failure not_applicable(const Action& a, const World& w) {
+  Failure f;
+  for (const Literals& k : a.m_imposs) {
+    if (holds(k, w)) {
+      f.fault = Fault::IMPOSSIBLE;
+      f.condition = &k;
+      return f;
+    }
+  }
+  if (!a.m_execs.empty() &&
+      std::none_of(a.m_execs.begin(), a.m_execs.end(),
+                   [&](const Literals& k) { return holds(k, w); })) {
+    f.fault = Fault::NOT_EXECUTABLE;
+    return f;
+  }
+  return clash(a, w);
+}
+
+World next_world(const Action& a, const World& w) {
+  World next = w;
+  // Collected first: every body reads w, not the partly changed world.
+  std::vector<Literal> made;
+  for (const Effect& e : a.m_effects)
+    if (holds(e.m_body, w))
+      made.insert(made.end(), e.m_head.begin(), e.m_head.end());
+  for (Literal l : made) next.set(l >> 1, (l & 1u) == 0);
+  return next;
+}
+
+Failure goal_fails(const Goal& goal, const World& w) {
+  Failure f;
+  for (const Literals& d : goal) {
+    if (std::none_of(d.begin(), d.end(),
+                     [&](Literal l) { return holds(l, w); })) {
+      f.fault = Fault::GOAL;
+      f.condition = &d;
+      return f;
+    }
+  }
+  return f;
+}
+
+Replay replay(const std::vector<const Action*>& plan, const Goal& goal,
+              const World& initial,
+              const std::function<bool(std::size_t, const World&)>& observer) {
+  Replay r;
+  r.before = initial;
+  for (r.step = 0; r.step <= plan.size(); ++r.step) {
+    if (observer && !observer(r.step, r.before)) {
+      r.stopped = true;
+      return r;
+    }
+    if (r.step == plan.size()) break;
+    r.failure = not_applicable(*plan[r.step], r.before);
+    if (r.failure.fault != Fault::NONE) return r;
+    r.before = next_world(*plan[r.step], r.before);
+  }
+  r.step = plan.size();
+  r.failure = goal_fails(goal, r.before);
+  return r;
+}

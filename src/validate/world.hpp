@@ -1,0 +1,63 @@
+// Plain worlds: one truth value per fluent, and a step taken in one world at
+// a time.  The validator replays every counterexample the SAT model gives
+// with these before it prints it, so that a fault in the encoding cannot
+// show a world in which the plan does not fail.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <vector>
+
+#include "define.hpp"
+#include "domain/action.hpp"
+
+// A world: bit i is the value of fluent i (literal codes 2i and 2i+1).
+using World = Bitset;
+
+// A goal as the validator reads it: a conjunction of disjunctions.
+using Goal = std::vector<Literals>;
+
+bool holds(Literal l, const World& w);
+// Whether every literal of c holds in w.
+bool holds(const Literals& c, const World& w);
+
+enum class Fault { NONE, IMPOSSIBLE, NOT_EXECUTABLE, CLASH, GOAL };
+
+// Why a step cannot be taken in a world, or why the goal fails there.
+struct Failure {
+  Fault fault = Fault::NONE;
+  // IMPOSSIBLE: the impossibility condition that holds; GOAL: the goal
+  // disjunction that is false.  Null otherwise.
+  const Literals* condition = nullptr;
+  // CLASH: two firing effects, one making fluent true and one false.
+  const Effect* raising = nullptr;
+  const Effect* lowering = nullptr;
+  std::size_t fluent = 0;
+};
+
+// A step is applicable in w when no impossibility condition holds, one
+// executability condition holds (when there are any), and the effects that
+// fire in w do not make a fluent both true and false.  The first fault in
+// that order is the one reported.
+Failure not_applicable(const Action& a, const World& w);
+// The world after a in w: the heads of the effects whose conditions hold in
+// w become true together; every other fluent keeps its value.
+World next_world(const Action& a, const World& w);
+// The first goal disjunction false in w, or NONE.
+Failure goal_fails(const Goal& goal, const World& w);
+
+// How a plan runs from one initial world.
+struct Replay {
+  std::size_t step = 0;  // the step that fails; the plan's size for the goal
+  Failure failure;       // NONE when the plan works from this world
+  World before;          // the world the failing step or the goal reads
+  bool stopped = false;  // the observer refused a world
+};
+
+// Runs the plan from initial up to its first fault.  observer, when given,
+// sees the world before every step k (and at the end, k = plan size) and may
+// stop the replay by returning false.
+Replay replay(
+    const std::vector<const Action*>& plan, const Goal& goal,
+    const World& initial,
+    const std::function<bool(std::size_t, const World&)>& observer = nullptr);

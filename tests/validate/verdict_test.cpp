@@ -1,0 +1,335 @@
+// The validator against the world-by-world checker: on random small domains
+// (complementary heads, impossibility and executability laws, static laws,
+// nested disjunctive initial formulas, now and then one with no model) and
+// random plans (the planner's own, and with a step dropped, swapped or
+// replaced), the verdict must be the enumeration's, and every counterexample
+// printed must name an initial world from which the plan fails exactly as
+// printed.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <random>
+#include <set>
+#include <sstream>
+
+#include "e2e/checker.hpp"
+#include "e2e/run.hpp"
+
+namespace {
+
+using check::Domain;
+using check::World;
+
+class RandomDomain {
+ public:
+  explicit RandomDomain(unsigned seed) : m_rng(seed) {}
+
+  std::string text() {
+    m_actions.clear();
+    std::ostringstream t;
+    const int n = pick(1, 5);
+    t << "fluent ";
+    for (int i = 0; i < n; ++i) t << (i ? ", " : "") << "f" << i;
+    t << ";\n";
+    // Names with arguments, so that the competition form has some to map.
+    const char* const names[] = {"a", "b(1)", "c(1,x)", "d", "e(2)"};
+    const int acts = pick(1, 4);
+    for (int a = 0; a < acts; ++a) m_actions.push_back(names[a]);
+    t << "action ";
+    for (int a = 0; a < acts; ++a) t << (a ? ", " : "") << m_actions[a];
+    t << ";\n";
+    for (const std::string& a : m_actions) {
+      for (int e = pick(1, 3); e > 0; --e)
+        t << a << " causes " << literals(n, pick(1, 2)) << if_part(n) << ";\n";
+      if (chance(35))
+        for (int k = pick(1, 2); k > 0; --k)
+          t << "executable " << a << if_part(n, 15) << ";\n";
+      if (chance(25))
+        for (int k = pick(1, 2); k > 0; --k)
+          t << "impossible " << a << if_part(n, 5) << ";\n";
+    }
+    // Static laws take no part in a step, for the validator as for the
+    // planner and the checker.
+    if (chance(20)) t << literals(n, 1) << if_part(n) << ";\n";
+    for (int k = pick(1, 3); k > 0; --k)
+      t << "initially " << formula(n, pick(0, 3)) << ";\n";
+    for (int k = pick(0, 3); k > 0; --k)
+      t << "goal " << formula(n, pick(0, 2)) << ";\n";
+    return t.str();
+  }
+
+  const std::vector<std::string>& actions() const { return m_actions; }
+  std::mt19937& rng() { return m_rng; }
+
+  int pick(int lo, int hi) {
+    return std::uniform_int_distribution<int>(lo, hi)(m_rng);
+  }
+  bool chance(int percent) { return pick(1, 100) <= percent; }
+
+ private:
+  std::mt19937 m_rng;
+  std::vector<std::string> m_actions;
+
+  std::string literal(int n) {
+    return (chance(50) ? "-f" : "f") + std::to_string(pick(0, n - 1));
+  }
+  // Fluents may repeat, so heads and conditions can hold a literal and its
+  // complement.
+  std::string literals(int n, int count) {
+    std::string s;
+    for (int i = 0; i < count; ++i) s += (i ? ", " : "") + literal(n);
+    return s;
+  }
+  // An if part of 0 to 2 literals; none at all with the given chance.
+  std::string if_part(int n, int empty_percent = 25) {
+    if (chance(empty_percent)) return "";
+    return " if " + literals(n, pick(1, 2));
+  }
+  std::string formula(int n, int depth) {
+    if (depth == 0 || chance(25)) return literal(n);
+    const char* op = chance(50) ? ", " : " | ";
+    return "(" + formula(n, depth - 1) + op + formula(n, depth - 1) + ")";
+  }
+};
+
+// The first fault of plan from w by the checker's reading: the failing step
+// (plan size for the goal) and its kind, or -1 when the plan works.
+struct Fault {
+  int step = -1;
+  std::string kind;  // "impossibility", "executability", "clash", "goal"
+  World before = 0;
+};
+
+Fault first_fault(const Domain& d, const std::vector<std::string>& plan,
+                  World w) {
+  for (std::size_t k = 0; k < plan.size(); ++k) {
+    const check::ActionLaws& a = d.actions.at(plan[k]);
+    if (!check::executable(a, w)) {
+      std::string kind = "clash";
+      bool exec = a.execs.empty();
+      for (const check::Conj& e : a.execs) exec = exec || check::holds(e, w);
+      if (!exec) kind = "executability";
+      for (const check::Conj& i : a.imposs)
+        if (check::holds(i, w)) kind = "impossibility";
+      return {static_cast<int>(k), kind, w};
+    }
+    w = check::apply(a, w);
+  }
+  if (!check::goal_holds(d, w))
+    return {static_cast<int>(plan.size()), "goal", w};
+  return {};
+}
+
+std::string line_after(const std::string& out, const std::string& start) {
+  const std::size_t at = out.find("\n" + start);
+  if (at == std::string::npos) return "";
+  const std::size_t from = at + 1 + start.size();
+  return out.substr(from, out.find('\n', from) - from);
+}
+
+// The members of "{x,-y(1,2),...}": names may hold commas inside
+// parentheses.
+std::vector<std::string> members(const std::string& braced) {
+  std::vector<std::string> items;
+  if (braced.size() < 2) return items;
+  std::string item;
+  int depth = 0;
+  for (char c : braced.substr(1, braced.size() - 2)) {
+    if (c == ',' && depth == 0) {
+      items.push_back(item);
+      item.clear();
+      continue;
+    }
+    depth += c == '(' ? 1 : c == ')' ? -1 : 0;
+    item += c;
+  }
+  if (!item.empty()) items.push_back(item);
+  return items;
+}
+
+int fluent_index(const Domain& d, const std::string& name) {
+  for (std::size_t i = 0; i < d.fluents.size(); ++i)
+    if (d.fluents[i] == name) return static_cast<int>(i);
+  return -1;
+}
+
+// The literal text of fluent i's value in w, by name or by number.
+std::string value(const Domain& d, int i, World w, bool names) {
+  return (((w >> i) & 1u) ? "" : "-") +
+         (names ? d.fluents[i] : std::to_string(i));
+}
+
+// Writes the plan in one of the accepted forms; the competition form needs
+// the names split back into name and arguments.
+std::string plan_text(const std::vector<std::string>& plan, int form) {
+  std::string text = form == 2 ? "; competition form\n" : "";
+  for (const std::string& a : plan) {
+    if (form == 0) {
+      text += "\"" + a + "\" ";
+    } else if (form == 1) {
+      text += "\"" + a + "\"\n";
+    } else {
+      std::string s = "(" + a;
+      std::replace(s.begin(), s.end(), '(', ' ');
+      std::replace(s.begin(), s.end(), ',', ' ');
+      s.erase(std::remove(s.begin(), s.end(), ')'), s.end());
+      text += "(" + s.substr(1) + ")\n";
+    }
+  }
+  return text + "\n";
+}
+
+// The verdict of one validator run against the checker's.
+testing::AssertionResult agrees(const Domain& d, const std::string& domain,
+                                const std::vector<std::string>& plan, int form,
+                                bool names) {
+  const std::string path = e2e::write_temp("plan.txt", plan_text(plan, form));
+  std::vector<std::string> args{domain, "--validate", path};
+  if (names) args.push_back("--names");
+  const e2e::Run r = e2e::run_planner(args);
+  std::remove(path.c_str());
+  auto fail = [&]() {
+    return testing::AssertionFailure() << "\n" << r.out << r.err;
+  };
+
+  if (d.initial.empty()) {
+    if (r.status != 0 ||
+        r.out.find("\nThe initial formula has no model: every plan is "
+                   "valid.\nPlan valid.\n") == std::string::npos)
+      return fail() << "the initial formula has no model";
+    return testing::AssertionSuccess();
+  }
+  const bool valid = !check::failure(d, plan);
+  if (valid) {
+    if (r.status != 0 || r.out.find("\nPlan valid.\n") == std::string::npos)
+      return fail() << "the checker finds the plan valid";
+    return testing::AssertionSuccess();
+  }
+  if (r.status != 2 || r.out.find("\nPlan invalid.\n") == std::string::npos)
+    return fail() << "the checker finds the plan invalid";
+
+  // The counterexample: an initial world the formula allows, from which the
+  // plan fails at the printed step, for the printed reason, with the
+  // printed values.
+  World w = 0;
+  for (const std::string& f : members(line_after(r.out, "Initial world: "))) {
+    const int i = fluent_index(d, f);
+    if (i < 0) return fail() << "no fluent " << f;
+    w |= World{1} << i;
+  }
+  if (std::find(d.initial.begin(), d.initial.end(), w) == d.initial.end())
+    return fail() << "the initial world is not one the formula allows";
+  const Fault fault = first_fault(d, plan, w);
+  if (fault.step < 0) return fail() << "the plan works from that world";
+  std::string values_line;
+  if (fault.kind == "goal") {
+    if (line_after(r.out, "Goal: the disjunction ").empty())
+      return fail() << "the goal fails there";
+    values_line = line_after(r.out, "Values at the end: ");
+  } else {
+    const std::string step = std::to_string(fault.step + 1);
+    const std::string reason =
+        line_after(r.out, "Step " + step + ", " + plan[fault.step] +
+                              ", is not applicable: ");
+    const bool right =
+        fault.kind == "impossibility"
+            ? reason.rfind("the impossibility", 0) == 0
+        : fault.kind == "executability"
+            ? reason.rfind("no executability condition holds:", 0) == 0
+            : reason.rfind("its effect", 0) == 0;
+    if (!right) return fail() << "step " << step << " fails by " << fault.kind;
+    values_line = line_after(r.out, "Values before step " + step + ": ");
+  }
+  const std::vector<std::string> shown = members(values_line);
+  if (shown.empty() && values_line != "{}") return fail() << "no values line";
+  for (const std::string& lit : shown) {
+    const bool neg = lit[0] == '-';
+    const std::string f = neg ? lit.substr(1) : lit;
+    const int i = names ? fluent_index(d, f) : std::stoi(f);
+    if (i < 0 || value(d, i, fault.before, names) != lit)
+      return fail() << "the value " << lit << " is not the world's";
+  }
+  return testing::AssertionSuccess();
+}
+
+// The plans tried on one domain: the planner's own when it prints one,
+// that plan with a step dropped, two swapped and one replaced, and two random
+// plans.
+std::vector<std::vector<std::string>> plans_for(RandomDomain& g,
+                                                const e2e::Run& search) {
+  const std::vector<std::string>& acts = g.actions();
+  auto any = [&]() {
+    return acts[g.pick(0, static_cast<int>(acts.size()) - 1)];
+  };
+  std::vector<std::vector<std::string>> plans;
+  std::vector<std::string> own;
+  if (auto p = check::plan_in(search.out)) own = *p;
+  plans.push_back(own);
+  if (!own.empty()) {
+    std::vector<std::string> dropped = own;
+    dropped.erase(dropped.begin() +
+                  g.pick(0, static_cast<int>(own.size()) - 1));
+    plans.push_back(dropped);
+    std::vector<std::string> replaced = own;
+    replaced[g.pick(0, static_cast<int>(own.size()) - 1)] = any();
+    plans.push_back(replaced);
+  }
+  if (own.size() > 1) {
+    std::vector<std::string> swapped = own;
+    const int i = g.pick(0, static_cast<int>(own.size()) - 2);
+    std::swap(swapped[i],
+              swapped[i + 1 + g.pick(0, static_cast<int>(own.size()) - i - 2)]);
+    plans.push_back(swapped);
+  }
+  for (int r = 0; r < 2; ++r) {
+    std::vector<std::string> random;
+    for (int k = g.pick(0, 10); k > 0; --k) random.push_back(any());
+    plans.push_back(random);
+  }
+  return plans;
+}
+
+TEST(Verdict, EqualsTheEnumerationOnRandomDomains) {
+  int failures = 0, cases = 0, invalid = 0, no_model = 0;
+  for (unsigned seed = 1; seed <= 300 && failures < 5; ++seed) {
+    RandomDomain g(seed);
+    // Initial formulas with no model are kept now and then only: they have
+    // one verdict whatever the plan.
+    std::string text, domain;
+    Domain d;
+    do {
+      text = g.text();
+      domain = e2e::write_temp("domain.al", text);
+      d = check::load(domain);
+    } while (d.initial.empty() && !g.chance(10));
+    const e2e::Run search = e2e::run_planner({domain, "--time-limit", "20"});
+    no_model += d.initial.empty();
+    // Since the planner reads a clash of effects as the checker does, its
+    // own plans hold on these domains too.
+    if (auto own = check::plan_in(search.out)) {
+      EXPECT_FALSE(check::failure(d, *own)) << "seed " << seed << "\n" << text;
+    }
+    for (const auto& plan : plans_for(g, search)) {
+      ++cases;
+      invalid += check::failure(d, plan).has_value();
+      const testing::AssertionResult ok =
+          agrees(d, domain, plan, g.pick(0, 2), g.chance(50));
+      if (!ok) {
+        ++failures;
+        std::string shown;
+        for (const std::string& a : plan) shown += a + " ";
+        ADD_FAILURE() << "seed " << seed << ", plan " << shown << ok.message()
+                      << "\n"
+                      << text;
+      }
+    }
+    std::remove(domain.c_str());
+  }
+  // The generator must give both verdicts and the empty initial formula.
+  EXPECT_GT(invalid, cases / 4);
+  EXPECT_LT(invalid, cases);
+  EXPECT_GT(no_model, 0);
+}
+
+}  // namespace
