@@ -114,11 +114,13 @@ def check_plan(binary, inst_args, plan, can_validate, tmp):
     if can_validate:
         fd, path = tempfile.mkstemp(dir=tmp, suffix=".plan")
         with os.fdopen(fd, "w") as f:
-            f.write("".join(a + "\n" for a in plan))
+            f.write(" ".join(f'"{a}"' for a in plan) + "\n")
         r = subprocess.run([binary] + inst_args + ["--validate", path],
                            capture_output=True, text=True, timeout=600)
         os.unlink(path)
-        return r.returncode == 0
+        # 0: conformant, 2: fails; anything else is no verdict at all.
+        if r.returncode in (0, 2):
+            return r.returncode == 0
     if not plan:
         return True
     r = subprocess.run([binary] + inst_args + ["-e"] + plan, capture_output=True,
