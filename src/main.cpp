@@ -1,14 +1,26 @@
-// Entry point: scan the options into the planner, make the domain file the
-// standard input, parse it under timer 0 and hand over to Planner::main.
+// Entry point: scan the options into the planner, read the domain under
+// timer 0 (the action language from standard input reopened on the file,
+// or a PDDL domain and problem, grounded) and hand over to Planner::main.
 #include <sys/stat.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
 
+#include "lang/emit.hpp"
+#include "pddl/pddl.hpp"
+#include "run/output.hpp"
 #include "run/planner.hpp"
 
 namespace {
+
+// The actions that some law names: the actions of the planner.
+std::size_t action_count(const Reader& r) {
+  StringList names;
+  for (const Proposition& p : r.m_propositions)
+    if (!p.act_name.empty()) names.insert(p.act_name);
+  return names.size();
+}
 
 // A directory opens for reading but cannot be read as a domain: it is
 // refused like a file that does not open.
@@ -18,26 +30,47 @@ bool open_domain(const char* path) {
   return fstat(fileno(stdin), &info) == 0 && !S_ISDIR(info.st_mode);
 }
 
+// Writes the parsed domain in the action language and ends the run before
+// any search.
+[[noreturn]] void emit_domain(const Planner& planner) {
+  const std::string& path = planner.m_emit_al_file;
+  std::string error;
+  if (!write_file_atomically(path, action_language_text(reader), error)) {
+    std::cerr << "ERROR: The file " << shown(path)
+              << " cannot be written: " << error << "." << std::endl;
+    std::exit(1);
+  }
+  std::cout << "Wrote the grounded domain to " << shown(path) << ": "
+            << reader.m_fluents.size() << " fluents, " << action_count(reader)
+            << " actions, read in " << timer.time(TIMER_READING) << " s."
+            << std::endl;
+  std::exit(0);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   Planner planner(&reader, &timer);
   scan_options(planner, argc, argv);
-  // Until another input language reads it, a second file is a usage error,
-  // as any argument that is no option.
-  if (!planner.m_problem_file.empty()) print_usage(argv[0]);
+  // A PDDL domain needs its problem file; the action language takes none.
+  const bool is_pddl = pddl::is_pddl_file(argv[1]);
+  if (is_pddl == planner.m_problem_file.empty()) print_usage(argv[0]);
   arm_limits(planner);
 
-  if (!open_domain(argv[1])) {
+  if (!is_pddl && !open_domain(argv[1])) {
     std::cerr << argv[0] << ": File " << argv[1] << " cannot be opened."
               << std::endl;
     std::exit(1);
   }
 
   timer.start(TIMER_READING);
-  reader.read();
+  if (is_pddl)
+    pddl::read_into(reader, argv[1], planner.m_problem_file);
+  else
+    reader.read();
   timer.end(TIMER_READING);
 
+  if (!planner.m_emit_al_file.empty()) emit_domain(planner);
   planner.main();
   std::cout << std::flush;
   std::exit(0);

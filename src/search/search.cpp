@@ -2,14 +2,52 @@
 // ranked by satisfied goal disjunctions; every state ever queued stays in
 // the visited table, so no belief state is expanded twice.  The goal is
 // tested when a state is generated, and the first goal state ends the run.
+#include <cstdlib>
 #include <iostream>
+#include <vector>
 
+#include "run/output.hpp"
 #include "run/planner.hpp"
+
+namespace {
+
+// An action name in the competition's plan format: "pick-up(b1)" is
+// "(pick-up b1)", a name without parameters "(name)".
+std::string competition_form(const std::string& name) {
+  std::string out = "(";
+  for (char c : name) {
+    if (c == '(' || c == ',')
+      out += ' ';
+    else if (c != ')')
+      out += c;
+  }
+  return out + ")";
+}
+
+// Writes the plan that leads to cs to the plan file, one action a line.
+void write_plan_file(const std::string& path, const CState* cs) {
+  std::vector<std::string> steps;
+  for (; cs != nullptr; cs = cs->get_previous_cstate())
+    if (cs->get_action() != nullptr)
+      steps.push_back(competition_form(cs->get_action()->get_name()));
+  std::string text;
+  for (auto it = steps.rbegin(); it != steps.rend(); ++it) text += *it + "\n";
+  std::string error;
+  if (!write_file_atomically(path, text, error)) {
+    std::cout << std::flush;
+    std::cerr << "ERROR: The plan file " << shown(path)
+              << " cannot be written: " << error << "." << std::endl;
+    std::exit(1);
+  }
+}
+
+}  // namespace
 
 // Every search strategy ends a successful run here, with the goal state.
 void Planner::report_plan(const CState* cs) const {
   std::cout << "\nFound a plan of length " << cs->get_plan_length() << ":\n";
   cs->print_plan();
+  if (!m_plan_file.empty()) write_plan_file(m_plan_file, cs);
 }
 
 bool Planner::search() {

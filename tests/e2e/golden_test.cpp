@@ -175,7 +175,7 @@ void run_golden(const Golden& g, bool keep_search) {
   args.insert(args.end(), g.options.begin(), g.options.end());
   const e2e::Run r = e2e::run_planner(args);
   if (auto plan = check::plan_in(r.out)) {
-    EXPECT_TRUE(e2e::validator_accepts(path, *plan));
+    EXPECT_TRUE(e2e::validator_accepts({path}, *plan));
   }
   if (is_text) std::remove(path.c_str());
   EXPECT_EQ(r.status, 0);

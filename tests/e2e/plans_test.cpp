@@ -12,6 +12,7 @@
 
 #include "e2e/checker.hpp"
 #include "e2e/run.hpp"
+#include "pddl/pddl.hpp"
 
 namespace {
 
@@ -21,7 +22,8 @@ using check::Lit;
 
 // How the planner's verdict compares with the checker's, and a printed
 // plan also with the validator's; failures say why.
-testing::AssertionResult judge(const Domain& d, const std::string& domain,
+testing::AssertionResult judge(const Domain& d,
+                               const std::vector<std::string>& inputs,
                                const e2e::Run& r, bool completeness_holds) {
   if (r.status != 0)
     return testing::AssertionFailure() << "exit status " << r.status << "\n"
@@ -30,7 +32,7 @@ testing::AssertionResult judge(const Domain& d, const std::string& domain,
   if (plan) {
     if (auto why = check::failure(d, *plan))
       return testing::AssertionFailure() << "printed plan fails: " << *why;
-    return e2e::validator_accepts(domain, *plan);
+    return e2e::validator_accepts(inputs, *plan);
   }
   if (r.out.find("No plan was found.") == std::string::npos)
     return testing::AssertionFailure() << "neither a plan nor a verdict";
@@ -55,7 +57,7 @@ TEST(Plans, ExampleDomainsGetTheirDocumentedVerdict) {
     const e2e::Run r = e2e::run_planner({e2e::example(c.file)});
     // None of the examples has impossibility laws, where the planner is
     // knowingly weaker than the world semantics.
-    EXPECT_TRUE(judge(d, e2e::example(c.file), r, true)) << r.out;
+    EXPECT_TRUE(judge(d, {e2e::example(c.file)}, r, true)) << r.out;
     auto plan = check::plan_in(r.out);
     if (c.length < 0) {
       EXPECT_FALSE(plan.has_value()) << r.out;
@@ -64,6 +66,31 @@ TEST(Plans, ExampleDomainsGetTheirDocumentedVerdict) {
       ASSERT_TRUE(plan.has_value()) << r.out;
       EXPECT_EQ(static_cast<int>(plan->size()), c.length) << r.out;
     }
+  }
+}
+
+TEST(Plans, PddlExamplesGetTheirDocumentedPlans) {
+  struct PddlCase {
+    const char* domain;
+    const char* problem;
+    int length;
+  };
+  const PddlCase cases[] = {
+      {"bomb-clog.pddl", "bomb-clog-problem.pddl", 3},
+      {"grid-walk.pddl", "grid-walk-problem.pddl", 4},
+  };
+  for (const PddlCase& c : cases) {
+    SCOPED_TRACE(c.domain);
+    Reader grounded;
+    pddl::read_into(grounded, e2e::example(c.domain), e2e::example(c.problem));
+    const Domain d = check::from_reader(grounded);
+    const std::vector<std::string> inputs = {e2e::example(c.domain),
+                                             e2e::example(c.problem)};
+    const e2e::Run r = e2e::run_planner(inputs);
+    EXPECT_TRUE(judge(d, inputs, r, true)) << r.out;
+    auto plan = check::plan_in(r.out);
+    ASSERT_TRUE(plan.has_value()) << r.out;
+    EXPECT_EQ(static_cast<int>(plan->size()), c.length) << r.out;
   }
 }
 
@@ -190,7 +217,7 @@ TEST(Plans, RandomDomainsGetSoundPlansAndHonestFailures) {
     bool has_imposs = false;
     for (const auto& [name, laws] : d.actions)
       has_imposs = has_imposs || !laws.imposs.empty();
-    testing::AssertionResult verdict = judge(d, path, r, !has_imposs);
+    testing::AssertionResult verdict = judge(d, {path}, r, !has_imposs);
     std::remove(path.c_str());
     if (!verdict) {
       ++failures;

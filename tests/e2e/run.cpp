@@ -34,13 +34,14 @@ Run run_planner(const std::vector<std::string>& args) {
   return testing_support::run_binary(args);
 }
 
-Run run_validator(const std::string& domain,
+Run run_validator(const std::vector<std::string>& inputs,
                   const std::vector<std::string>& plan,
                   const std::vector<std::string>& options) {
   std::string text;
   for (const std::string& name : plan) text += '"' + name + "\" ";
   const std::string path = write_temp("plan.txt", text + "\n");
-  std::vector<std::string> args{domain, "--validate", path};
+  std::vector<std::string> args = inputs;
+  args.insert(args.end(), {"--validate", path});
   args.insert(args.end(), options.begin(), options.end());
   Run r = run_planner(args);
   std::remove(path.c_str());
@@ -48,8 +49,9 @@ Run run_validator(const std::string& domain,
 }
 
 testing::AssertionResult validator_accepts(
-    const std::string& domain, const std::vector<std::string>& plan) {
-  const Run r = run_validator(domain, plan);
+    const std::vector<std::string>& inputs,
+    const std::vector<std::string>& plan) {
+  const Run r = run_validator(inputs, plan);
   if (r.status == 0 && r.out.find("\nPlan valid.\n") != std::string::npos)
     return testing::AssertionSuccess();
   return testing::AssertionFailure() << "the validator rejects the plan ("

@@ -22,14 +22,16 @@ std::string write_temp(const std::string& name, const std::string& text);
 std::string example(const std::string& file);
 
 // Writes plan as the planner prints it (quoted names) to a temporary file
-// and runs the validator on it for the domain file.
-Run run_validator(const std::string& domain,
+// and runs the validator on it for the input files (a domain, or a PDDL
+// domain and problem).
+Run run_validator(const std::vector<std::string>& inputs,
                   const std::vector<std::string>& plan,
                   const std::vector<std::string>& options = {});
 
 // Success when the validator calls the plan valid: "Plan valid." and
 // status 0.
 testing::AssertionResult validator_accepts(
-    const std::string& domain, const std::vector<std::string>& plan);
+    const std::vector<std::string>& inputs,
+    const std::vector<std::string>& plan);
 
 }  // namespace e2e

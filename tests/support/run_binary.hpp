@@ -4,6 +4,7 @@
 #pragma once
 
 #include <fcntl.h>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -59,32 +60,38 @@ inline std::string slurp(const std::string& path) {
 
 // Runs the planner binary with the given arguments (argument 0 is the
 // binary's path).  The child's output goes to temporary files so that large
-// outputs cannot block it.
+// outputs cannot block it.  posix_spawn rather than fork: copying the page
+// tables of a large test process (under AddressSanitizer above all) would
+// cost more than the run itself.
 inline RunResult run_binary(const std::vector<std::string>& args,
                             const std::string& program = CONFORMIST_BIN) {
   TempFile out(""), err("");
-  pid_t pid = fork();
-  if (pid < 0) std::abort();
-  if (pid == 0) {
-    int o = ::open(out.path().c_str(), O_WRONLY | O_TRUNC);
-    int e = ::open(err.path().c_str(), O_WRONLY | O_TRUNC);
-    int n = ::open("/dev/null", O_RDONLY);
-    if (o < 0 || e < 0 || n < 0) _exit(127);
-    dup2(n, 0);
-    dup2(o, 1);
-    dup2(e, 2);
-    std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(program.c_str()));
-    for (const std::string& a : args)
-      argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    execv(program.c_str(), argv.data());
-    _exit(127);
+  posix_spawn_file_actions_t files;
+  if (posix_spawn_file_actions_init(&files) != 0 ||
+      posix_spawn_file_actions_addopen(&files, 0, "/dev/null", O_RDONLY, 0) !=
+          0 ||
+      posix_spawn_file_actions_addopen(&files, 1, out.path().c_str(),
+                                       O_WRONLY | O_TRUNC, 0) != 0 ||
+      posix_spawn_file_actions_addopen(&files, 2, err.path().c_str(),
+                                       O_WRONLY | O_TRUNC, 0) != 0)
+    std::abort();
+  std::vector<char*> argv;
+  argv.push_back(const_cast<char*>(program.c_str()));
+  for (const std::string& a : args)
+    argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  const int spawned =
+      posix_spawn(&pid, program.c_str(), &files, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&files);
+  RunResult r;
+  if (spawned != 0) {
+    r.status = 127;  // as a shell reports a program it cannot start
+    return r;
   }
   int wstatus = 0;
   while (waitpid(pid, &wstatus, 0) < 0) {
   }
-  RunResult r;
   r.out = slurp(out.path());
   r.err = slurp(err.path());
   r.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;

@@ -1,0 +1,151 @@
+// Relaxed reachability and what it prunes: actions that never become
+// applicable, terms and effects that can never hold, constants, and actions
+// left without effects; then deletes are narrowed so that adds win.
+#include <algorithm>
+#include <map>
+
+#include "pddl/grounder.hpp"
+#include "run/output.hpp"
+
+namespace pddl {
+
+bool Grounder::reachable(const Conj& c) const {
+  for (int lit : c)
+    if (lit % 2 == 0 ? !m_can_true[lit / 2] : !m_can_false[lit / 2])
+      return false;
+  return true;
+}
+
+// Relaxed reachability: a literal is reachable when it may hold initially
+// or some effect of an applicable action makes it hold under a reachable
+// condition; iterated to a fixpoint.
+void Grounder::reach() {
+  const std::size_t atoms = m_task.atoms.size();
+  m_can_true.assign(atoms, false);
+  m_can_false.assign(atoms, true);
+  for (std::size_t a = 0; a < atoms; ++a) {
+    const InitValue v = init_value(static_cast<int>(a));
+    m_can_true[a] = v != INIT_FALSE;
+    m_can_false[a] = v != INIT_TRUE;
+  }
+  std::vector<bool> applicable(m_actions.size(), false);
+  std::vector<std::vector<bool>> fired(m_actions.size());
+  for (std::size_t i = 0; i < m_actions.size(); ++i)
+    fired[i].assign(m_actions[i].effects.size(), false);
+  bool changed = true;
+  while (changed) {
+    changed = false;
+    for (std::size_t i = 0; i < m_actions.size(); ++i) {
+      const GroundAction& a = m_actions[i];
+      if (!applicable[i]) {
+        for (const Conj& c : a.pre)
+          if (reachable(c)) applicable[i] = true;
+        if (!applicable[i]) continue;
+      }
+      for (std::size_t j = 0; j < a.effects.size(); ++j) {
+        if (fired[i][j] || !reachable(a.effects[j].cond)) continue;
+        fired[i][j] = true;
+        const int lit = a.effects[j].lit;
+        std::vector<bool>& side = lit % 2 == 0 ? m_can_true : m_can_false;
+        if (!side[lit / 2]) {
+          side[lit / 2] = true;
+          changed = true;
+        }
+      }
+    }
+  }
+  std::vector<GroundAction> kept;
+  for (std::size_t i = 0; i < m_actions.size(); ++i)
+    if (applicable[i]) kept.push_back(std::move(m_actions[i]));
+  m_actions.swap(kept);
+}
+
+// Removes what reachability showed impossible or constant: terms that can
+// never hold, constant literals (true wherever their term is reachable),
+// effects on constants, and actions left without effects.
+void Grounder::prune() {
+  auto simplify = [this](Conj& c) {
+    c.erase(std::remove_if(c.begin(), c.end(),
+                           [this](int lit) { return is_constant(lit / 2); }),
+            c.end());
+  };
+  std::vector<GroundAction> kept;
+  for (GroundAction& a : m_actions) {
+    Terms pre;
+    for (Conj& c : a.pre)
+      if (reachable(c)) {
+        simplify(c);
+        pre.push_back(std::move(c));
+      }
+    unique_terms(pre);
+    if (!pre.empty() && pre.front().empty()) pre = {Conj()};
+    a.pre = std::move(pre);
+    std::vector<GroundEffect> effects;
+    for (GroundEffect& e : a.effects) {
+      if (is_constant(e.lit / 2) || !reachable(e.cond)) continue;
+      simplify(e.cond);
+      effects.push_back(std::move(e));
+    }
+    a.effects = std::move(effects);
+    narrow_deletes(a);
+    // An effect under a condition that holds its own literal changes
+    // nothing; it is dropped only now, for it still wins over a delete.
+    std::erase_if(a.effects, [](const GroundEffect& e) {
+      return std::binary_search(e.cond.begin(), e.cond.end(), e.lit);
+    });
+    if (!a.effects.empty()) kept.push_back(std::move(a));
+  }
+  m_actions.swap(kept);
+}
+
+// Delete-then-add: where a delete and an add of the same atom fire together
+// the add wins, so each delete condition is conjoined with the negation of
+// every add condition of that atom.  A term that implies an add condition
+// drops out; one that clashes with it stays; otherwise it splits on the
+// add condition's missing literals.
+void Grounder::narrow_deletes(GroundAction& a) {
+  std::map<int, std::vector<const Conj*>> adds;
+  for (const GroundEffect& e : a.effects)
+    if (e.lit % 2 == 0) adds[e.lit / 2].push_back(&e.cond);
+  std::vector<GroundEffect> out;
+  for (GroundEffect& e : a.effects) {
+    auto it = adds.find(e.lit / 2);
+    if (e.lit % 2 == 0 || it == adds.end()) {
+      out.push_back(e);
+      continue;
+    }
+    Terms terms{e.cond};
+    for (const Conj* add : it->second) {
+      Terms next;
+      for (const Conj& k : terms) {
+        bool clash = false;
+        Conj missing;
+        for (int lit : *add) {
+          if (std::binary_search(k.begin(), k.end(), negated(lit)))
+            clash = true;
+          if (!std::binary_search(k.begin(), k.end(), lit))
+            missing.push_back(lit);
+        }
+        if (clash) {
+          next.push_back(k);
+          continue;
+        }
+        for (int lit : missing) {
+          Conj c = k;
+          c.insert(std::upper_bound(c.begin(), c.end(), negated(lit)),
+                   negated(lit));
+          next.push_back(std::move(c));
+        }
+      }
+      unique_terms(next);
+      if (next.size() > MAX_TERMS)
+        fail("a delete effect of " + shown(a.name) + " needs more than " +
+             std::to_string(MAX_TERMS) + " laws to let its adds win.");
+      terms.swap(next);
+    }
+    for (Conj& k : terms) out.push_back({std::move(k), e.lit});
+  }
+  a.effects = std::move(out);
+}
+
+}  // namespace pddl
