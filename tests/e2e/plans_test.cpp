@@ -248,7 +248,7 @@ TEST(Plans, HeuristicSearchesAgreeWithTheDefaultOnWhetherAPlanExists) {
       std::vector<std::string> args{path};
       args.insert(args.end(), mode.begin(), mode.end());
       const e2e::Run r = e2e::run_planner(args);
-      testing::AssertionResult verdict = judge(d, path, r, false);
+      testing::AssertionResult verdict = judge(d, {path}, r, false);
       const bool found = check::plan_in(r.out).has_value();
       if (verdict && found == base_found) continue;
       ++failures;
