@@ -4,8 +4,11 @@ language to standard output.
 
   gen.py bomb N T [--clog]   bomb in the toilet: N packages, T toilets
   gen.py ring N              ring of N rooms, windows to close
-  gen.py grid N              N by N grid, unknown start, reach a corner
-  gen.py cube N              N by N by N cube, unknown start, reach a corner
+  gen.py safe N              a safe with N combinations, one of them right
+  gen.py grid N [--center]   N by N grid, unknown start, reach a corner
+                             (or the centre cell, N odd)
+  gen.py cube N [--center]   N by N by N cube, unknown start, reach a corner
+                             (or the centre cell, N odd)
 """
 import argparse
 import sys
@@ -76,14 +79,32 @@ def ring(n):
     return out
 
 
-def corner(n, dims):
+def safe(n):
+    combs = [f"comb({i})" for i in range(1, n + 1)]
+    out = [
+        f"% A safe with {n} possible combinations; one of them opens it.",
+        "",
+        "fluent open, " + ", ".join(combs) + ";",
+        "",
+        "action " + ", ".join(f"try({i})" for i in range(1, n + 1)) + ";",
+        "",
+    ]
+    for i in range(1, n + 1):
+        out.append(f"try({i}) causes open if comb({i});")
+    out.append("")
+    out += exactly_one(combs)
+    out += ["initially -open;", "", "goal open;"]
+    return out
+
+
+def corner(n, dims, center=False):
     names = "xyz"[:dims]
     coords = {a: [f"{a}({i})" for i in range(1, n + 1)] for a in names}
     moves = {"x": ("right", "left"), "y": ("up", "down"), "z": ("in", "out")}
     shape = " by ".join([str(n)] * dims)
     out = [
         f"% A {shape} {'grid' if dims == 2 else 'cube'} with unknown start; "
-        "reach the far corner.",
+        + ("reach the centre." if center else "reach the far corner."),
         "",
         "fluent " + ", ".join(sum(coords.values(), [])) + ";",
         "",
@@ -98,7 +119,8 @@ def corner(n, dims):
     out.append("")
     for a in names:
         out += exactly_one(coords[a])
-    out += ["", "goal " + ", ".join(coords[a][-1] for a in names) + ";"]
+    target = (n - 1) // 2 if center else n - 1
+    out += ["", "goal " + ", ".join(coords[a][target] for a in names) + ";"]
     return out
 
 
@@ -110,15 +132,20 @@ def main():
     b.add_argument("t", type=int)
     b.add_argument("--clog", action="store_true")
     sub.add_parser("ring").add_argument("n", type=int)
-    sub.add_parser("grid").add_argument("n", type=int)
-    sub.add_parser("cube").add_argument("n", type=int)
+    sub.add_parser("safe").add_argument("n", type=int)
+    for name in ("grid", "cube"):
+        g = sub.add_parser(name)
+        g.add_argument("n", type=int)
+        g.add_argument("--center", action="store_true")
     args = ap.parse_args()
     if args.family == "bomb":
         lines = bomb(args.n, args.t, args.clog)
     elif args.family == "ring":
         lines = ring(args.n)
+    elif args.family == "safe":
+        lines = safe(args.n)
     else:
-        lines = corner(args.n, 2 if args.family == "grid" else 3)
+        lines = corner(args.n, 2 if args.family == "grid" else 3, args.center)
     sys.stdout.write("\n".join(lines) + "\n")
 
 

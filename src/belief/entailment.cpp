@@ -62,6 +62,23 @@ class Query {
     return m_solver.solve(a);
   }
 
+  // Solves under the assumptions; when there is no model, failed receives
+  // the assumptions the final conflict used.
+  bool solve_failed(const Literals& assumptions, Literals* failed) {
+    Minisat::vec<Minisat::Lit> a;
+    for (Literal c : assumptions) a.push(lit(c));
+    if (m_solver.solve(a)) return true;
+    failed->clear();
+    // The final conflict holds the negations of the assumptions it used.
+    for (int i = 0; i < m_solver.conflict.size(); ++i) {
+      const Minisat::Lit x = m_solver.conflict[i];
+      const Literal code = static_cast<Literal>(2 * Minisat::var(x) +
+                                                (Minisat::sign(x) ? 1 : 0));
+      failed->insert(complement(code));
+    }
+    return false;
+  }
+
  private:
   Minisat::Solver m_solver;
   Minisat::vec<Minisat::Lit> m_buffer;
@@ -208,4 +225,48 @@ bool CState::solvable_assume(const Literals* x) const try {
   return q.solve(a);
 } catch (const Minisat::OutOfMemoryException&) {
   out_of_memory();
+}
+
+// ---------------------------------------------------------------------------
+// The disjunction oracle.  A known literal of d settles the question at
+// once; a literal known false adds nothing, and no clause mentions a known
+// fluent, so the others are assumed false against the clauses alone.
+
+struct DisjunctionOracle::Solver {
+  Query query;
+  bool consistent = true;
+};
+
+DisjunctionOracle::DisjunctionOracle(const CState* cs) : m_cs(cs) {}
+
+DisjunctionOracle::~DisjunctionOracle() = default;
+
+bool DisjunctionOracle::entails(const Literals& d, Literals* used) {
+  const Bitset& L = m_cs->m_L->m_L;
+  for (Literal l : d) {
+    if (L.test(l)) {
+      if (used) *used = Literals{l};
+      return true;
+    }
+  }
+  if (!m_solver) {
+    m_solver = std::make_unique<Solver>();
+    m_solver->query.load(m_cs->m_clauses);
+    m_solver->consistent = m_solver->query.simplify();
+  }
+  if (!m_solver->consistent) {
+    // No world at all: everything is entailed, by nothing in particular.
+    if (used) used->clear();
+    return true;
+  }
+  Literals assumptions;
+  for (Literal l : d)
+    if (!L.test(complement(l))) assumptions.insert(complement(l));
+  Literals failed;
+  if (m_solver->query.solve_failed(assumptions, &failed)) return false;
+  if (used) {
+    used->clear();
+    for (Literal a : failed) used->insert(complement(a));
+  }
+  return true;
 }

@@ -59,8 +59,10 @@ void set_long_option(Planner& planner, const std::string& name,
       planner.m_search_mode = SEARCH_EHC;
     else if (value == "gbfs")
       planner.m_search_mode = SEARCH_GBFS;
+    else if (value == "alt")
+      planner.m_search_mode = SEARCH_ALT;
     else
-      bad_value(name, value, "default, ehc or gbfs");
+      bad_value(name, value, "default, ehc, gbfs or alt");
   } else if (name == "--heuristic") {
     if (value == "goals")
       planner.m_heuristic = HEURISTIC_GOALS;
@@ -68,6 +70,13 @@ void set_long_option(Planner& planner, const std::string& name,
       planner.m_heuristic = HEURISTIC_RP;
     else
       bad_value(name, value, "goals or rp");
+  } else if (name == "--simplify") {
+    if (value == "vivify")
+      planner.m_simplify = SIMPLIFY_VIVIFY;
+    else if (value == "units")
+      planner.m_simplify = SIMPLIFY_UNITS;
+    else
+      bad_value(name, value, "vivify or units");
   } else if (name == "--time-limit") {
     planner.m_time_limit = positive_seconds(name, value);
   } else if (name == "--memory-limit") {
@@ -86,8 +95,9 @@ void set_long_option(Planner& planner, const std::string& name,
 
 bool takes_value(const std::string& name) {
   static const char* const names[] = {
-      "--search",      "--heuristic", "--time-limit", "--memory-limit",
-      "--max-clauses", "--plan-file", "--emit-al",    "--validate",
+      "--search",     "--heuristic",    "--simplify",
+      "--time-limit", "--memory-limit", "--max-clauses",
+      "--plan-file",  "--emit-al",      "--validate",
   };
   for (const char* n : names)
     if (name == n) return true;
@@ -149,4 +159,11 @@ void scan_options(Planner& planner, int argc, char** argv) {
   }
   // A replay and a validation are two different runs.
   if (replay && !planner.m_validate_file.empty()) print_usage(argv[0]);
+  // The default search is defined by its goal counts.
+  if (planner.m_search_mode == SEARCH_DEFAULT &&
+      planner.m_heuristic == HEURISTIC_RP) {
+    std::cerr << "ERROR: Option --heuristic rp needs --search ehc or gbfs."
+              << std::endl;
+    std::exit(1);
+  }
 }

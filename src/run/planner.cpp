@@ -15,10 +15,13 @@ Planner::Planner(const Reader* reader, Timer* timer)
       m_max_h(-1),
       m_search_mode(SEARCH_DEFAULT),
       m_heuristic(HEURISTIC_AUTO),
+      m_simplify(SIMPLIFY_AUTO),
       m_time_limit(0),
       m_memory_limit(0),
       m_clause_limit(DEFAULT_CLAUSE_LIMIT),
-      m_names(false) {}
+      m_names(false),
+      m_expanded(0),
+      m_evaluated(0) {}
 
 // Nothing is torn down: every record lives until the process exits.
 Planner::~Planner() = default;

@@ -24,7 +24,12 @@ enum Task { SEARCH = 0, DOPLAN = 1, VALIDATE = 2 };
 enum Algorithm { GREEDY = 0 };
 // The strategy behind a search run (--search); SEARCH_DEFAULT is the
 // best-first search on goal counts whose output is fixed.
-enum SearchMode { SEARCH_DEFAULT = 0, SEARCH_EHC = 1, SEARCH_GBFS = 2 };
+enum SearchMode {
+  SEARCH_DEFAULT = 0,
+  SEARCH_EHC = 1,
+  SEARCH_GBFS = 2,
+  SEARCH_ALT = 3  // greedy best-first, alternating with the goal count
+};
 // The ranking of belief states (--heuristic).  HEURISTIC_AUTO picks the
 // strategy's own: goal counts for the default search, the relaxed plan for
 // the others.
@@ -32,6 +37,15 @@ enum HeuristicKind {
   HEURISTIC_AUTO = 0,
   HEURISTIC_GOALS = 1,
   HEURISTIC_RP = 2
+};
+
+// How successor belief states are simplified (--simplify): by vivification,
+// or by unit propagation only.  SIMPLIFY_AUTO picks vivification for the
+// default search and plain propagation for the heuristic searches.
+enum SimplifyKind {
+  SIMPLIFY_AUTO = 0,
+  SIMPLIFY_VIVIFY = 1,
+  SIMPLIFY_UNITS = 2
 };
 
 // A formula clause: one bit per literal code (the size of m_literals).
@@ -90,10 +104,16 @@ class Planner {
   std::string m_validate_file;   // --validate: the plan to check
   SearchMode m_search_mode;      // --search
   HeuristicKind m_heuristic;     // --heuristic
+  SimplifyKind m_simplify;       // --simplify
   double m_time_limit;           // --time-limit, seconds; 0 for none
   std::uint64_t m_memory_limit;  // --memory-limit, megabytes; 0 for none
   std::uint64_t m_clause_limit;  // --max-clauses
   bool m_names;                  // --names: literals written by name
+
+  // Counts of the heuristic searches (--search ehc|gbfs), for the
+  // statistics: states expanded and heuristic evaluations.
+  std::uint64_t m_expanded;
+  std::uint64_t m_evaluated;
 
   Planner(const Reader* reader, Timer* timer);
   virtual ~Planner();
@@ -159,6 +179,7 @@ class Planner {
   int sat_value(CState* cs, const Effect& ef);
   void action_execute(CaseList* SF);
   CState* or_merge(CaseList* SF);
+  void simplify_successor(CState* cs);
 
   // --- search and plan execution (search/) -------------------------------
   bool search();

@@ -7,6 +7,7 @@
 #include <iostream>
 
 #include "run/planner.hpp"
+#include "search/state_space.hpp"
 
 bool Planner::main() {
   std::cout << "Building domain..." << std::flush;
@@ -33,7 +34,10 @@ bool Planner::main() {
   switch (m_task) {
     case SEARCH:
       m_timer->start(TIMER_SEARCH);
-      search();
+      if (m_search_mode == SEARCH_DEFAULT)
+        search();
+      else
+        heuristic_search(*this);
       m_timer->end(TIMER_SEARCH);
       break;
     case DOPLAN:

@@ -60,7 +60,14 @@ void Planner::print_statistics() const {
   std::printf("Total states allocated: %d\n", records(m_states));
   std::printf("Total clauses allocated: %d\n", records(m_clauses));
   std::printf("Total CNF-states generated: %d\n", generated);
-  std::printf("Total CNF-states explored: %d\n",
-              generated - static_cast<int>(m_queue.size()));
+  if (m_search_mode == SEARCH_DEFAULT) {
+    std::printf("Total CNF-states explored: %d\n",
+                generated - static_cast<int>(m_queue.size()));
+  } else {
+    std::printf("Total CNF-states explored: %llu\n",
+                static_cast<unsigned long long>(m_expanded));
+    std::printf("Heuristic evaluations: %llu\n",
+                static_cast<unsigned long long>(m_evaluated));
+  }
   std::fflush(stdout);
 }

@@ -61,6 +61,13 @@ void print_usage(const char* prog_name) {
             << "  --emit-al FILE\n"
             << "     Write the grounded domain to FILE in the action\n"
             << "     language and stop.\n"
+            << "  --simplify vivify|units\n"
+            << "     Simplify each successor belief state by vivification\n"
+            << "     (the default search's way) or by unit propagation\n"
+            << "     only (the default of ehc, gbfs and alt).\n"
+            << "  --search alt\n"
+            << "     Greedy best-first search that takes turns between the\n"
+            << "     heuristic's order and the goal counts of the default.\n"
             << "\n"
             << std::flush;
   std::exit(1);

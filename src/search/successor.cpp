@@ -90,6 +90,15 @@ bool has_complementary(const Literals& x) {
 
 }  // namespace
 
+// Vivification finds more of what a state entails; unit propagation alone
+// keeps the same worlds (and no clause on a known fluent) for less.
+void Planner::simplify_successor(CState* cs) {
+  if (m_simplify == SIMPLIFY_UNITS)
+    cs->UP();
+  else
+    simplifyCNF(cs);
+}
+
 CState* Planner::next_cstate(CState* csin, const Action* act) {
   CaseList SF{csin};
   for (const Effect& ef : *act->get_effects()) {
@@ -154,7 +163,7 @@ int Planner::sat_value(CState* cs, const Effect& ef) {
   if (possible) return 3;
 
   if (!cs->m_allocated) {
-    simplifyCNF(cs);
+    simplify_successor(cs);
     cs->UP();
   }
   return 0;
@@ -196,7 +205,7 @@ void Planner::action_execute(CaseList* SF) {
   for (CState* cs : *SF) {
     // A frozen case is the input itself, untouched by every effect.
     if (cs->m_allocated) continue;
-    simplifyCNF(cs);
+    simplify_successor(cs);
     for (Literal e : cs->m_EF) {
       Bitset& L = cs->m_L->m_L;
       const Literal n = complement(e);
@@ -231,7 +240,7 @@ CState* Planner::or_merge(CaseList* SF) {
     delete_case(cs_new);
   }
   if (!cs->m_allocated) {
-    simplifyCNF(cs);
+    simplify_successor(cs);
     cs->m_EF.clear();
   }
   return cs;

@@ -77,6 +77,13 @@ std::string usage_text() {
          "  --emit-al FILE\n"
          "     Write the grounded domain to FILE in the action\n"
          "     language and stop.\n"
+         "  --simplify vivify|units\n"
+         "     Simplify each successor belief state by vivification\n"
+         "     (the default search's way) or by unit propagation\n"
+         "     only (the default of ehc, gbfs and alt).\n"
+         "  --search alt\n"
+         "     Greedy best-first search that takes turns between the\n"
+         "     heuristic's order and the goal counts of the default.\n"
          "\n";
 }
 
@@ -175,7 +182,8 @@ TEST(CommandLine, BadLongOptionValuesAreNamed) {
   TempFile domain(DOMAIN_TEXT);
   const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
       {{"FILE", "--search", "astar"},
-       "ERROR: Option --search takes default, ehc or gbfs, not \"astar\".\n"},
+       "ERROR: Option --search takes default, ehc, gbfs or alt, not "
+       "\"astar\".\n"},
       {{"FILE", "--heuristic=hmax"},
        "ERROR: Option --heuristic takes goals or rp, not \"hmax\".\n"},
       {{"FILE", "--time-limit", "-1"},
@@ -190,6 +198,12 @@ TEST(CommandLine, BadLongOptionValuesAreNamed) {
       {{"FILE", "--max-clauses=0"},
        "ERROR: Option --max-clauses takes a whole number above 0, not "
        "\"0\".\n"},
+      {{"FILE", "--simplify", "none"},
+       "ERROR: Option --simplify takes vivify or units, not \"none\".\n"},
+      {{"FILE", "--heuristic", "rp"},
+       "ERROR: Option --heuristic rp needs --search ehc or gbfs.\n"},
+      {{"FILE", "--search=default", "--heuristic=rp"},
+       "ERROR: Option --heuristic rp needs --search ehc or gbfs.\n"},
   };
   for (const auto& [args, message] : cases) {
     SCOPED_TRACE(::testing::PrintToString(args));

@@ -87,11 +87,14 @@ TEST(ScanOptions, RecordsTheLongOptions) {
   EXPECT_EQ(a.m_task, SEARCH);
 
   Planner b(&reader, &timer);
-  scan(b, {"-e", "a", "--search=gbfs", "--heuristic", "rp"});
+  scan(b, {"-e", "a", "--search=gbfs", "--heuristic", "rp", "--simplify",
+           "units"});
   EXPECT_EQ(b.m_task, DOPLAN);
   EXPECT_EQ(b.m_plan, RawPlan{"a"});
   EXPECT_EQ(b.m_search_mode, SEARCH_GBFS);
   EXPECT_EQ(b.m_heuristic, HEURISTIC_RP);
+  EXPECT_EQ(b.m_simplify, SIMPLIFY_UNITS);
+  EXPECT_EQ(a.m_simplify, SIMPLIFY_AUTO);
   EXPECT_TRUE(b.m_problem_file.empty());
 
   Planner c(&reader, &timer);

@@ -228,6 +228,52 @@ TEST(Plans, RandomDomainsGetSoundPlansAndHonestFailures) {
   }
 }
 
+// The heuristic searches are complete too: on the same domains they print
+// only plans that work and give up exactly where the default search does.
+TEST(Plans, HeuristicSearchesAgreeWithTheDefaultOnWhetherAPlanExists) {
+  const std::vector<std::vector<std::string>> modes = {
+      {"--search", "ehc"},
+      {"--search=gbfs"},
+      {"--search", "ehc", "--heuristic", "goals"},
+      {"--search", "gbfs", "--heuristic=goals"},
+      {"--search=alt"},
+      {"--search", "ehc", "--simplify", "vivify"},
+  };
+  auto verdicts = [&](const Domain& d, const std::string& path,
+                      const std::string& what) {
+    const e2e::Run base = e2e::run_planner({path});
+    const bool base_found = check::plan_in(base.out).has_value();
+    int failures = 0;
+    for (const auto& mode : modes) {
+      std::vector<std::string> args{path};
+      args.insert(args.end(), mode.begin(), mode.end());
+      const e2e::Run r = e2e::run_planner(args);
+      testing::AssertionResult verdict = judge(d, {path}, r, false);
+      const bool found = check::plan_in(r.out).has_value();
+      if (verdict && found == base_found) continue;
+      ++failures;
+      ADD_FAILURE() << what << " " << args[1] << " " << args.back() << ": "
+                    << (verdict
+                            ? "the default search found " +
+                                  std::string(base_found ? "a plan" : "none")
+                            : verdict.message())
+                    << "\n"
+                    << r.out;
+    }
+    return failures;
+  };
+  for (const char* file :
+       {"bomb.al", "blw.al", "ring.al", "grid.al", "coin.al"})
+    verdicts(check::load(e2e::example(file)), e2e::example(file), file);
+  int failures = 0;
+  for (unsigned seed = 1; seed <= 300 && failures < 5; ++seed) {
+    auto [d, text] = RandomDomain(seed).make();
+    const std::string path = e2e::write_temp("random.al", text);
+    failures += verdicts(d, path, "seed " + std::to_string(seed) + "\n" + text);
+    std::remove(path.c_str());
+  }
+}
+
 // One belief state of a replay, read back from its printout.
 struct Printed {
   std::vector<Lit> known;

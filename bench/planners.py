@@ -1,0 +1,277 @@
+#!/usr/bin/python3
+"""Runs the planner in several configurations over a set of instances, a
+few runs at a time, checks every plan it prints, and writes a table per
+family and a cactus plot.
+
+  bench/planners.py [--bin build/conformist] [--gen | --folder DIR ...]
+                    [--config NAME=OPTIONS ...] [--time-limit 60] [--jobs 2]
+                    [--out bench/heuristic] [--filter REGEX]
+
+Instances: --gen writes bench/gen.py's families into a temporary folder;
+--folder takes every *.al file below DIR and every folder holding a PDDL
+domain and problem (d.pddl and p.pddl, or domain.pddl and one other .pddl).
+A family is the folder below DIR plus the instance name up to its first
+"-" or "_" without trailing digits (cff/bomb, ipc5/uts).
+
+Each configuration is a name and the options added to the command line,
+e.g. --config default= --config ehc="--search ehc".  Every run gets
+--time-limit (and is killed 10 s later if it still runs).  A printed plan
+counts as solved only when it checks: with --validate when the planner
+has it, else by replaying it with -e, which must end in a goal state.
+
+Writes OUT/results.md (per family and configuration: solved, median time
+over the solved, median plan length, median states expanded, median states
+expanded per second of search), OUT/runs.json (every run) and
+OUT/cactus.png (instances solved against time, one line per configuration).
+"""
+import argparse
+import concurrent.futures
+import json
+import os
+import re
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.dirname(HERE)
+
+GEN_FAMILIES = [
+    ("bomb", ["bomb", "{n}", "1"], [10, 20, 40, 60, 80, 100]),
+    ("bomb-clog", ["bomb", "{n}", "1", "--clog"], [10, 20, 40, 60, 80]),
+    ("bomb-4-clog", ["bomb", "{n}", "4", "--clog"], [10, 20, 40, 60]),
+    ("ring", ["ring", "{n}"], [6, 8, 10, 12, 14, 16]),
+    ("safe", ["safe", "{n}"], [10, 30, 50, 70, 100]),
+    ("grid", ["grid", "{n}"], [8, 16, 24, 32, 40]),
+    ("cube", ["cube", "{n}"], [8, 12, 16, 20, 24]),
+    ("grid-center", ["grid", "{n}", "--center"], [15, 31, 45, 61]),
+    ("cube-center", ["cube", "{n}", "--center"], [7, 11, 15, 21]),
+]
+
+
+def family_of(rel):
+    parts = rel.split(os.sep)
+    name = re.sub(r"\.al$", "", parts[-1])
+    head = re.sub(r"\d+$", "", re.split(r"[-_]", name)[0]) or name
+    return "/".join(parts[:-1] + [head])
+
+
+def find_instances(folder):
+    """(name, family, command arguments) for every instance below folder."""
+    found = []
+    for dirpath, dirnames, filenames in os.walk(folder):
+        dirnames.sort()
+        rel = os.path.relpath(dirpath, folder)
+        pddl = sorted(f for f in filenames if f.endswith(".pddl"))
+        domain = next((f for f in ("d.pddl", "domain.pddl") if f in pddl), None)
+        problems = [f for f in pddl if f != domain]
+        if domain and len(problems) == 1:
+            args = [os.path.join(dirpath, domain), os.path.join(dirpath, problems[0])]
+            found.append((rel, family_of(rel), args))
+            continue
+        for f in sorted(filenames):
+            if f.endswith(".al"):
+                name = os.path.normpath(os.path.join(rel, f))
+                found.append((name, family_of(name), [os.path.join(dirpath, f)]))
+    return found
+
+
+def generate(tmp):
+    found = []
+    for family, spec, sizes in GEN_FAMILIES:
+        for n in sizes:
+            args = [a.replace("{n}", str(n)) for a in spec]
+            path = os.path.join(tmp, "-".join(a.strip("-") for a in args) + ".al")
+            with open(path, "w") as f:
+                subprocess.run([sys.executable, os.path.join(HERE, "gen.py")] + args,
+                               stdout=f, check=True)
+            found.append((os.path.basename(path), family, [path]))
+    return found
+
+
+def number(pattern, text, kind=int):
+    m = re.search(pattern, text)
+    return kind(m.group(1)) if m else None
+
+
+def has_validate(binary, tmp):
+    """Whether --validate really checks: an empty plan for a goal that does
+    not hold at the start must be refused with status 2."""
+    domain = os.path.join(tmp, "probe.al")
+    plan = os.path.join(tmp, "probe.plan")
+    with open(domain, "w") as f:
+        f.write("fluent p;\naction a;\na causes p;\ninitially -p;\ngoal p;\n")
+    open(plan, "w").close()
+    r = subprocess.run([binary, domain, "--validate", plan], capture_output=True,
+                       text=True)
+    return r.returncode == 2
+
+
+def check_plan(binary, inst_args, plan, can_validate, tmp):
+    """True when the plan is conformant by the planner's own checks."""
+    if can_validate:
+        fd, path = tempfile.mkstemp(dir=tmp, suffix=".plan")
+        with os.fdopen(fd, "w") as f:
+            f.write(" ".join(f'"{a}"' for a in plan) + "\n")
+        r = subprocess.run([binary] + inst_args + ["--validate", path],
+                           capture_output=True, text=True, timeout=600)
+        os.unlink(path)
+        # 0: conformant, 2: fails; anything else is no verdict at all.
+        if r.returncode in (0, 2):
+            return r.returncode == 0
+    if not plan:
+        return True
+    r = subprocess.run([binary] + inst_args + ["-e"] + plan, capture_output=True,
+                       text=True, timeout=600)
+    states = [l for l in r.stdout.splitlines() if l.startswith("CState:") or
+              l.startswith(" (GOAL)") or l.startswith("<{")]
+    return (r.returncode == 0 and "STOP:" not in r.stdout and
+            "ERROR" not in r.stdout and len(states) > 0 and
+            states[-1].rstrip().endswith("(GOAL)"))
+
+
+def run_one(binary, inst, config, limit, can_validate, tmp):
+    name, family, inst_args = inst
+    cname, options = config
+    cmd = [binary] + inst_args + options + ["--time-limit", str(limit)]
+    start = time.monotonic()
+    try:
+        r = subprocess.run(cmd, capture_output=True, text=True, timeout=limit + 10)
+        out, status = r.stdout, r.returncode
+    except subprocess.TimeoutExpired:
+        out, status = "", -1
+    wall = time.monotonic() - start
+    rec = {"instance": name, "family": family, "config": cname, "status": status,
+           "time": wall, "search": number(r"Search: ([\d.]+)", out, float),
+           "expanded": number(r"Total CNF-states explored: (\d+)", out),
+           "length": None, "solved": False, "verdict": "unsolved"}
+    m = re.search(r"Found a plan of length (\d+):\n(.*)\n", out)
+    if m and status == 0:
+        plan = re.findall(r'"([^"]*)"', m.group(2))
+        rec["length"] = int(m.group(1))
+        ok = check_plan(binary, inst_args, plan, can_validate, tmp)
+        rec["solved"] = ok
+        rec["verdict"] = "solved" if ok else "PLAN FAILS"
+    elif "No plan was found." in out:
+        rec["verdict"] = "no plan"
+    elif status == 4:
+        rec["verdict"] = "time limit"
+    return rec
+
+
+def median(xs):
+    xs = [x for x in xs if x is not None]
+    return statistics.median(xs) if xs else None
+
+
+def fmt(x, digits=2):
+    if x is None:
+        return "-"
+    if isinstance(x, float):
+        return f"{x:.{digits}f}"
+    return str(x)
+
+
+def write_table(runs, configs, out, command):
+    families = sorted({r["family"] for r in runs})
+    lines = ["# Heuristic search benchmark", "",
+             "Per family and configuration: instances solved (plan checked), "
+             "median wall time over the solved, median plan length, median "
+             "states expanded, median states expanded per second of search.", "",
+             "Produced by:", "", "```", command, "```", ""]
+    names = [c for c, _ in configs]
+    lines.append("| family | n | " + " | ".join(
+        f"{c}: solved / time / length / expanded / per s" for c in names) + " |")
+    lines.append("|---|---|" + "---|" * len(names))
+    totals = {c: 0 for c in names}
+    for fam in families:
+        cells = []
+        insts = {r["instance"] for r in runs if r["family"] == fam}
+        for c in names:
+            rs = [r for r in runs if r["family"] == fam and r["config"] == c]
+            ok = [r for r in rs if r["solved"]]
+            totals[c] += len(ok)
+            rate = [r["expanded"] / r["search"] for r in ok
+                    if r["expanded"] is not None and r["search"]]
+            cells.append(" / ".join([
+                str(len(ok)), fmt(median([r["time"] for r in ok])),
+                fmt(median([r["length"] for r in ok]), 0),
+                fmt(median([r["expanded"] for r in ok]), 0),
+                fmt(median(rate), 0)]))
+        lines.append(f"| {fam} | {len(insts)} | " + " | ".join(cells) + " |")
+    lines.append("| **all** | {} | ".format(len({r["instance"] for r in runs})) +
+                 " | ".join(f"**{totals[c]}**" for c in names) + " |")
+    bad = [r for r in runs if r["verdict"] == "PLAN FAILS"]
+    lines += ["", f"Plans that failed the check: {len(bad)}."]
+    for r in bad:
+        lines.append(f"- {r['config']} on {r['instance']}")
+    lines.append("")
+    with open(os.path.join(out, "results.md"), "w") as f:
+        f.write("\n".join(lines))
+
+
+def write_cactus(runs, configs, out, limit):
+    import matplotlib
+    matplotlib.use("Agg")
+    import matplotlib.pyplot as plt
+    fig, ax = plt.subplots(figsize=(7, 4.5))
+    for c, _ in configs:
+        times = sorted(r["time"] for r in runs if r["config"] == c and r["solved"])
+        ax.step([0] + times, list(range(len(times) + 1)), where="post", label=c)
+    ax.set_xscale("symlog", linthresh=0.1)
+    ax.set_xlim(0, limit)
+    ax.set_xlabel("time per instance (s)")
+    ax.set_ylabel("instances solved")
+    ax.grid(True, alpha=0.3)
+    ax.legend()
+    fig.tight_layout()
+    fig.savefig(os.path.join(out, "cactus.png"), dpi=110)
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__,
+                                 formatter_class=argparse.RawDescriptionHelpFormatter)
+    ap.add_argument("--bin", default=os.path.join(ROOT, "build", "conformist"))
+    ap.add_argument("--gen", action="store_true")
+    ap.add_argument("--folder", action="append", default=[])
+    ap.add_argument("--config", action="append", default=[])
+    ap.add_argument("--time-limit", type=float, default=60)
+    ap.add_argument("--jobs", type=int, default=2)
+    ap.add_argument("--filter", default="")
+    ap.add_argument("--out", default=os.path.join(HERE, "heuristic"))
+    a = ap.parse_args()
+    configs = []
+    for c in a.config or ["default=", "ehc=--search ehc", "gbfs=--search gbfs"]:
+        name, _, opts = c.partition("=")
+        configs.append((name, opts.split()))
+    binary = os.path.abspath(a.bin)
+    os.makedirs(a.out, exist_ok=True)
+    with tempfile.TemporaryDirectory() as tmp:
+        insts = generate(tmp) if a.gen else []
+        for folder in a.folder:
+            insts += find_instances(folder)
+        insts = [i for i in insts if re.search(a.filter, i[0])]
+        can_validate = has_validate(binary, tmp)
+        jobs = [(i, c) for i in insts for c in configs]
+        runs = []
+        with concurrent.futures.ThreadPoolExecutor(a.jobs) as pool:
+            futures = [pool.submit(run_one, binary, i, c, a.time_limit,
+                                   can_validate, tmp) for i, c in jobs]
+            for n, fut in enumerate(concurrent.futures.as_completed(futures), 1):
+                r = fut.result()
+                runs.append(r)
+                print(f"[{n}/{len(jobs)}] {r['config']:>8} {r['instance']}: "
+                      f"{r['verdict']} {r['time']:.2f} s", file=sys.stderr)
+    runs.sort(key=lambda r: (r["family"], r["instance"], r["config"]))
+    command = "bench/planners.py " + " ".join(
+        sys.argv[1:]).replace(ROOT + "/", "")
+    with open(os.path.join(a.out, "runs.json"), "w") as f:
+        json.dump(runs, f, indent=1)
+    write_table(runs, configs, a.out, command)
+    write_cactus(runs, configs, a.out, a.time_limit)
+
+
+if __name__ == "__main__":
+    main()

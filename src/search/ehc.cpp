@@ -1,0 +1,60 @@
+// Enforced hill-climbing over belief states.  Each climb step is a
+// breadth-first search from the current state that stops at the first state
+// whose value is strictly below the current one (or at a goal).  Helpful
+// actions narrow the step; when they lead nowhere better, the same step is
+// repeated over every action before the climb gives up.
+#include "search/ehc.hpp"
+
+#include <deque>
+#include <unordered_set>
+
+#include "run/planner.hpp"
+
+CState* EnforcedHillClimbing::run(CState* init) {
+  const Evaluation& first = m_space.evaluate(init);
+  if (first.dead_end) return nullptr;
+  CState* current = init;
+  Rank rank = m_space.rank(init);
+  m_space.report_value(rank.value);
+  for (;;) {
+    CState* better = nullptr;
+    if (m_space.has_helpful_actions()) better = improve(current, rank, true);
+    if (better == nullptr && m_goal == nullptr)
+      better = improve(current, rank, false);
+    if (m_goal != nullptr) return m_goal;
+    if (better == nullptr) return nullptr;
+    current = better;
+    rank = m_space.rank(current);
+    m_space.report_value(rank.value);
+  }
+}
+
+CState* EnforcedHillClimbing::improve(CState* root, Rank bound,
+                                      bool helpful_only) {
+  std::deque<CState*> queue{root};
+  std::unordered_set<const CState*> seen{root};
+  const int all = static_cast<int>(m_space.actions());
+  std::vector<int> every(all);
+  for (int a = 0; a < all; ++a) every[a] = a;
+  while (!queue.empty()) {
+    CState* cs = queue.front();
+    queue.pop_front();
+    m_space.count_expansion();
+    const std::vector<int>& actions =
+        helpful_only ? m_space.evaluate(cs).helpful : every;
+    for (int a : actions) {
+      const StateSpace::Step step = m_space.successor(cs, a);
+      if (step.state == nullptr) continue;
+      if (step.goal) {
+        m_goal = step.state;
+        return step.state;
+      }
+      if (!seen.insert(step.state).second) continue;
+      const Evaluation& e = m_space.evaluate(step.state);
+      if (e.dead_end) continue;
+      if (m_space.rank(step.state) < bound) return step.state;
+      queue.push_back(step.state);
+    }
+  }
+  return nullptr;
+}

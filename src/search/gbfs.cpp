@@ -1,0 +1,65 @@
+// Greedy best-first search.  The open list orders states by dead-end mark,
+// then rank (heuristic value, then knowledge), then age (first in, first out
+// among equals, which keeps the search broad on plateaus).  The goal is tested
+// when a state is generated, as in the default search.
+#include "search/gbfs.hpp"
+
+#include <queue>
+#include <unordered_set>
+#include <vector>
+
+#include "run/planner.hpp"
+
+namespace {
+
+struct Entry {
+  bool dead_end;
+  Rank rank;
+  std::uint64_t age;
+  CState* state;
+  // The queue's top is its greatest element: the best entry.
+  bool operator<(const Entry& o) const {
+    if (dead_end != o.dead_end) return dead_end;
+    if (o.rank < rank) return true;
+    if (rank < o.rank) return false;
+    return age > o.age;
+  }
+};
+
+}  // namespace
+
+CState* GreedyBestFirst::run(CState* init) {
+  // With alternation a second open list holds every state too, ranked by
+  // the default search's goal count; the lists take turns, and a state
+  // taken from one is skipped when the other offers it again.
+  std::priority_queue<Entry> open[2];
+  const int lists = m_alternate ? 2 : 1;
+  std::unordered_set<const CState*> seen{init};
+  std::unordered_set<const CState*> expanded;
+  std::uint64_t age = 0;
+  auto push = [&](CState* cs) {
+    const bool dead = m_space.evaluate(cs).dead_end;
+    open[0].push({dead, m_space.rank(cs), age, cs});
+    if (m_alternate) open[1].push({false, m_space.goal_rank(cs), age, cs});
+    ++age;
+  };
+  push(init);
+  const int all = static_cast<int>(m_space.actions());
+  for (std::uint64_t turn = 0;; ++turn) {
+    std::priority_queue<Entry>& list = open[turn % lists];
+    if (list.empty()) break;
+    const Entry top = list.top();
+    list.pop();
+    if (m_alternate && !expanded.insert(top.state).second) continue;
+    m_space.count_expansion();
+    if (!top.dead_end && &list == &open[0])
+      m_space.report_value(top.rank.value);
+    for (int a = 0; a < all; ++a) {
+      const StateSpace::Step step = m_space.successor(top.state, a);
+      if (step.state == nullptr) continue;
+      if (step.goal) return step.state;
+      if (seen.insert(step.state).second) push(step.state);
+    }
+  }
+  return nullptr;
+}

@@ -1,0 +1,74 @@
+// The state space as the heuristic searches see it.  Successors come from
+// the planner's successor computation; the visited table turns equal belief
+// states into one object, so searches mark states by pointer and a state's
+// predecessor chain (its first derivation) is always a plan from the start.
+#include "search/state_space.hpp"
+
+#include <iostream>
+
+#include "run/planner.hpp"
+
+StateSpace::StateSpace(Planner& planner, Heuristic& heuristic)
+    : m_planner(planner), m_heuristic(heuristic) {}
+
+bool StateSpace::start() {
+  CState* init = &m_planner.m_init_cstate;
+  m_planner.m_cstates[init->hash()].insert(init);
+  return init->goal_satisfied();
+}
+
+std::size_t StateSpace::actions() const { return m_planner.m_actions.size(); }
+
+StateSpace::Step StateSpace::successor(CState* cs, int action) {
+  m_planner.check_time_limit();
+  const Action* act = &m_planner.m_actions[action];
+  if (!act->is_executable(cs)) return {};
+  CState* next = m_planner.next_cstate(cs, act);
+  if (next == cs) return {};
+  auto& bucket = m_planner.m_cstates[next->hash()];
+  auto it = bucket.find(next);
+  if (it != bucket.end()) {
+    // Its State record and clauses are interned and stay in the tables.
+    delete next;
+    return {*it, false};
+  }
+  bucket.insert(next);
+  return {next, next->goal_satisfied()};
+}
+
+const Evaluation& StateSpace::evaluate(CState* cs) {
+  auto it = m_evaluations.find(cs);
+  if (it != m_evaluations.end()) return it->second;
+  // The literal index serves the heuristic's many occurrence lookups.
+  const bool indexed = !cs->m_inS.empty();
+  cs->inClauses();
+  Evaluation e = m_heuristic.evaluate(cs);
+  if (!indexed) cs->m_inS.clear();
+  ++m_planner.m_evaluated;
+  return m_evaluations.emplace(cs, std::move(e)).first->second;
+}
+
+Rank StateSpace::rank(CState* cs) {
+  return {evaluate(cs).value, static_cast<int>(cs->m_L->m_L.count())};
+}
+
+Rank StateSpace::goal_rank(CState* cs) {
+  int open = 0;
+  for (const Literals& d : m_planner.m_gd)
+    if (!cs->m_L->satisfies(&d)) ++open;
+  return {open, static_cast<int>(cs->m_L->m_L.count())};
+}
+
+void StateSpace::count_expansion() { ++m_planner.m_expanded; }
+
+void StateSpace::report_value(int value) {
+  if (m_best >= 0 && value >= m_best) return;
+  if (m_best < 0) std::cout << "Heuristic values: ";
+  m_best = value;
+  std::cout << value << ' ' << std::flush;
+}
+
+void StateSpace::restart_progress(const char* heading) {
+  std::cout << '\n' << heading << '\n' << std::flush;
+  m_best = -1;
+}
