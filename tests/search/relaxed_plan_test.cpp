@@ -208,7 +208,9 @@ TEST(RelaxedPlan, ValueIsZeroExactlyOnGoalStates) {
         dump += " known " + std::to_string(l);
       EXPECT_EQ(!e.dead_end && e.value == 0, is_goal)
           << "round " << round << " value " << e.value << dump;
-      if (is_goal) EXPECT_TRUE(e.helpful.empty());
+      if (is_goal) {
+        EXPECT_TRUE(e.helpful.empty());
+      }
     }
     ++(is_goal ? goal_states : others);
   }
