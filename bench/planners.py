@@ -80,9 +80,9 @@ def find_instances(folder):
 
 def generate(tmp):
     found = []
-    for family, spec, sizes in GEN_FAMILIES:
+    for family, pattern, sizes in GEN_FAMILIES:
         for n in sizes:
-            args = [a.replace("{n}", str(n)) for a in spec]
+            args = [a.replace("{n}", str(n)) for a in pattern]
             path = os.path.join(tmp, "-".join(a.strip("-") for a in args) + ".al")
             with open(path, "w") as f:
                 subprocess.run([sys.executable, os.path.join(HERE, "gen.py")] + args,

@@ -72,7 +72,7 @@ bool ends_with(const std::string& s, const std::string& tail) {
 
 const std::string STATS_END = "Total CNF-states explored: ";
 
-TEST(Hardening, IssueCasesEndWithTheirStatusAndMessage) {
+TEST(Hardening, ReportedCasesEndWithTheirStatusAndMessage) {
   const std::string clash =
       "fluent q;\naction a;\na causes q;\na causes -q;\ninitially -q;\n"
       "goal q;\n";
