@@ -44,6 +44,15 @@ std::string pairs_domain(int n, const std::string& init,
          ";\naction x;\nx causes a0;\n" + init + goal;
 }
 
+// (a0 | b0), (a1 | b1), ... with n clauses.
+std::string clauses(int n) {
+  std::string s;
+  for (int i = 0; i < n; ++i)
+    s += (i ? ", " : "") + std::string("(a") + std::to_string(i) + " | b" +
+         std::to_string(i) + ")";
+  return s;
+}
+
 std::string goal_lines(int n) {
   std::string s;
   for (int i = 0; i < n; ++i)
@@ -178,36 +187,14 @@ TEST(Hardening, ReportedCasesEndWithTheirStatusAndMessage) {
        "CNF Cost: 64, DNF Cost: 6"},
       // The costs saturate instead of wrapping around.
       {"DNF cost of 2^63",
-       pairs_domain(
-           63,
-           "initially " +
-               [] {
-                 std::string s;
-                 for (int i = 0; i < 63; ++i)
-                   s += (i ? ", " : "") + std::string("(a") +
-                        std::to_string(i) + " | b" + std::to_string(i) + ")";
-                 return s;
-               }() +
-               ";\n",
-           "goal a0;\n"),
+       pairs_domain(63, "initially " + clauses(63) + ";\n", "goal a0;\n"),
        {},
        0,
        "",
        "",
        "CNF Cost: 63, DNF Cost: 9223372036854775808"},
       {"DNF cost beyond 64 bits",
-       pairs_domain(
-           64,
-           "initially " +
-               [] {
-                 std::string s;
-                 for (int i = 0; i < 64; ++i)
-                   s += (i ? ", " : "") + std::string("(a") +
-                        std::to_string(i) + " | b" + std::to_string(i) + ")";
-                 return s;
-               }() +
-               ";\n",
-           "goal a0;\n"),
+       pairs_domain(64, "initially " + clauses(64) + ";\n", "goal a0;\n"),
        {},
        0,
        "",
