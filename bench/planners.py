@@ -241,11 +241,21 @@ def main():
     ap.add_argument("--jobs", type=int, default=2)
     ap.add_argument("--filter", default="")
     ap.add_argument("--out", default=os.path.join(HERE, "heuristic"))
+    ap.add_argument("--replot", action="store_true",
+                    help="only redraw OUT/cactus.png from OUT/runs.json")
     a = ap.parse_args()
+    # Fail before hours of runs, not after them, when the plot cannot be drawn.
+    import matplotlib  # noqa: F401  (Debian: python3-matplotlib)
     configs = []
     for c in a.config or ["default=", "ehc=--search ehc", "gbfs=--search gbfs"]:
         name, _, opts = c.partition("=")
         configs.append((name, opts.split()))
+    if a.replot:
+        with open(os.path.join(a.out, "runs.json")) as f:
+            runs = json.load(f)
+        names = list(dict.fromkeys(r["config"] for r in runs))
+        write_cactus(runs, [(n, []) for n in names], a.out, a.time_limit)
+        return
     binary = os.path.abspath(a.bin)
     os.makedirs(a.out, exist_ok=True)
     with tempfile.TemporaryDirectory() as tmp:
