@@ -11,15 +11,12 @@
 
 #include "support/run_binary.hpp"
 
+using testing_support::example;
 using testing_support::run_binary;
 using testing_support::slurp;
 using testing_support::TempFile;
 
 namespace {
-
-std::string example(const std::string& file) {
-  return std::string(CONFORMIST_SOURCE_DIR) + "/examples/" + file;
-}
 
 // The plan line after "Found a plan of length n:", or "" without a plan.
 std::string plan_line(const std::string& out) {

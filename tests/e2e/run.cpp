@@ -27,7 +27,7 @@ std::string write_temp(const std::string& name, const std::string& text) {
 }
 
 std::string example(const std::string& file) {
-  return std::string(CONFORMIST_SOURCE_DIR) + "/examples/" + file;
+  return testing_support::example(file);
 }
 
 Run run_planner(const std::vector<std::string>& args) {

@@ -51,6 +51,11 @@ struct RunResult {
   int status = -1;  // exit status; -1 when the process did not exit normally
 };
 
+// The path of a bundled example domain.
+inline std::string example(const std::string& file) {
+  return std::string(CONFORMIST_SOURCE_DIR) + "/examples/" + file;
+}
+
 inline std::string slurp(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   std::ostringstream s;

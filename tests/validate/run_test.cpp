@@ -9,14 +9,11 @@
 
 #include "support/run_binary.hpp"
 
+using testing_support::example;
 using testing_support::run_binary;
 using testing_support::TempFile;
 
 namespace {
-
-std::string example(const std::string& file) {
-  return std::string(CONFORMIST_SOURCE_DIR) + "/examples/" + file;
-}
 
 // What a run prints between the goal count and the statistics block.
 std::string verdict(const std::string& out) {
