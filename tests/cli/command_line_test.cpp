@@ -185,7 +185,7 @@ TEST(CommandLine, BadLongOptionValuesAreNamed) {
   TempFile domain(DOMAIN_TEXT);
   const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
       {{"FILE", "--search", "astar"},
-       "ERROR: Option --search takes default, ehc, gbfs or alt, not "
+       "ERROR: Option --search takes default, ehc, gbfs, alt or sample, not "
        "\"astar\".\n"},
       {{"FILE", "--heuristic=hmax"},
        "ERROR: Option --heuristic takes goals or rp, not \"hmax\".\n"},
