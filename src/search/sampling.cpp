@@ -8,7 +8,6 @@
 #include <iostream>
 
 #include "run/planner.hpp"
-#include "search/initial_cover.hpp"
 #include "search/world_search.hpp"
 #include "validate/encoding.hpp"
 
@@ -41,16 +40,12 @@ bool sampling_search(Planner& planner) {
                              planner.m_fluent_names.size());
   WorldSearch search(planner, goal, heuristic);
   Worlds samples;
-  if (getenv("COVER") && atoi(getenv("COVER"))) samples = initial_cover(planner);
-  else { auto w = counterexample(planner, goal, {}); if (w) samples.push_back(*w); else { planner.report_plan(std::vector<const Action*>()); return true; } }
   std::vector<int> plan;
   std::cout << "Sampled worlds: " << std::flush;
-  for (bool first = true;; first = false) {
-    if (!first) {
-      std::optional<World> failing = counterexample(planner, goal, plan);
-      if (!failing) break;
-      samples.push_back(*failing);
-    }
+  for (;;) {
+    std::optional<World> failing = counterexample(planner, goal, plan);
+    if (!failing) break;
+    samples.push_back(*failing);
     std::cout << samples.size() << ' ' << std::flush;
     std::optional<std::vector<int>> found = search.run(samples);
     planner.m_samples = samples.size();

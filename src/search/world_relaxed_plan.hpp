@@ -81,6 +81,4 @@ class WorldRelaxedPlan {
   std::vector<std::vector<std::size_t>> m_subgoals;
   std::vector<bool> m_chosen;
   std::vector<int> m_selected_at;  // per action: the layer it was taken at
-  std::vector<bool> m_effect_selected;  // per effect: in the relaxed plan
-  std::vector<int> m_effect_at;
 };

@@ -27,11 +27,6 @@ class WorldSearch {
   std::optional<std::vector<int>> run(const Worlds& samples);
 
  private:
-  // The climb from the samples; nothing when it gets stuck.
-  std::optional<std::vector<int>> climb(const Worlds& samples, int value,
-                                        std::vector<int> helpful);
-  // The complete search from the samples.
-  std::optional<std::vector<int>> best_first(const Worlds& samples);
   bool is_goal(const Worlds& s) const;
   // The worlds after action in s; false when it is not applicable in one.
   bool step(const Worlds& s, int action, Worlds& next) const;
