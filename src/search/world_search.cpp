@@ -1,10 +1,11 @@
 // Every state made is kept once (the visited table holds indices into the
-// node list), so the search ends: an empty pair of queues means no plan
-// exists from the samples.  Entries are ranked by the parent's value, then
-// by age, first in first out.
+// node list), so the search ends: empty queues mean no plan exists from the
+// samples.  Entries are ranked by the parent's value, then by age, first in
+// first out.
 #include "search/world_search.hpp"
 
 #include <boost/iterator/function_output_iterator.hpp>
+#include <algorithm>
 #include <queue>
 #include <unordered_set>
 
@@ -51,12 +52,20 @@ bool WorldSearch::is_goal(const Worlds& s) const {
   return true;
 }
 
+// A state is a set of worlds: worlds that a step makes equal are one from
+// then on, which makes the states fewer and cheaper to evaluate.
+static void canonical(Worlds& s) {
+  std::sort(s.begin(), s.end());
+  s.erase(std::unique(s.begin(), s.end()), s.end());
+}
+
 bool WorldSearch::step(const Worlds& s, int action, Worlds& next) const {
   const Action& a = m_planner.m_actions[action];
   for (const World& w : s)
     if (not_applicable(a, w).fault != Fault::NONE) return false;
   next.resize(s.size());
   for (std::size_t i = 0; i < s.size(); ++i) next[i] = next_world(a, s[i]);
+  canonical(next);
   return true;
 }
 
@@ -75,33 +84,53 @@ std::optional<std::vector<int>> WorldSearch::run(const Worlds& samples) {
     return std::vector<int>(plan.rbegin(), plan.rend());
   };
 
-  nodes.push_back({samples, hash_of(samples), -1, -1});
+  Worlds start = samples;
+  canonical(start);
+  nodes.push_back({start, hash_of(start), -1, -1});
   seen.insert(0);
-  if (is_goal(samples)) return plan_to(0);
+  if (is_goal(start)) return plan_to(0);
 
-  std::priority_queue<Entry> every, preferred;
+  // Per count of the relaxed plan (actions, effects): a queue of every
+  // action and one of the helpful ones.
+  std::priority_queue<Entry> queues[2][2];
   std::uint64_t age = 0;
   std::vector<int> helpful;
   const int actions = static_cast<int>(m_planner.m_actions.size());
-  auto open = [&](int node, int value) {
-    for (int a = 0; a < actions; ++a) every.push({value, age++, node, a});
-    for (int a : helpful) preferred.push({value, age++, node, a});
+  RelaxedValue value;
+  auto open = [&](int node) {
+    const int values[2] = {value.actions, value.effects};
+    for (int k = 0; k < 2; ++k) {
+      for (int a = 0; a < actions; ++a)
+        queues[k][0].push({values[k], age++, node, a});
+      for (int a : helpful) queues[k][1].push({values[k], age++, node, a});
+    }
+  };
+  // The order of the queues this turn: the two counts take turns, and the
+  // helpful queue comes first every other time or while boosted.
+  int boost = 0;
+  auto next_queue = [&](std::uint64_t turn) -> std::priority_queue<Entry>* {
+    const int k = static_cast<int>(turn % 2);
+    const int p = boost > 0 || (turn / 2) % 2 == 0 ? 1 : 0;
+    for (const auto& [kk, pp] :
+         {std::pair{k, p}, {k, 1 - p}, {1 - k, p}, {1 - k, 1 - p}})
+      if (!queues[kk][pp].empty()) {
+        if (pp == 1 && boost > 0) --boost;
+        return &queues[kk][pp];
+      }
+    return nullptr;
   };
 
   ++m_planner.m_evaluated;
-  int best = m_heuristic.evaluate(samples, helpful);
-  if (best == WorldRelaxedPlan::DEAD_END) return std::nullopt;
-  open(0, best);
-  int boost = 0;
+  if (!m_heuristic.evaluate(start, value, helpful)) return std::nullopt;
+  RelaxedValue best = value;
+  open(0);
   Worlds next;
-  for (std::uint64_t turn = 0; !every.empty() || !preferred.empty(); ++turn) {
+  for (std::uint64_t turn = 0;; ++turn) {
     m_planner.check_time_limit();
-    const bool take_preferred =
-        !preferred.empty() && (boost > 0 || turn % 2 == 0 || every.empty());
-    std::priority_queue<Entry>& queue = take_preferred ? preferred : every;
-    if (take_preferred && boost > 0) --boost;
-    const Entry e = queue.top();
-    queue.pop();
+    std::priority_queue<Entry>* queue = next_queue(turn);
+    if (queue == nullptr) break;
+    const Entry e = queue->top();
+    queue->pop();
     if (!step(nodes[e.parent].worlds, e.action, next)) continue;
     if (next == nodes[e.parent].worlds) continue;
     const std::size_t h = hash_of(next);
@@ -114,13 +143,13 @@ std::optional<std::vector<int>> WorldSearch::run(const Worlds& samples) {
     ++m_planner.m_expanded;
     if (is_goal(nodes[index].worlds)) return plan_to(index);
     ++m_planner.m_evaluated;
-    const int value = m_heuristic.evaluate(nodes[index].worlds, helpful);
-    if (value == WorldRelaxedPlan::DEAD_END) continue;
-    if (value < best) {
-      best = value;
+    if (!m_heuristic.evaluate(nodes[index].worlds, value, helpful)) continue;
+    if (value.actions < best.actions || value.effects < best.effects) {
+      best.actions = std::min(best.actions, value.actions);
+      best.effects = std::min(best.effects, value.effects);
       boost += BOOST;
     }
-    open(index, value);
+    open(index);
   }
   return std::nullopt;
 }

@@ -3,7 +3,8 @@
 // Greedy best-first search with lazy evaluation (a successor is made and
 // evaluated when its queue entry comes up, ranked by its parent's value)
 // and a second queue for the helpful actions, favoured for a while after
-// every improvement.  Dead ends of the relaxation are dropped, which is
+// every improvement.  The two counts of the relaxed plan rank a pair of
+// queues each, and the pairs take turns.  Dead ends of the relaxation are dropped, which is
 // sound: the relaxed graph reaches everything a real run can.
 #pragma once
 
