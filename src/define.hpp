@@ -47,3 +47,7 @@ inline std::uint64_t saturating_mul(std::uint64_t a, std::uint64_t b) {
 // The default bound on the clauses of a formula's clause form or of its
 // negation (--max-clauses).
 constexpr std::uint64_t DEFAULT_CLAUSE_LIMIT = 1000000;
+// The default bound on the literal occurrences of the clause form of the
+// initial formula (--max-literals): the search's work on a belief state of
+// that size grows with the square of its clause count.
+constexpr std::uint64_t DEFAULT_LITERAL_LIMIT = 4000000;
