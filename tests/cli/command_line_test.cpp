@@ -69,7 +69,7 @@ std::string usage_text() {
          "     pass N clauses (default 1000000).\n"
          "  --max-literals N\n"
          "     Refuse an initial formula whose clause form would hold\n"
-         "     more than N literals (default 4000000).\n"
+         "     more than N literals (default 2000000).\n"
          "  --validate PLANFILE\n"
          "     Check the plan in PLANFILE from every initial world\n"
          "     instead of searching (status 2 when it fails).\n"

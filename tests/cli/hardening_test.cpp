@@ -195,7 +195,7 @@ TEST(Hardening, ReportedCasesEndWithTheirStatusAndMessage) {
        {},
        1,
        "ERROR: The initially statements have a clause form of up to "
-       "4718592 literals, more than the bound of 4000000 (option "
+       "4718592 literals, more than the bound of 2000000 (option "
        "--max-literals).\n",
        "CNF Cost: 262144, DNF Cost: 18\n",
        ""},
@@ -204,7 +204,7 @@ TEST(Hardening, ReportedCasesEndWithTheirStatusAndMessage) {
        {"--max-clauses", "20000000"},
        1,
        "ERROR: The initially statements have a clause form of up to "
-       "402653184 literals, more than the bound of 4000000 (option "
+       "402653184 literals, more than the bound of 2000000 (option "
        "--max-literals).\n",
        "CNF Cost: 16777216, DNF Cost: 24\n",
        ""},
