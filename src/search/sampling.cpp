@@ -48,8 +48,6 @@ bool sampling_search(Planner& planner) {
     samples.push_back(*failing);
     std::cout << samples.size() << ' ' << std::flush;
     std::optional<std::vector<int>> found = search.run(samples);
-    planner.m_expanded = search.expanded();
-    planner.m_evaluated = search.evaluated();
     planner.m_samples = samples.size();
     if (!found) {
       std::cout << "\nNo plan was found." << std::endl;

@@ -138,7 +138,6 @@ int WorldRelaxedPlan::extract(std::vector<int>& helpful) {
   const std::size_t actions = m_action_effects.size();
   m_chosen.assign(m_level.size(), false);
   m_selected_at.assign(actions, -1);
-  m_effect_selected_at.assign(m_effects.size(), -1);
   int top = 0;
   for (std::size_t w = 0; w < m_worlds; ++w)
     for (const Literals& d : m_goal)
@@ -163,12 +162,9 @@ int WorldRelaxedPlan::extract(std::vector<int>& helpful) {
       const std::size_t w = f / m_literals;
       const Firing& e = m_effects[m_support[f]];
       const int layer = t - 1;
-      if (m_effect_selected_at[m_support[f]] != layer) {
-        m_effect_selected_at[m_support[f]] = layer;
-        ++length;
-      }
       if (m_selected_at[e.action] != layer) {
         m_selected_at[e.action] = layer;
+        ++length;
         if (layer == 0) helpful.push_back(e.action);
         if (!m_unconditional[e.action])
           for (std::size_t v = 0; v < m_worlds; ++v) {

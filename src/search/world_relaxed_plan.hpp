@@ -81,5 +81,4 @@ class WorldRelaxedPlan {
   std::vector<std::vector<std::size_t>> m_subgoals;
   std::vector<bool> m_chosen;
   std::vector<int> m_selected_at;  // per action: the layer it was taken at
-  std::vector<int> m_effect_selected_at;  // the same per effect
 };

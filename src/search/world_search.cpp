@@ -88,7 +88,7 @@ std::optional<std::vector<int>> WorldSearch::run(const Worlds& samples) {
     for (int a : helpful) preferred.push({value, age++, node, a});
   };
 
-  ++m_evaluated;
+  ++m_planner.m_evaluated;
   int best = m_heuristic.evaluate(samples, helpful);
   if (best == WorldRelaxedPlan::DEAD_END) return std::nullopt;
   open(0, best);
@@ -111,9 +111,9 @@ std::optional<std::vector<int>> WorldSearch::run(const Worlds& samples) {
       nodes.pop_back();
       continue;
     }
-    ++m_expanded;
+    ++m_planner.m_expanded;
     if (is_goal(nodes[index].worlds)) return plan_to(index);
-    ++m_evaluated;
+    ++m_planner.m_evaluated;
     const int value = m_heuristic.evaluate(nodes[index].worlds, helpful);
     if (value == WorldRelaxedPlan::DEAD_END) continue;
     if (value < best) {

@@ -17,7 +17,8 @@ class Planner;
 
 class WorldSearch {
  public:
-  WorldSearch(const Planner& planner, const Goal& goal,
+  // Counts its expansions and evaluations in the planner's statistics.
+  WorldSearch(Planner& planner, const Goal& goal,
               WorldRelaxedPlan& heuristic)
       : m_planner(planner), m_goal(goal), m_heuristic(heuristic) {}
 
@@ -25,17 +26,12 @@ class WorldSearch {
   // nothing when no plan exists from them.
   std::optional<std::vector<int>> run(const Worlds& samples);
 
-  std::uint64_t expanded() const { return m_expanded; }
-  std::uint64_t evaluated() const { return m_evaluated; }
-
  private:
   bool is_goal(const Worlds& s) const;
   // The worlds after action in s; false when it is not applicable in one.
   bool step(const Worlds& s, int action, Worlds& next) const;
 
-  const Planner& m_planner;
+  Planner& m_planner;
   const Goal& m_goal;
   WorldRelaxedPlan& m_heuristic;
-  std::uint64_t m_expanded = 0;
-  std::uint64_t m_evaluated = 0;
 };

@@ -1,11 +1,11 @@
-// Building the validation formula.  Conditions that are only ever required
-// to hold (the initial formula's inner nodes, the failure reasons) imply
-// their parts and nothing more; conditions that decide a fluent's next value
-// (effect bodies, the disjunction of the effects on one fluent) are exact
-// equivalences, so that every copy of a fluent is a function of the initial
-// world.
+// Building and asking the validation formula.  The initial formula's inner
+// nodes only imply their parts; everything a step defines (effect bodies,
+// the values after it, the ways it fails) is an exact equivalence, so that
+// every literal past the initial formula is a function of the initial world
+// and the solver only ever chooses an initial world.
 #include "validate/encoding.hpp"
 
+#include <algorithm>
 #include <cassert>
 
 using Minisat::lbool;
@@ -17,6 +17,12 @@ namespace {
 // A solver round ends after this many conflicts so that the time limit is
 // looked at now and then during a long proof.
 constexpr int CONFLICTS_PER_ROUND = 20000;
+
+// Dropping the terms of a fluent's next value that others include costs
+// time quadratic in their number; past this many it is not tried.
+constexpr std::size_t MAX_TERMS_COMPARED = 64;
+// Likewise for looking for a pair of effects that can clash.
+constexpr std::size_t MAX_PAIRS_COMPARED = 1024;
 
 // The operands of the largest subtree under n whose inner nodes are all of
 // kind op ("&" or "|"), left to right.  Chains of one kind, such as many
@@ -38,6 +44,34 @@ std::vector<const Node*> operands(const Node* n, const std::string& op) {
 
 bool is_inner(const Node* n) { return n->label == "&" || n->label == "|"; }
 
+bool holds_literal(const std::vector<Lit>& sorted, Lit p) {
+  return std::binary_search(sorted.begin(), sorted.end(), p);
+}
+
+// Two normalised conjunctions can hold together unless one holds the
+// complement of a literal of the other.
+bool compatible(const std::vector<Lit>& a, const std::vector<Lit>& b) {
+  for (Lit p : a)
+    if (holds_literal(b, ~p)) return false;
+  return true;
+}
+
+// Drops every term that includes another: the other holds wherever it does.
+void drop_included_terms(std::vector<std::vector<Lit>>& terms) {
+  if (terms.size() > MAX_TERMS_COMPARED) return;
+  std::sort(terms.begin(), terms.end(),
+            [](const auto& x, const auto& y) { return x.size() < y.size(); });
+  std::vector<std::vector<Lit>> kept;
+  for (std::vector<Lit>& t : terms) {
+    const bool included =
+        std::any_of(kept.begin(), kept.end(), [&](const std::vector<Lit>& k) {
+          return std::includes(t.begin(), t.end(), k.begin(), k.end());
+        });
+    if (!included) kept.push_back(std::move(t));
+  }
+  terms = std::move(kept);
+}
+
 }  // namespace
 
 PlanEncoding::PlanEncoding(std::size_t fluents) : m_slot(fluents, -1) {
@@ -47,39 +81,71 @@ PlanEncoding::PlanEncoding(std::size_t fluents) : m_slot(fluents, -1) {
   m_true = fresh();
   clause({m_true});
   m_initial.reserve(fluents);
-  for (std::size_t f = 0; f < fluents; ++f)
+  m_current.reserve(fluents);
+  for (std::size_t f = 0; f < fluents; ++f) {
     m_initial.push_back(m_solver.newVar());
-  m_current = m_initial;
-  m_initial_variables = m_solver.nVars();
+    m_current.push_back(mkLit(m_initial.back()));
+  }
 }
 
 Lit PlanEncoding::fresh() { return mkLit(m_solver.newVar()); }
 
-// Effect bodies, their disjunctions and the copies of the fluents are
-// functions of the copies before the step, and unit propagation sets them
-// as soon as those are set.  The solver never branches on them: it
-// chooses an initial world and a way to fail, and the rest follows.  Left
-// to branch on them, it would meet a conflict for many of its guesses on a
-// long plan.
-Lit PlanEncoding::defined() { return mkLit(m_solver.newVar(l_Undef, false)); }
+// A literal whose value the solver knows without search (an initial value
+// the initial formula fixes, a failure proven impossible) is replaced by
+// the constant, so that the conditions it takes part in fold.  Building
+// happens at decision level 0, where the solver's values are exactly these.
+Lit PlanEncoding::folded(Lit p) const {
+  const lbool v = m_solver.value(p);
+  if (v == l_True) return m_true;
+  if (v == l_False) return ~m_true;
+  return p;
+}
 
-// Literal code 2f is the current copy of fluent f, 2f+1 its negation.
+// Literal code 2f is the current value of fluent f, 2f+1 its negation.
 Lit PlanEncoding::lit(Literal l) const {
-  return mkLit(m_current[l >> 1], (l & 1u) != 0);
+  const Lit p = m_current[l >> 1];
+  return folded((l & 1u) ? ~p : p);
+}
+
+PlanEncoding::Conjunction PlanEncoding::values_of(const Literals& c) const {
+  Conjunction out;
+  out.reserve(c.size());
+  for (Literal l : c) out.push_back(lit(l));
+  return out;
+}
+
+// Puts c in normal form; false when c can never hold.  Sorted, a literal
+// and its complement are neighbours.
+bool PlanEncoding::normalise(Conjunction& c) const {
+  for (Lit& p : c) p = folded(p);
+  if (std::find(c.begin(), c.end(), ~m_true) != c.end()) return false;
+  c.erase(std::remove(c.begin(), c.end(), m_true), c.end());
+  std::sort(c.begin(), c.end());
+  c.erase(std::unique(c.begin(), c.end()), c.end());
+  for (std::size_t i = 1; i < c.size(); ++i)
+    if (c[i] == ~c[i - 1]) return false;
+  return true;
 }
 
 void PlanEncoding::clause(std::initializer_list<Lit> lits) {
-  clause(std::vector<Lit>(lits));
+  m_clause.clear();
+  for (Lit l : lits) m_clause.push(l);
+  m_solver.addClause_(m_clause);
 }
 
 void PlanEncoding::clause(const std::vector<Lit>& lits) {
-  if (m_initial_part) {
-    m_initial_clauses.push_back(lits);
-    m_initial_variables = m_solver.nVars();
-  }
-  Minisat::vec<Lit> c;
-  for (Lit l : lits) c.push(l);
-  m_solver.addClause_(c);
+  m_clause.clear();
+  for (Lit l : lits) m_clause.push(l);
+  m_solver.addClause_(m_clause);
+}
+
+// Before the first step: the initial values the initial formula fixes by
+// unit propagation become known, so that lit folds them.  A conflict there
+// leaves the solver unsatisfiable, which solve reports.
+void PlanEncoding::start_steps() {
+  if (!m_initial_part) return;
+  m_initial_part = false;
+  m_solver.simplify();
 }
 
 // ---------------------------------------------------------------------------
@@ -110,6 +176,7 @@ Lit PlanEncoding::formula(
 void PlanEncoding::add_initial(
     const Node* root,
     const std::function<Literal(const std::string&)>& ground) {
+  assert(m_initial_part);
   for (const Node* conjunct : operands(root, "&")) {
     if (conjunct->label != "|") {
       clause({formula(conjunct, ground)});
@@ -123,73 +190,126 @@ void PlanEncoding::add_initial(
 }
 
 // ---------------------------------------------------------------------------
-// The steps.
+// Gates.  A condition met again, in the same step or a later one whose
+// values it reads are unchanged, gets the variable it got the first time.
 
-// A literal equivalent to the conjunction c over the current copies.
-Lit PlanEncoding::conjunction(const Literals& c) {
+// FNV-1a over the literal codes.
+std::size_t PlanEncoding::ConjunctionHash::operator()(
+    const Conjunction& c) const {
+  std::size_t h = 0xcbf29ce484222325u;
+  for (Lit p : c)
+    h = (h ^ static_cast<std::size_t>(Minisat::toInt(p))) * 0x100000001b3u;
+  return h;
+}
+
+// A literal equivalent to the conjunction c.  Its variable is left out of
+// the solver's decisions: unit propagation sets it as soon as its parts are
+// set, and left to branch on such variables the solver meets a conflict
+// for many of its guesses on a long plan.
+Lit PlanEncoding::conjunction(Conjunction c) {
+  if (!normalise(c)) return ~m_true;
   if (c.empty()) return m_true;
-  if (c.size() == 1) return lit(*c.begin());
-  const Lit v = defined();
+  if (c.size() == 1) return c[0];
+  auto [gate, added] = m_gates.try_emplace(std::move(c), Minisat::lit_Undef);
+  if (!added) return gate->second;
+  const Lit v = mkLit(m_solver.newVar(l_Undef, false));
   std::vector<Lit> back{v};
-  for (Literal l : c) {
-    clause({~v, lit(l)});
-    back.push_back(~lit(l));
+  for (Lit p : gate->first) {
+    clause({~v, p});
+    back.push_back(~p);
   }
   clause(back);
+  gate->second = v;
   return v;
 }
 
 // A literal equivalent to the disjunction of lits.
-Lit PlanEncoding::disjunction(const std::vector<Lit>& lits) {
-  if (lits.empty()) return ~m_true;
-  for (Lit l : lits)
-    if (l == m_true) return m_true;
-  if (lits.size() == 1) return lits[0];
-  const Lit v = defined();
-  std::vector<Lit> forth{~v};
-  for (Lit l : lits) {
-    clause({~l, v});
-    forth.push_back(l);
-  }
-  clause(forth);
-  return v;
+Lit PlanEncoding::disjunction(std::vector<Lit> lits) {
+  for (Lit& p : lits) p = ~p;
+  return ~conjunction(std::move(lits));
+}
+
+// ---------------------------------------------------------------------------
+// The steps.
+
+void PlanEncoding::add_failure(Lit f) {
+  if (f != ~m_true) m_failures.push_back(f);
 }
 
 // The ways the step of a can fail in the world before it: an impossibility
 // condition holds, or no executability condition holds.  (A clash of
-// effects is added with the fluent it is on.)
+// effects is added with the fluent it is on.)  "executable a;" holds
+// everywhere, and its disjunction folds to true.
 void PlanEncoding::add_failure_reasons(const Action& a) {
-  for (const Literals& k : a.m_imposs) {
-    if (k.size() <= 1) {
-      m_failures.push_back(k.empty() ? m_true : lit(*k.begin()));
-      continue;
-    }
-    const Lit r = fresh();
-    for (Literal l : k) clause({~r, lit(l)});
-    m_failures.push_back(r);
-  }
+  for (const Literals& k : a.m_imposs) add_failure(conjunction(values_of(k)));
   if (a.m_execs.empty()) return;
+  std::vector<Lit> holds;
   for (const Literals& k : a.m_execs)
-    if (k.empty()) return;  // "executable a;" holds everywhere
-  const Lit r = fresh();
-  for (const Literals& k : a.m_execs) {
-    std::vector<Lit> none{~r};
-    for (Literal l : k) none.push_back(~lit(l));
-    clause(none);
-  }
-  m_failures.push_back(r);
+    holds.push_back(conjunction(values_of(k)));
+  add_failure(~disjunction(std::move(holds)));
 }
 
-// A fluent f the step changes gets the copy x' = raised or (x and not
-// lowered), where raised and lowered are the disjunctions of the firing
-// effects with heads f and -f.  When both can fire, the step fails there.
+// The step fails where an effect making c.fluent true and one making it
+// false both fire.  When every such pair has complementary bodies (as the
+// domain builder leaves most clashing heads) that cannot happen.
+void PlanEncoding::add_clash(const Change& c,
+                             const std::vector<Conjunction>& bodies,
+                             const std::vector<Lit>& fires) {
+  if (c.raising.empty() || c.lowering.empty()) return;
+  bool possible = c.raising.size() * c.lowering.size() > MAX_PAIRS_COMPARED;
+  for (std::size_t i = 0; i < c.raising.size() && !possible; ++i)
+    for (std::size_t j = 0; j < c.lowering.size() && !possible; ++j)
+      possible = compatible(bodies[c.raising[i]], bodies[c.lowering[j]]);
+  if (!possible) return;
+  std::vector<Lit> raised, lowered;
+  for (std::size_t b : c.raising) raised.push_back(fires[b]);
+  for (std::size_t b : c.lowering) lowered.push_back(fires[b]);
+  add_failure(conjunction(
+      {disjunction(std::move(raised)), disjunction(std::move(lowered))}));
+}
+
+// The value of c.fluent after the step: x' = R or (x and not L), where R
+// and L are the disjunctions of the bodies raising and lowering it and x
+// is its value before.  Written as a disjunction of terms: each body of R,
+// and x with the negation of every body of L.  Under x, a body of L that
+// holds -x never fires and x can be left out of the others; a term that
+// includes another is dropped.  On most actions of grid-like domains this
+// leaves a single literal, the value moving from one fluent to another
+// without a new variable.
+Lit PlanEncoding::next_value(const Change& c,
+                             const std::vector<Conjunction>& bodies) {
+  const Lit x = folded(m_current[c.fluent]);
+  std::vector<Conjunction> terms;
+  for (std::size_t b : c.raising) terms.push_back(bodies[b]);
+  Conjunction kept{x};
+  for (std::size_t b : c.lowering) {
+    if (holds_literal(bodies[b], ~x)) continue;
+    Conjunction rest;
+    for (Lit p : bodies[b])
+      if (p != x) rest.push_back(p);
+    kept.push_back(~conjunction(std::move(rest)));
+  }
+  if (normalise(kept)) terms.push_back(std::move(kept));
+  drop_included_terms(terms);
+  std::vector<Lit> lits;
+  for (Conjunction& t : terms) lits.push_back(conjunction(std::move(t)));
+  return disjunction(std::move(lits));
+}
+
 void PlanEncoding::add_step(const Action& a) {
-  m_initial_part = false;
+  start_steps();
   add_failure_reasons(a);
 
+  // The bodies of the effects that can fire, over the values before the
+  // step, and the fluents they change.
+  std::vector<Conjunction> bodies;
+  std::vector<Lit> fires;
   std::vector<Change> changes;
   for (const Effect& e : a.m_effects) {
-    const Lit fire = conjunction(e.m_body);
+    Conjunction body = values_of(e.m_body);
+    if (!normalise(body)) continue;
+    fires.push_back(conjunction(body));
+    bodies.push_back(std::move(body));
     for (Literal l : e.m_head) {
       const std::size_t f = l >> 1;
       if (m_slot[f] < 0) {
@@ -197,48 +317,27 @@ void PlanEncoding::add_step(const Action& a) {
         changes.push_back({f, {}, {}});
       }
       Change& c = changes[m_slot[f]];
-      ((l & 1u) ? c.lowering : c.raising).push_back(fire);
+      ((l & 1u) ? c.lowering : c.raising).push_back(bodies.size() - 1);
     }
   }
 
-  std::vector<std::pair<std::size_t, Minisat::Var>> copies;
+  std::vector<std::pair<std::size_t, Lit>> copies;
   for (const Change& c : changes) {
-    const Lit raised = disjunction(c.raising);
-    const Lit lowered = disjunction(c.lowering);
-    const Lit x = mkLit(m_current[c.fluent]);
-    const Lit next = defined();
-    clause({~raised, next});
-    clause({~x, lowered, next});
-    clause({~next, raised, x});
-    clause({~next, raised, ~lowered});
-    if (!c.raising.empty() && !c.lowering.empty()) {
-      const Lit clash = fresh();
-      clause({~clash, raised});
-      clause({~clash, lowered});
-      m_failures.push_back(clash);
-    }
-    copies.emplace_back(c.fluent, Minisat::var(next));
+    add_clash(c, bodies, fires);
+    const Lit next = next_value(c, bodies);
+    if (next != m_current[c.fluent]) copies.emplace_back(c.fluent, next);
+    m_slot[c.fluent] = -1;
   }
-  // Only now: every condition of this step read the copies before it.
-  for (const auto& [f, v] : copies) {
-    m_current[f] = v;
-    m_slot[f] = -1;
-  }
+  // Only now: every condition of this step read the values before it.
+  for (const auto& [f, p] : copies) m_current[f] = p;
   m_copies.push_back(std::move(copies));
 }
 
+// A disjunction of the goal fails where all its literals are false; the
+// empty one everywhere.
 void PlanEncoding::add_goal(const Goal& goal) {
-  m_initial_part = false;
-  for (const Literals& d : goal) {
-    if (d.size() == 1) {
-      m_failures.push_back(~lit(*d.begin()));
-      continue;
-    }
-    // An empty disjunction is false: its reason is unconstrained.
-    const Lit r = fresh();
-    for (Literal l : d) clause({~r, ~lit(l)});
-    m_failures.push_back(r);
-  }
+  start_steps();
+  for (const Literals& d : goal) add_failure(~disjunction(values_of(d)));
 }
 
 // ---------------------------------------------------------------------------
@@ -256,27 +355,26 @@ bool PlanEncoding::satisfiable(Minisat::Solver& solver,
   }
 }
 
-bool PlanEncoding::initial_formula_satisfiable(
-    const std::function<void()>& tick) const {
-  Minisat::Solver solver;
-  solver.verbosity = 0;
-  while (solver.nVars() < m_initial_variables) solver.newVar();
-  Minisat::vec<Lit> c;
-  for (const std::vector<Lit>& lits : m_initial_clauses) {
-    c.clear();
-    for (Lit l : lits) c.push(l);
-    solver.addClause_(c);
-  }
-  return satisfiable(solver, Minisat::vec<Lit>(), tick);
-}
-
+// One question per way of failing, under the assumption that it happens,
+// rather than one on their disjunction: asked at once, the solver would
+// have to rule out thousands of them together, by guessing initial worlds.
+// Asked one at a time in plan order, most are refuted by propagation alone,
+// and each refuted one is added as a fact (its condition is false in every
+// initial world) that the questions after it start from.
 PlanEncoding::Answer PlanEncoding::solve(const std::function<void()>& tick) {
-  // Some way of failing happens.  An empty clause when nothing can fail:
-  // then every plan is valid.
-  m_initial_part = false;
-  clause(m_failures);
-  if (satisfiable(m_solver, Minisat::vec<Lit>(), tick)) return FAILS;
-  return initial_formula_satisfiable(tick) ? HOLDS : NO_INITIAL_WORLD;
+  start_steps();
+  tick();
+  if (!satisfiable(m_solver, Minisat::vec<Lit>(), tick))
+    return NO_INITIAL_WORLD;
+  Minisat::vec<Lit> assumption(1);
+  for (Lit f : m_failures) {
+    if (m_solver.value(f) == l_False) continue;
+    tick();
+    assumption[0] = f;
+    if (satisfiable(m_solver, assumption, tick)) return FAILS;
+    clause({~f});
+  }
+  return HOLDS;
 }
 
 World PlanEncoding::initial_world() const {
@@ -288,6 +386,6 @@ World PlanEncoding::initial_world() const {
 
 void PlanEncoding::advance(std::size_t step, World& w) const {
   assert(step < m_copies.size());
-  for (const auto& [f, v] : m_copies[step])
-    w.set(f, m_solver.modelValue(v) == l_True);
+  for (const auto& [f, p] : m_copies[step])
+    w.set(f, m_solver.modelValue(p) == l_True);
 }

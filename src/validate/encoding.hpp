@@ -1,8 +1,10 @@
 // The SAT question of a validation: is there an initial world from which
 // some step of the plan is not applicable, or after which the goal fails?
-// The fluents get one variable each for the initial world and a fresh copy
-// at every step whose action can change them, so the encoding grows with
-// the plan length times the size of its actions, never with the domain.
+// The fluents get one variable each for the initial world; every later
+// value of a fluent is a literal defined from the values before its step,
+// shared or constant where the action's effects allow, so the encoding
+// grows with the plan length times the size of its actions, never with the
+// domain.
 #pragma once
 
 #include <minisat/core/Solver.h>
@@ -10,6 +12,7 @@
 #include <cstddef>
 #include <functional>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -34,10 +37,11 @@ class PlanEncoding {
   // The goal after the last step; call once, after the steps.
   void add_goal(const Goal& goal);
 
-  // One solver call decides.  When no failure is found, a second call on
-  // the initial formula alone tells a valid plan from an initial formula
-  // with no model.  tick runs between bounded rounds of the solver, so
-  // that a time limit can end the run.
+  // Asks the solver whether the initial formula has a model, then about
+  // each way of failing in plan order, stopping at the first that some
+  // initial world allows: the model then fails at the earliest step that
+  // can fail at all.  tick runs before each question and between bounded
+  // rounds of the solver, so that a time limit can end the run.
   Answer solve(const std::function<void()>& tick);
 
   // After FAILS: the model's initial world, and the model's world after
@@ -49,45 +53,61 @@ class PlanEncoding {
   int clauses() const { return m_solver.nClauses(); }
 
  private:
-  // A fluent a step may change, and the fire literals of the step's effects
-  // that make it true and false.
+  // A conjunction of literals over the values before a step, normalised:
+  // ascending, without repeats, constants or complementary pairs.
+  using Conjunction = std::vector<Minisat::Lit>;
+
+  // A fluent a step may change, and the effects (indexes into the step's
+  // bodies) that make it true and false.
   struct Change {
     std::size_t fluent;
-    std::vector<Minisat::Lit> raising;   // fire literals of heads f
-    std::vector<Minisat::Lit> lowering;  // fire literals of heads -f
+    std::vector<std::size_t> raising;
+    std::vector<std::size_t> lowering;
   };
 
   Minisat::Lit fresh();
-  Minisat::Lit defined();
+  Minisat::Lit folded(Minisat::Lit p) const;
   Minisat::Lit lit(Literal l) const;
+  Conjunction values_of(const Literals& c) const;
+  bool normalise(Conjunction& c) const;
   void clause(std::initializer_list<Minisat::Lit> lits);
   void clause(const std::vector<Minisat::Lit>& lits);
+  void start_steps();
   Minisat::Lit formula(
       const Node* n, const std::function<Literal(const std::string&)>& ground);
-  Minisat::Lit conjunction(const Literals& c);
-  Minisat::Lit disjunction(const std::vector<Minisat::Lit>& lits);
+  Minisat::Lit conjunction(Conjunction c);
+  Minisat::Lit disjunction(std::vector<Minisat::Lit> lits);
+  void add_failure(Minisat::Lit f);
   void add_failure_reasons(const Action& a);
+  void add_clash(const Change& c, const std::vector<Conjunction>& bodies,
+                 const std::vector<Minisat::Lit>& fires);
+  Minisat::Lit next_value(const Change& c,
+                          const std::vector<Conjunction>& bodies);
   static bool satisfiable(Minisat::Solver& solver,
                           const Minisat::vec<Minisat::Lit>& assumptions,
                           const std::function<void()>& tick);
-  bool initial_formula_satisfiable(const std::function<void()>& tick) const;
 
   Minisat::Solver m_solver;
   Minisat::Lit m_true;  // a variable fixed true, for constant conditions
   std::vector<Minisat::Var> m_initial;  // per fluent: its initial variable
-  std::vector<Minisat::Var> m_current;  // per fluent: its latest copy
-  // Per step: the fluents it may change and their copies after it.
-  std::vector<std::vector<std::pair<std::size_t, Minisat::Var>>> m_copies;
-  // One literal per way the plan can fail; a model makes one of them true
-  // only where that failure really happens (each implies its condition).
+  // Per fluent: its latest value, a literal that is a function of the
+  // initial world (an initial variable, a gate, or m_true or its negation).
+  std::vector<Minisat::Lit> m_current;
+  // Per step: the fluents whose value it changes and their values after it.
+  std::vector<std::vector<std::pair<std::size_t, Minisat::Lit>>> m_copies;
+  // One literal per way the plan can fail, in plan order (a step's
+  // impossibility and executability conditions, then its clashes; the goal
+  // last).  Each is equivalent to its condition: a model makes it true
+  // exactly where that failure happens.
   std::vector<Minisat::Lit> m_failures;
-  // The clauses of the initial formula (all clauses added before the first
-  // step or the goal), kept for the second call: asked of the whole
-  // formula, that question would make the solver find values for every
-  // step as well.  They mention only the first m_initial_variables.
-  bool m_initial_part = true;
-  std::vector<std::vector<Minisat::Lit>> m_initial_clauses;
-  int m_initial_variables = 0;
+  struct ConjunctionHash {
+    std::size_t operator()(const Conjunction& c) const;
+  };
+  // Per normalised conjunction of two or more literals: the gate variable
+  // equivalent to it, so that a condition met twice costs one variable.
+  std::unordered_map<Conjunction, Minisat::Lit, ConjunctionHash> m_gates;
+  bool m_initial_part = true;  // no step or goal was added yet
   // Scratch of add_step: per fluent its index in the step's changes, or -1.
   std::vector<int> m_slot;
+  Minisat::vec<Minisat::Lit> m_clause;  // scratch of clause
 };

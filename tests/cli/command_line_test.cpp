@@ -213,6 +213,12 @@ TEST(CommandLine, BadLongOptionValuesAreNamed) {
        "ERROR: Option --heuristic rp needs --search ehc or gbfs.\n"},
       {{"FILE", "--search=default", "--heuristic=rp"},
        "ERROR: Option --heuristic rp needs --search ehc or gbfs.\n"},
+      {{"FILE", "--search", "sample", "--heuristic", "goals"},
+       "ERROR: Options --heuristic and --simplify do not apply to --search "
+       "sample.\n"},
+      {{"FILE", "--simplify=units", "--search=sample"},
+       "ERROR: Options --heuristic and --simplify do not apply to --search "
+       "sample.\n"},
   };
   for (const auto& [args, message] : cases) {
     SCOPED_TRACE(::testing::PrintToString(args));

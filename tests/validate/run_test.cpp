@@ -63,7 +63,7 @@ const Case CASES[] = {
      "\"dunk(p1)\" \"dunk(p2)\"",
      {"--names"},
      2,
-     "Plan length: 2\nPlan invalid.\nInitial world: {armed(p3)}\n"
+     "Plan length: 2\nPlan invalid.\nInitial world: {armed(p2)}\n"
      "Step 2, dunk(p2), is not applicable: no executability condition "
      "holds: {-clogged}\nValues before step 2: {clogged}\n"},
     {"an impossibility condition that holds in one world",
