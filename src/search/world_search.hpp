@@ -31,6 +31,10 @@ class WorldSearch {
   bool is_goal(const Worlds& s) const;
   // The worlds after action in s; false when it is not applicable in one.
   bool step(const Worlds& s, int action, Worlds& next) const;
+  // The worlds after action is taken again and again from s for as long as
+  // it is applicable and changes them (a bounded number of times); returns
+  // how many times it was taken.
+  int repeat(const Worlds& s, int action, Worlds& next) const;
 
   Planner& m_planner;
   const Goal& m_goal;
