@@ -21,8 +21,9 @@ namespace {
 std::optional<World> counterexample(const Planner& p, const Goal& goal,
                                     const std::vector<int>& plan) {
   PlanEncoding encoding(p.m_fluent_names.size());
-  encoding.add_initial(&p.m_reader->m_init,
-                       [&p](const std::string& name) { return p.ground(name); });
+  encoding.add_initial(&p.m_reader->m_init, [&p](const std::string& name) {
+    return p.ground(name);
+  });
   for (int a : plan) {
     p.check_time_limit();
     encoding.add_step(p.m_actions[a]);

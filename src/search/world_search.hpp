@@ -18,8 +18,7 @@ class Planner;
 class WorldSearch {
  public:
   // Counts its expansions and evaluations in the planner's statistics.
-  WorldSearch(Planner& planner, const Goal& goal,
-              WorldRelaxedPlan& heuristic)
+  WorldSearch(Planner& planner, const Goal& goal, WorldRelaxedPlan& heuristic)
       : m_planner(planner), m_goal(goal), m_heuristic(heuristic) {}
 
   // Action indices of a plan from every world of samples to the goal, or
