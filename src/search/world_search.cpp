@@ -27,7 +27,8 @@ struct SearchNode {
   std::size_t hash;
   int parent;  // -1 for the samples themselves
   int action;
-  int repeats;  // how many times action was taken from the parent
+  int repeats;               // how many times action was taken from the parent
+  std::vector<int> helpful;  // the helpful actions of the state
 };
 
 std::size_t hash_of(const Worlds& s) {
@@ -50,13 +51,15 @@ int unsettled(const Worlds& s) {
   return static_cast<int>((some ^ all).count());
 }
 
+// The successors of one state still to make in one queue, the next one at
+// cursor: an entry per state instead of one per action, taken from the
+// queue and put back with the cursor moved on, in the same place.
 struct Entry {
   int key;
   int second_key;
   std::uint64_t age;
   int parent;
-  int action;
-  bool repeated;  // take action as long as it changes the state
+  int cursor;
   // The queue's top is its greatest element: the lowest keys, the oldest.
   bool operator<(const Entry& o) const {
     if (key != o.key) return key > o.key;
@@ -123,7 +126,7 @@ std::optional<std::vector<int>> WorldSearch::run(const Worlds& samples) {
 
   Worlds start = samples;
   canonical(start);
-  nodes.push_back({start, hash_of(start), -1, -1, 0});
+  nodes.push_back({start, hash_of(start), -1, -1, 0, {}});
   seen.insert(0);
   if (is_goal(start)) return plan_to(0);
 
@@ -137,32 +140,51 @@ std::optional<std::vector<int>> WorldSearch::run(const Worlds& samples) {
   RelaxedValue value;
   auto open = [&](int node) {
     const int disagreement = unsettled(nodes[node].worlds);
-    const int keys[3][2] = {
-        {value.actions, 0}, {value.effects, 0}, {disagreement, value.actions}};
+    nodes[node].helpful = helpful;
     for (int k = 0; k < 2; ++k) {
-      for (int a = 0; a < actions; ++a)
-        queues[k][0].push({keys[k][0], 0, age++, node, a, false});
-      for (int a : helpful)
-        queues[k][1].push({keys[k][0], 0, age++, node, a, false});
+      const int key = k == 0 ? value.actions : value.effects;
+      if (actions > 0) queues[k][0].push({key, 0, age++, node, 0});
+      if (!helpful.empty()) queues[k][1].push({key, 0, age++, node, 0});
     }
-    for (int a = 0; a < actions; ++a)
-      for (const bool repeated : {false, true})
-        queues[2][0].push({keys[2][0], keys[2][1], age++, node, a, repeated});
+    if (actions > 0)
+      queues[2][0].push({disagreement, value.actions, age++, node, 0});
+  };
+  // The successor an entry of queues[k][p] stands for, and the entry put
+  // back for the next one: the third queue offers every action once and
+  // then repeated.
+  struct Successor {
+    int action;
+    bool repeated;
+  };
+  auto take = [&](int k, int p) {
+    std::priority_queue<Entry>& q = queues[k][p];
+    Entry e = q.top();
+    q.pop();
+    const std::vector<int>& helpful_of = nodes[e.parent].helpful;
+    const int end = p == 1   ? static_cast<int>(helpful_of.size())
+                    : k == 2 ? 2 * actions
+                             : actions;
+    const Successor s = p == 1   ? Successor{helpful_of[e.cursor], false}
+                        : k == 2 ? Successor{e.cursor / 2, e.cursor % 2 == 1}
+                                 : Successor{e.cursor, false};
+    const int parent = e.parent;
+    if (++e.cursor < end) q.push(e);
+    return std::pair{parent, s};
   };
   // The queue of this turn: the orders take turns; within the first two,
   // the helpful queue comes first every other time or while boosted.
   int boost = 0;
-  auto next_queue = [&](std::uint64_t turn) -> std::priority_queue<Entry>* {
+  auto next_queue =
+      [&](std::uint64_t turn) -> std::optional<std::pair<int, int>> {
     const int k = static_cast<int>(turn % 3);
     const int p = boost > 0 || (turn / 3) % 2 == 0 ? 1 : 0;
     for (int i = 0; i < 3; ++i)
       for (const int pp : {p, 1 - p}) {
-        std::priority_queue<Entry>& q = queues[(k + i) % 3][pp];
-        if (q.empty()) continue;
+        if (queues[(k + i) % 3][pp].empty()) continue;
         if (pp == 1 && boost > 0) --boost;
-        return &q;
+        return std::pair{(k + i) % 3, pp};
       }
-    return nullptr;
+    return std::nullopt;
   };
 
   ++m_planner.m_evaluated;
@@ -172,19 +194,18 @@ std::optional<std::vector<int>> WorldSearch::run(const Worlds& samples) {
   Worlds next;
   for (std::uint64_t turn = 0;; ++turn) {
     m_planner.check_time_limit();
-    std::priority_queue<Entry>* queue = next_queue(turn);
-    if (queue == nullptr) break;
-    const Entry e = queue->top();
-    queue->pop();
+    const std::optional<std::pair<int, int>> queue = next_queue(turn);
+    if (!queue) break;
+    const auto [parent, s] = take(queue->first, queue->second);
     int repeats = 1;
-    if (e.repeated) {
-      repeats = repeat(nodes[e.parent].worlds, e.action, next);
+    if (s.repeated) {
+      repeats = repeat(nodes[parent].worlds, s.action, next);
       if (repeats < 2) continue;  // no more than the single step
-    } else if (!step(nodes[e.parent].worlds, e.action, next)) {
+    } else if (!step(nodes[parent].worlds, s.action, next)) {
       continue;
     }
-    if (next == nodes[e.parent].worlds) continue;
-    nodes.push_back({next, hash_of(next), e.parent, e.action, repeats});
+    if (next == nodes[parent].worlds) continue;
+    nodes.push_back({next, hash_of(next), parent, s.action, repeats, {}});
     const int index = static_cast<int>(nodes.size()) - 1;
     if (!seen.insert(index).second) {
       nodes.pop_back();
