@@ -44,27 +44,30 @@ std::vector<const Node*> operands(const Node* n, const std::string& op) {
 
 bool is_inner(const Node* n) { return n->label == "&" || n->label == "|"; }
 
-bool holds_literal(const std::vector<Lit>& sorted, Lit p) {
+template <class Lits>
+bool holds_literal(const Lits& sorted, Lit p) {
   return std::binary_search(sorted.begin(), sorted.end(), p);
 }
 
 // Two normalised conjunctions can hold together unless one holds the
 // complement of a literal of the other.
-bool compatible(const std::vector<Lit>& a, const std::vector<Lit>& b) {
+template <class Lits>
+bool compatible(const Lits& a, const Lits& b) {
   for (Lit p : a)
     if (holds_literal(b, ~p)) return false;
   return true;
 }
 
 // Drops every term that includes another: the other holds wherever it does.
-void drop_included_terms(std::vector<std::vector<Lit>>& terms) {
+template <class Lits>
+void drop_included_terms(std::vector<Lits>& terms) {
   if (terms.size() > MAX_TERMS_COMPARED) return;
   std::sort(terms.begin(), terms.end(),
             [](const auto& x, const auto& y) { return x.size() < y.size(); });
-  std::vector<std::vector<Lit>> kept;
-  for (std::vector<Lit>& t : terms) {
+  std::vector<Lits> kept;
+  for (Lits& t : terms) {
     const bool included =
-        std::any_of(kept.begin(), kept.end(), [&](const std::vector<Lit>& k) {
+        std::any_of(kept.begin(), kept.end(), [&](const Lits& k) {
           return std::includes(t.begin(), t.end(), k.begin(), k.end());
         });
     if (!included) kept.push_back(std::move(t));
@@ -117,9 +120,14 @@ PlanEncoding::Conjunction PlanEncoding::values_of(const Literals& c) const {
 // Puts c in normal form; false when c can never hold.  Sorted, a literal
 // and its complement are neighbours.
 bool PlanEncoding::normalise(Conjunction& c) const {
-  for (Lit& p : c) p = folded(p);
-  if (std::find(c.begin(), c.end(), ~m_true) != c.end()) return false;
-  c.erase(std::remove(c.begin(), c.end(), m_true), c.end());
+  std::size_t n = 0;
+  for (Lit p : c) {
+    p = folded(p);
+    if (p == ~m_true) return false;
+    if (p != m_true) c[n++] = p;
+  }
+  c.resize(n);
+  if (n < 2) return true;
   std::sort(c.begin(), c.end());
   c.erase(std::unique(c.begin(), c.end()), c.end());
   for (std::size_t i = 1; i < c.size(); ++i)
@@ -133,7 +141,8 @@ void PlanEncoding::clause(std::initializer_list<Lit> lits) {
   m_solver.addClause_(m_clause);
 }
 
-void PlanEncoding::clause(const std::vector<Lit>& lits) {
+template <class Lits>
+void PlanEncoding::clause(const Lits& lits) {
   m_clause.clear();
   for (Lit l : lits) m_clause.push(l);
   m_solver.addClause_(m_clause);
@@ -213,7 +222,7 @@ Lit PlanEncoding::conjunction(Conjunction c) {
   auto [gate, added] = m_gates.try_emplace(std::move(c), Minisat::lit_Undef);
   if (!added) return gate->second;
   const Lit v = mkLit(m_solver.newVar(l_Undef, false));
-  std::vector<Lit> back{v};
+  Conjunction back{v};
   for (Lit p : gate->first) {
     clause({~v, p});
     back.push_back(~p);
@@ -224,7 +233,7 @@ Lit PlanEncoding::conjunction(Conjunction c) {
 }
 
 // A literal equivalent to the disjunction of lits.
-Lit PlanEncoding::disjunction(std::vector<Lit> lits) {
+Lit PlanEncoding::disjunction(Conjunction lits) {
   for (Lit& p : lits) p = ~p;
   return ~conjunction(std::move(lits));
 }
@@ -243,7 +252,7 @@ void PlanEncoding::add_failure(Lit f) {
 void PlanEncoding::add_failure_reasons(const Action& a) {
   for (const Literals& k : a.m_imposs) add_failure(conjunction(values_of(k)));
   if (a.m_execs.empty()) return;
-  std::vector<Lit> holds;
+  Conjunction holds;
   for (const Literals& k : a.m_execs)
     holds.push_back(conjunction(values_of(k)));
   add_failure(~disjunction(std::move(holds)));
@@ -254,14 +263,14 @@ void PlanEncoding::add_failure_reasons(const Action& a) {
 // domain builder leaves most clashing heads) that cannot happen.
 void PlanEncoding::add_clash(const Change& c,
                              const std::vector<Conjunction>& bodies,
-                             const std::vector<Lit>& fires) {
+                             const Conjunction& fires) {
   if (c.raising.empty() || c.lowering.empty()) return;
   bool possible = c.raising.size() * c.lowering.size() > MAX_PAIRS_COMPARED;
   for (std::size_t i = 0; i < c.raising.size() && !possible; ++i)
     for (std::size_t j = 0; j < c.lowering.size() && !possible; ++j)
       possible = compatible(bodies[c.raising[i]], bodies[c.lowering[j]]);
   if (!possible) return;
-  std::vector<Lit> raised, lowered;
+  Conjunction raised, lowered;
   for (std::size_t b : c.raising) raised.push_back(fires[b]);
   for (std::size_t b : c.lowering) lowered.push_back(fires[b]);
   add_failure(conjunction(
@@ -291,7 +300,7 @@ Lit PlanEncoding::next_value(const Change& c,
   }
   if (normalise(kept)) terms.push_back(std::move(kept));
   drop_included_terms(terms);
-  std::vector<Lit> lits;
+  Conjunction lits;
   for (Conjunction& t : terms) lits.push_back(conjunction(std::move(t)));
   return disjunction(std::move(lits));
 }
@@ -303,7 +312,7 @@ void PlanEncoding::add_step(const Action& a) {
   // The bodies of the effects that can fire, over the values before the
   // step, and the fluents they change.
   std::vector<Conjunction> bodies;
-  std::vector<Lit> fires;
+  Conjunction fires;
   std::vector<Change> changes;
   for (const Effect& e : a.m_effects) {
     Conjunction body = values_of(e.m_body);

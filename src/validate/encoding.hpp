@@ -9,6 +9,7 @@
 
 #include <minisat/core/Solver.h>
 
+#include <boost/container/small_vector.hpp>
 #include <cstddef>
 #include <functional>
 #include <string>
@@ -54,15 +55,16 @@ class PlanEncoding {
 
  private:
   // A conjunction of literals over the values before a step, normalised:
-  // ascending, without repeats, constants or complementary pairs.
-  using Conjunction = std::vector<Minisat::Lit>;
+  // ascending, without repeats, constants or complementary pairs.  Most
+  // are an effect's body or a few literals more and stay off the heap.
+  using Conjunction = boost::container::small_vector<Minisat::Lit, 6>;
 
   // A fluent a step may change, and the effects (indexes into the step's
   // bodies) that make it true and false.
   struct Change {
     std::size_t fluent;
-    std::vector<std::size_t> raising;
-    std::vector<std::size_t> lowering;
+    boost::container::small_vector<std::size_t, 2> raising;
+    boost::container::small_vector<std::size_t, 2> lowering;
   };
 
   Minisat::Lit fresh();
@@ -71,16 +73,17 @@ class PlanEncoding {
   Conjunction values_of(const Literals& c) const;
   bool normalise(Conjunction& c) const;
   void clause(std::initializer_list<Minisat::Lit> lits);
-  void clause(const std::vector<Minisat::Lit>& lits);
+  template <class Lits>
+  void clause(const Lits& lits);
   void start_steps();
   Minisat::Lit formula(
       const Node* n, const std::function<Literal(const std::string&)>& ground);
   Minisat::Lit conjunction(Conjunction c);
-  Minisat::Lit disjunction(std::vector<Minisat::Lit> lits);
+  Minisat::Lit disjunction(Conjunction lits);
   void add_failure(Minisat::Lit f);
   void add_failure_reasons(const Action& a);
   void add_clash(const Change& c, const std::vector<Conjunction>& bodies,
-                 const std::vector<Minisat::Lit>& fires);
+                 const Conjunction& fires);
   Minisat::Lit next_value(const Change& c,
                           const std::vector<Conjunction>& bodies);
   static bool satisfiable(Minisat::Solver& solver,
