@@ -259,8 +259,9 @@ void PlanEncoding::add_failure_reasons(const Action& a) {
 }
 
 // The step fails where an effect making c.fluent true and one making it
-// false both fire.  When every such pair has complementary bodies (as the
-// domain builder leaves most clashing heads) that cannot happen.
+// false both fire.  That cannot happen when every such pair has
+// complementary bodies, as in a PDDL domain, whose add effects are read to
+// override its delete effects.
 void PlanEncoding::add_clash(const Change& c,
                              const std::vector<Conjunction>& bodies,
                              const Conjunction& fires) {
