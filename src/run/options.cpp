@@ -61,8 +61,10 @@ void set_long_option(Planner& planner, const std::string& name,
       planner.m_search_mode = SEARCH_GBFS;
     else if (value == "alt")
       planner.m_search_mode = SEARCH_ALT;
+    else if (value == "sample")
+      planner.m_search_mode = SEARCH_SAMPLE;
     else
-      bad_value(name, value, "default, ehc, gbfs or alt");
+      bad_value(name, value, "default, ehc, gbfs, alt or sample");
   } else if (name == "--heuristic") {
     if (value == "goals")
       planner.m_heuristic = HEURISTIC_GOALS;
@@ -163,6 +165,15 @@ void scan_options(Planner& planner, int argc, char** argv) {
   if (planner.m_search_mode == SEARCH_DEFAULT &&
       planner.m_heuristic == HEURISTIC_RP) {
     std::cerr << "ERROR: Option --heuristic rp needs --search ehc or gbfs."
+              << std::endl;
+    std::exit(1);
+  }
+  // The sampled search ranks explicit worlds with its own relaxed plan.
+  if (planner.m_search_mode == SEARCH_SAMPLE &&
+      (planner.m_heuristic != HEURISTIC_AUTO ||
+       planner.m_simplify != SIMPLIFY_AUTO)) {
+    std::cerr << "ERROR: Options --heuristic and --simplify do not apply to "
+                 "--search sample."
               << std::endl;
     std::exit(1);
   }

@@ -21,7 +21,8 @@ Planner::Planner(const Reader* reader, Timer* timer)
       m_clause_limit(DEFAULT_CLAUSE_LIMIT),
       m_names(false),
       m_expanded(0),
-      m_evaluated(0) {}
+      m_evaluated(0),
+      m_samples(0) {}
 
 // Nothing is torn down: every record lives until the process exits.
 Planner::~Planner() = default;

@@ -28,7 +28,8 @@ enum SearchMode {
   SEARCH_DEFAULT = 0,
   SEARCH_EHC = 1,
   SEARCH_GBFS = 2,
-  SEARCH_ALT = 3  // greedy best-first, alternating with the goal count
+  SEARCH_ALT = 3,    // greedy best-first, alternating with the goal count
+  SEARCH_SAMPLE = 4  // plans for sampled worlds, refined by counterexamples
 };
 // The ranking of belief states (--heuristic).  HEURISTIC_AUTO picks the
 // strategy's own: goal counts for the default search, the relaxed plan for
@@ -114,6 +115,7 @@ class Planner {
   // statistics: states expanded and heuristic evaluations.
   std::uint64_t m_expanded;
   std::uint64_t m_evaluated;
+  std::uint64_t m_samples;  // --search sample: initial worlds sampled
 
   Planner(const Reader* reader, Timer* timer);
   virtual ~Planner();
@@ -185,6 +187,7 @@ class Planner {
   bool search();
   // Prints the plan that leads to the goal state cs.
   void report_plan(const CState* cs) const;
+  void report_plan(const std::vector<const Action*>& plan) const;
   bool explore_once();
   bool execute();
 

@@ -7,6 +7,7 @@
 #include <iostream>
 
 #include "run/planner.hpp"
+#include "search/sampling.hpp"
 #include "search/state_space.hpp"
 
 bool Planner::main() {
@@ -36,6 +37,8 @@ bool Planner::main() {
       m_timer->start(TIMER_SEARCH);
       if (m_search_mode == SEARCH_DEFAULT)
         search();
+      else if (m_search_mode == SEARCH_SAMPLE)
+        sampling_search(*this);
       else
         heuristic_search(*this);
       m_timer->end(TIMER_SEARCH);

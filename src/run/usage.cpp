@@ -68,6 +68,9 @@ void print_usage(const char* prog_name) {
             << "  --search alt\n"
             << "     Greedy best-first search that takes turns between the\n"
             << "     heuristic's order and the goal counts of the default.\n"
+            << "  --search sample\n"
+            << "     Plan for a few sampled initial worlds, check the plan\n"
+            << "     against all of them, add a world where it fails, repeat.\n"
             << "\n"
             << std::flush;
   std::exit(1);

@@ -24,14 +24,11 @@ std::string competition_form(const std::string& name) {
   return out + ")";
 }
 
-// Writes the plan that leads to cs to the plan file, one action a line.
-void write_plan_file(const std::string& path, const CState* cs) {
-  std::vector<std::string> steps;
-  for (; cs != nullptr; cs = cs->get_previous_cstate())
-    if (cs->get_action() != nullptr)
-      steps.push_back(competition_form(cs->get_action()->get_name()));
+// Writes the plan to the plan file, one action a line.
+void write_plan_file(const std::string& path,
+                     const std::vector<const Action*>& plan) {
   std::string text;
-  for (auto it = steps.rbegin(); it != steps.rend(); ++it) text += *it + "\n";
+  for (const Action* a : plan) text += competition_form(a->get_name()) + "\n";
   std::string error;
   if (!write_file_atomically(path, text, error)) {
     std::cout << std::flush;
@@ -45,9 +42,16 @@ void write_plan_file(const std::string& path, const CState* cs) {
 
 // Every search strategy ends a successful run here, with the goal state.
 void Planner::report_plan(const CState* cs) const {
-  std::cout << "\nFound a plan of length " << cs->get_plan_length() << ":\n";
-  cs->print_plan();
-  if (!m_plan_file.empty()) write_plan_file(m_plan_file, cs);
+  std::vector<const Action*> plan;
+  for (; cs != nullptr; cs = cs->get_previous_cstate())
+    if (cs->get_action() != nullptr) plan.push_back(cs->get_action());
+  report_plan(std::vector<const Action*>(plan.rbegin(), plan.rend()));
+}
+
+void Planner::report_plan(const std::vector<const Action*>& plan) const {
+  std::cout << "\nFound a plan of length " << plan.size() << ":\n";
+  for (const Action* a : plan) std::cout << '"' << a->get_name() << '"' << ' ';
+  if (!m_plan_file.empty()) write_plan_file(m_plan_file, plan);
 }
 
 bool Planner::search() {

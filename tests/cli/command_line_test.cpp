@@ -84,6 +84,9 @@ std::string usage_text() {
          "  --search alt\n"
          "     Greedy best-first search that takes turns between the\n"
          "     heuristic's order and the goal counts of the default.\n"
+         "  --search sample\n"
+         "     Plan for a few sampled initial worlds, check the plan\n"
+         "     against all of them, add a world where it fails, repeat.\n"
          "\n";
 }
 
@@ -182,7 +185,7 @@ TEST(CommandLine, BadLongOptionValuesAreNamed) {
   TempFile domain(DOMAIN_TEXT);
   const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
       {{"FILE", "--search", "astar"},
-       "ERROR: Option --search takes default, ehc, gbfs or alt, not "
+       "ERROR: Option --search takes default, ehc, gbfs, alt or sample, not "
        "\"astar\".\n"},
       {{"FILE", "--heuristic=hmax"},
        "ERROR: Option --heuristic takes goals or rp, not \"hmax\".\n"},
@@ -204,6 +207,12 @@ TEST(CommandLine, BadLongOptionValuesAreNamed) {
        "ERROR: Option --heuristic rp needs --search ehc or gbfs.\n"},
       {{"FILE", "--search=default", "--heuristic=rp"},
        "ERROR: Option --heuristic rp needs --search ehc or gbfs.\n"},
+      {{"FILE", "--search", "sample", "--heuristic", "goals"},
+       "ERROR: Options --heuristic and --simplify do not apply to --search "
+       "sample.\n"},
+      {{"FILE", "--simplify=units", "--search=sample"},
+       "ERROR: Options --heuristic and --simplify do not apply to --search "
+       "sample.\n"},
   };
   for (const auto& [args, message] : cases) {
     SCOPED_TRACE(::testing::PrintToString(args));

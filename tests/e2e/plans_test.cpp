@@ -230,27 +230,40 @@ TEST(Plans, RandomDomainsGetSoundPlansAndHonestFailures) {
 
 // The heuristic searches are complete too: on the same domains they print
 // only plans that work and give up exactly where the default search does.
+// The sampled search reads actions world by world, as the checker does, so
+// its "No plan was found." must be right even with impossibility laws
+// (where the default search knowingly misses plans); it is held to the
+// default's verdict only on domains without them.
 TEST(Plans, HeuristicSearchesAgreeWithTheDefaultOnWhetherAPlanExists) {
-  const std::vector<std::vector<std::string>> modes = {
-      {"--search", "ehc"},
-      {"--search=gbfs"},
-      {"--search", "ehc", "--heuristic", "goals"},
-      {"--search", "gbfs", "--heuristic=goals"},
-      {"--search=alt"},
-      {"--search", "ehc", "--simplify", "vivify"},
+  struct Mode {
+    std::vector<std::string> options;
+    bool by_worlds;  // complete under the world-by-world reading
+  };
+  const std::vector<Mode> modes = {
+      {{"--search", "ehc"}, false},
+      {{"--search=gbfs"}, false},
+      {{"--search", "ehc", "--heuristic", "goals"}, false},
+      {{"--search", "gbfs", "--heuristic=goals"}, false},
+      {{"--search=alt"}, false},
+      {{"--search", "ehc", "--simplify", "vivify"}, false},
+      {{"--search", "sample"}, true},
   };
   auto verdicts = [&](const Domain& d, const std::string& path,
                       const std::string& what) {
     const e2e::Run base = e2e::run_planner({path});
     const bool base_found = check::plan_in(base.out).has_value();
+    bool has_imposs = false;
+    for (const auto& [name, laws] : d.actions)
+      has_imposs = has_imposs || !laws.imposs.empty();
     int failures = 0;
-    for (const auto& mode : modes) {
+    for (const Mode& mode : modes) {
       std::vector<std::string> args{path};
-      args.insert(args.end(), mode.begin(), mode.end());
+      args.insert(args.end(), mode.options.begin(), mode.options.end());
       const e2e::Run r = e2e::run_planner(args);
-      testing::AssertionResult verdict = judge(d, {path}, r, false);
+      testing::AssertionResult verdict = judge(d, {path}, r, mode.by_worlds);
       const bool found = check::plan_in(r.out).has_value();
-      if (verdict && found == base_found) continue;
+      if (verdict && (found == base_found || (mode.by_worlds && has_imposs)))
+        continue;
       ++failures;
       ADD_FAILURE() << what << " " << args[1] << " " << args.back() << ": "
                     << (verdict

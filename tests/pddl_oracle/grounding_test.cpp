@@ -466,6 +466,9 @@ TEST(Grounding, RandomProblemsActLikeTheirLiftedReading) {
       searching.check(other_search_sound(
                           in, s, f, {"--search", "gbfs", "--heuristic", "rp"}),
                       seed, g);
+    if (seed % 5 == 4)
+      searching.check(other_search_sound(in, s, f, {"--search", "sample"}),
+                      seed, g);
     const auto plan = check::plan_in(run.out);
     (plan ? plans : no_plans) += 1;
     if (plan && !plan->empty()) ++steps;

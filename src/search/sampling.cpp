@@ -1,0 +1,62 @@
+// The check is the validator's SAT encoding of the plan, so a plan printed
+// here is conformant.  Each counterexample is a world the samples lacked
+// (the last plan works from every sample), so the loop ends; and a plan
+// from every initial world is a plan from the samples, so when the samples
+// have none, no plan exists.
+#include "search/sampling.hpp"
+
+#include <iostream>
+
+#include "run/planner.hpp"
+#include "search/world_search.hpp"
+#include "validate/encoding.hpp"
+
+namespace {
+
+// An initial world from which plan fails, or nothing when it works from
+// every initial world.
+std::optional<World> counterexample(const Planner& p, const Goal& goal,
+                                    const std::vector<int>& plan) {
+  PlanEncoding encoding(p.m_fluent_names.size());
+  encoding.add_initial(&p.m_reader->m_init,
+                       [&p](const std::string& name) { return p.ground(name); });
+  for (int a : plan) {
+    p.check_time_limit();
+    encoding.add_step(p.m_actions[a]);
+  }
+  encoding.add_goal(goal);
+  if (encoding.solve([&p] { p.check_time_limit(); }) != PlanEncoding::FAILS)
+    return std::nullopt;
+  return encoding.initial_world();
+}
+
+}  // namespace
+
+bool sampling_search(Planner& planner) {
+  Goal goal;
+  for (const StringList& d : planner.m_reader->m_gd)
+    goal.push_back(planner.ground(&d));
+  WorldRelaxedPlan heuristic(planner.m_actions, goal,
+                             planner.m_fluent_names.size());
+  WorldSearch search(planner, goal, heuristic);
+  Worlds samples;
+  std::vector<int> plan;
+  std::cout << "Sampled worlds: " << std::flush;
+  for (;;) {
+    std::optional<World> failing = counterexample(planner, goal, plan);
+    if (!failing) break;
+    samples.push_back(*failing);
+    std::cout << samples.size() << ' ' << std::flush;
+    std::optional<std::vector<int>> found = search.run(samples);
+    planner.m_samples = samples.size();
+    if (!found) {
+      std::cout << "\nNo plan was found." << std::endl;
+      return false;
+    }
+    plan = *found;
+  }
+  std::vector<const Action*> steps;
+  for (int a : plan) steps.push_back(&planner.m_actions[a]);
+  planner.report_plan(steps);
+  return true;
+}

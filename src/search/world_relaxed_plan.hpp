@@ -1,0 +1,84 @@
+// The relaxed-plan heuristic of the sampled search: a relaxed planning graph
+// over a few explicit worlds at once, with one copy of every literal per
+// world.  An action enters a layer when an executability condition holds in
+// every world there; each of its effects then fires in each world where its
+// body holds.  Deletes, impossibility conditions and clashes are ignored, so
+// a goal the graph cannot reach is unreachable in earnest.
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+#include "define.hpp"
+#include "domain/action.hpp"
+#include "validate/world.hpp"
+
+// One world per sampled initial world, in sample order.
+using Worlds = std::vector<World>;
+
+class WorldRelaxedPlan {
+ public:
+  static constexpr int DEAD_END = -1;
+
+  WorldRelaxedPlan(const ActionList& actions, const Goal& goal,
+                   std::size_t fluents);
+
+  // The number of actions of a relaxed plan from s (0 exactly when the goal
+  // holds in every world of s), or DEAD_END.  helpful receives the actions
+  // the relaxed plan takes in its first layer.
+  int evaluate(const Worlds& s, std::vector<int>& helpful);
+
+ private:
+  // An executability condition of an action, or one of its effects.
+  struct Conjunction {
+    int action;
+    std::vector<Literal> literals;
+  };
+  struct Firing {
+    int action;
+    std::vector<Literal> body;
+    std::vector<Literal> head;
+  };
+
+  std::size_t fact(std::size_t world, Literal l) const {
+    return world * m_literals + l;
+  }
+  void reset(std::size_t worlds);
+  void reach(std::size_t world, Literal l, int level, int support);
+  void reach_condition(std::size_t world, int condition, int level);
+  void enable(int action, int level);
+  void fire(std::size_t world, int effect, int level);
+  void propagate(std::size_t f, int level);
+  int extract(std::vector<int>& helpful);
+  void add_subgoal(std::size_t world, Literal l);
+
+  // The task, fixed at construction.
+  std::size_t m_literals;
+  Goal m_goal;
+  std::vector<Conjunction> m_conditions;  // executability conditions
+  std::vector<Firing> m_effects;
+  std::vector<std::vector<int>> m_action_effects;  // per action
+  std::vector<bool> m_unconditional;  // per action: no executability laws
+  // Per literal: the conditions, effect bodies and goal disjunctions that
+  // hold it.
+  std::vector<std::vector<int>> m_condition_uses;
+  std::vector<std::vector<int>> m_effect_uses;
+  std::vector<std::vector<int>> m_goal_uses;
+
+  // One evaluation's graph.  Facts, conditions, effects and goals are
+  // indexed world-major: world * count + index.
+  std::size_t m_worlds = 0;
+  std::vector<int> m_level;              // per fact: its layer, -1 unreached
+  std::vector<int> m_support;            // per fact: the effect reaching it
+  std::vector<int> m_condition_missing;  // per condition: literals unreached
+  std::vector<int> m_effect_missing;     // per effect: unreached + enabler
+  std::vector<int> m_first_condition;    // per world and action, or -1
+  std::vector<int> m_worlds_missing;     // per action: worlds not executable
+  std::vector<bool> m_goal_reached;      // per world and goal disjunction
+  std::size_t m_goals_missing = 0;
+  std::vector<std::size_t> m_next;  // the facts of the layer being built
+  // The relaxed plan's subgoals, by layer, and the facts already chosen.
+  std::vector<std::vector<std::size_t>> m_subgoals;
+  std::vector<bool> m_chosen;
+  std::vector<int> m_selected_at;  // per action: the layer it was taken at
+};

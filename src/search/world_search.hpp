@@ -1,0 +1,37 @@
+// Search for a plan that works from a few sampled initial worlds: a state
+// holds one world per sample, stepped together, so the task is classical.
+// Greedy best-first search with lazy evaluation (a successor is made and
+// evaluated when its queue entry comes up, ranked by its parent's value)
+// and a second queue for the helpful actions, favoured for a while after
+// every improvement.  Dead ends of the relaxation are dropped, which is
+// sound: the relaxed graph reaches everything a real run can.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "search/world_relaxed_plan.hpp"
+
+class Planner;
+
+class WorldSearch {
+ public:
+  // Counts its expansions and evaluations in the planner's statistics.
+  WorldSearch(Planner& planner, const Goal& goal,
+              WorldRelaxedPlan& heuristic)
+      : m_planner(planner), m_goal(goal), m_heuristic(heuristic) {}
+
+  // Action indices of a plan from every world of samples to the goal, or
+  // nothing when no plan exists from them.
+  std::optional<std::vector<int>> run(const Worlds& samples);
+
+ private:
+  bool is_goal(const Worlds& s) const;
+  // The worlds after action in s; false when it is not applicable in one.
+  bool step(const Worlds& s, int action, Worlds& next) const;
+
+  Planner& m_planner;
+  const Goal& m_goal;
+  WorldRelaxedPlan& m_heuristic;
+};

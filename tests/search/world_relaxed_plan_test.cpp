@@ -1,0 +1,115 @@
+// The relaxed plan over sampled worlds on small cases whose relaxed plans
+// are known by hand: its value (an action counts once per layer however
+// many worlds it serves), its helpful actions, 0 on a goal state, and dead
+// ends.
+#include "search/world_relaxed_plan.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "run/planner.hpp"
+#include "support/parse_text.hpp"
+
+namespace {
+
+struct Case {
+  const char* name;
+  const char* domain;  // its initial and goal sections are not read
+  std::vector<std::vector<std::string>> worlds;  // the true fluents of each
+  std::vector<std::vector<std::string>> goal;    // disjunctions of literals
+  int value;  // WorldRelaxedPlan::DEAD_END for a dead end
+  std::vector<std::string> helpful;
+};
+
+const char* const BOMB =
+    "fluent armed1, armed2, clogged;\n"
+    "action dunk1, dunk2, flush;\n"
+    "dunk1 causes -armed1, clogged; dunk2 causes -armed2, clogged;\n"
+    "flush causes -clogged;\n"
+    "executable dunk1 if -clogged; executable dunk2 if -clogged;\n"
+    "initially -clogged;\n";
+
+const char* const KEYS =
+    "fluent key, door, open;\n"
+    "action fetch, unlock, push;\n"
+    "fetch causes key;\n"
+    "unlock causes door if key;\n"
+    "push causes open;\n"
+    "executable push if door;\n"
+    "initially -open;\n";
+
+const std::vector<Case>& cases() {
+  static const std::vector<Case> all = {
+      {"one package armed in each world: both dunks in layer 0",
+       BOMB,
+       {{"armed1"}, {"armed2"}},
+       {{"-armed1"}, {"-armed2"}},
+       2,
+       {"dunk1", "dunk2"}},
+      {"a flush that serves both worlds counts once",
+       BOMB,
+       {{"clogged"}, {"clogged"}},
+       {{"-clogged"}},
+       1,
+       {"flush"}},
+      {"a goal state is worth 0",
+       BOMB,
+       {{}, {}},
+       {{"-armed1"}, {"-armed2"}},
+       0,
+       {}},
+      {"an action enters only when it is executable in every world: the "
+       "door is open in one world, the key must be fetched for the other",
+       KEYS,
+       {{"door"}, {}},
+       {{"open"}},
+       3,
+       {"fetch"}},
+      {"a disjunction is reached by its earliest literal",
+       KEYS,
+       {{"key"}, {"key"}},
+       {{"open", "door"}},
+       1,
+       {"unlock"}},
+      {"nothing makes the door shut: a dead end",
+       KEYS,
+       {{"door"}, {}},
+       {{"-door"}},
+       WorldRelaxedPlan::DEAD_END,
+       {}},
+  };
+  return all;
+}
+
+TEST(WorldRelaxedPlan, HandMadeCases) {
+  for (const Case& c : cases()) {
+    SCOPED_TRACE(c.name);
+    testing_support::parse_text(std::string(c.domain) + "goal open;\n");
+    Planner p(&reader, &timer);
+    p.build_domain();
+    Goal goal;
+    for (const auto& d : c.goal) {
+      Literals lits;
+      for (const std::string& l : d) lits.insert(p.ground(l));
+      goal.push_back(lits);
+    }
+    Worlds worlds;
+    for (const auto& trues : c.worlds) {
+      World w(p.m_fluent_names.size());
+      for (const std::string& f : trues) w.set(p.ground(f) >> 1);
+      worlds.push_back(w);
+    }
+    WorldRelaxedPlan h(p.m_actions, goal, p.m_fluent_names.size());
+    std::vector<int> helpful;
+    EXPECT_EQ(h.evaluate(worlds, helpful), c.value);
+    std::vector<std::string> names;
+    for (int a : helpful) names.push_back(p.m_actions[a].get_name());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, c.helpful);
+  }
+}
+
+}  // namespace
