@@ -18,7 +18,7 @@ namespace {
 // looked at now and then during a long proof.
 constexpr int CONFLICTS_PER_ROUND = 20000;
 
-// Dropping the terms of a fluent's next value that others include costs
+// Looking for the terms of a fluent's next value that include others costs
 // time quadratic in their number; past this many it is not tried.
 constexpr std::size_t MAX_TERMS_COMPARED = 64;
 // Likewise for looking for a pair of effects that can clash.
@@ -58,21 +58,19 @@ bool compatible(const Lits& a, const Lits& b) {
   return true;
 }
 
-// Drops every term that includes another: the other holds wherever it does.
+// Per term: whether it includes another, which then holds wherever it
+// does (of equal terms, all but the first).  Inclusion is a strict order, so
+// every term marked includes one that is not.
 template <class Lits>
-void drop_included_terms(std::vector<Lits>& terms) {
-  if (terms.size() > MAX_TERMS_COMPARED) return;
-  std::sort(terms.begin(), terms.end(),
-            [](const auto& x, const auto& y) { return x.size() < y.size(); });
-  std::vector<Lits> kept;
-  for (Lits& t : terms) {
-    const bool included =
-        std::any_of(kept.begin(), kept.end(), [&](const Lits& k) {
-          return std::includes(t.begin(), t.end(), k.begin(), k.end());
-        });
-    if (!included) kept.push_back(std::move(t));
-  }
-  terms = std::move(kept);
+std::vector<bool> included_terms(const std::vector<Lits>& terms) {
+  std::vector<bool> included(terms.size(), false);
+  if (terms.size() > MAX_TERMS_COMPARED) return included;
+  for (std::size_t i = 0; i < terms.size(); ++i)
+    for (std::size_t j = 0; j < terms.size() && !included[i]; ++j)
+      included[i] = j != i && (terms[j].size() < terms[i].size() || j < i) &&
+                    std::includes(terms[i].begin(), terms[i].end(),
+                                  terms[j].begin(), terms[j].end());
+  return included;
 }
 
 }  // namespace
@@ -215,7 +213,7 @@ std::size_t PlanEncoding::ConjunctionHash::operator()(
 // the solver's decisions: unit propagation sets it as soon as its parts are
 // set, and left to branch on such variables the solver meets a conflict
 // for many of its guesses on a long plan.
-Lit PlanEncoding::conjunction(Conjunction c) {
+Lit PlanEncoding::conjunction(Conjunction&& c) {
   if (!normalise(c)) return ~m_true;
   if (c.empty()) return m_true;
   if (c.size() == 1) return c[0];
@@ -233,7 +231,7 @@ Lit PlanEncoding::conjunction(Conjunction c) {
 }
 
 // A literal equivalent to the disjunction of lits.
-Lit PlanEncoding::disjunction(Conjunction lits) {
+Lit PlanEncoding::disjunction(Conjunction&& lits) {
   for (Lit& p : lits) p = ~p;
   return ~conjunction(std::move(lits));
 }
@@ -290,6 +288,7 @@ Lit PlanEncoding::next_value(const Change& c,
                              const std::vector<Conjunction>& bodies) {
   const Lit x = folded(m_current[c.fluent]);
   std::vector<Conjunction> terms;
+  terms.reserve(c.raising.size() + 1);
   for (std::size_t b : c.raising) terms.push_back(bodies[b]);
   Conjunction kept{x};
   for (std::size_t b : c.lowering) {
@@ -300,9 +299,10 @@ Lit PlanEncoding::next_value(const Change& c,
     kept.push_back(~conjunction(std::move(rest)));
   }
   if (normalise(kept)) terms.push_back(std::move(kept));
-  drop_included_terms(terms);
+  const std::vector<bool> included = included_terms(terms);
   Conjunction lits;
-  for (Conjunction& t : terms) lits.push_back(conjunction(std::move(t)));
+  for (std::size_t i = 0; i < terms.size(); ++i)
+    if (!included[i]) lits.push_back(conjunction(std::move(terms[i])));
   return disjunction(std::move(lits));
 }
 
@@ -313,12 +313,13 @@ void PlanEncoding::add_step(const Action& a) {
   // The bodies of the effects that can fire, over the values before the
   // step, and the fluents they change.
   std::vector<Conjunction> bodies;
+  bodies.reserve(a.m_effects.size());
   Conjunction fires;
   std::vector<Change> changes;
   for (const Effect& e : a.m_effects) {
     Conjunction body = values_of(e.m_body);
     if (!normalise(body)) continue;
-    fires.push_back(conjunction(body));
+    fires.push_back(conjunction(Conjunction(body)));
     bodies.push_back(std::move(body));
     for (Literal l : e.m_head) {
       const std::size_t f = l >> 1;

@@ -78,8 +78,8 @@ class PlanEncoding {
   void start_steps();
   Minisat::Lit formula(
       const Node* n, const std::function<Literal(const std::string&)>& ground);
-  Minisat::Lit conjunction(Conjunction c);
-  Minisat::Lit disjunction(Conjunction lits);
+  Minisat::Lit conjunction(Conjunction&& c);
+  Minisat::Lit disjunction(Conjunction&& lits);
   void add_failure(Minisat::Lit f);
   void add_failure_reasons(const Action& a);
   void add_clash(const Change& c, const std::vector<Conjunction>& bodies,
