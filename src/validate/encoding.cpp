@@ -200,15 +200,6 @@ void PlanEncoding::add_initial(
 // Gates.  A condition met again, in the same step or a later one whose
 // values it reads are unchanged, gets the variable it got the first time.
 
-// FNV-1a over the literal codes.
-std::size_t PlanEncoding::ConjunctionHash::operator()(
-    const Conjunction& c) const {
-  std::size_t h = 0xcbf29ce484222325u;
-  for (Lit p : c)
-    h = (h ^ static_cast<std::size_t>(Minisat::toInt(p))) * 0x100000001b3u;
-  return h;
-}
-
 // A literal equivalent to the conjunction c.  Its variable is left out of
 // the solver's decisions: unit propagation sets it as soon as its parts are
 // set, and left to branch on such variables the solver meets a conflict
@@ -217,16 +208,16 @@ Lit PlanEncoding::conjunction(Conjunction&& c) {
   if (!normalise(c)) return ~m_true;
   if (c.empty()) return m_true;
   if (c.size() == 1) return c[0];
-  auto [gate, added] = m_gates.try_emplace(std::move(c), Minisat::lit_Undef);
-  if (!added) return gate->second;
+  Lit& gate = m_gates.gate_of(c.data(), c.size());
+  if (gate != Minisat::lit_Undef) return gate;
   const Lit v = mkLit(m_solver.newVar(l_Undef, false));
+  gate = v;
   Conjunction back{v};
-  for (Lit p : gate->first) {
+  for (Lit p : c) {
     clause({~v, p});
     back.push_back(~p);
   }
   clause(back);
-  gate->second = v;
   return v;
 }
 

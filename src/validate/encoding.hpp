@@ -13,13 +13,13 @@
 #include <cstddef>
 #include <functional>
 #include <string>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "define.hpp"
 #include "domain/action.hpp"
 #include "lang/reader.hpp"
+#include "validate/gate_table.hpp"
 #include "validate/world.hpp"
 
 class PlanEncoding {
@@ -103,12 +103,9 @@ class PlanEncoding {
   // last).  Each is equivalent to its condition: a model makes it true
   // exactly where that failure happens.
   std::vector<Minisat::Lit> m_failures;
-  struct ConjunctionHash {
-    std::size_t operator()(const Conjunction& c) const;
-  };
   // Per normalised conjunction of two or more literals: the gate variable
   // equivalent to it, so that a condition met twice costs one variable.
-  std::unordered_map<Conjunction, Minisat::Lit, ConjunctionHash> m_gates;
+  GateTable m_gates;
   bool m_initial_part = true;  // no step or goal was added yet
   // Scratch of add_step: per fluent its index in the step's changes, or -1.
   std::vector<int> m_slot;
