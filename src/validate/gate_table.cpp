@@ -3,6 +3,8 @@
 #include "validate/gate_table.hpp"
 
 #include <algorithm>
+#include <cassert>
+#include <limits>
 
 namespace {
 
@@ -43,6 +45,8 @@ Minisat::Lit& GateTable::gate_of(const Minisat::Lit* lits, std::size_t n) {
   for (; m_slots[s] >= 0; s = (s + 1) & mask)
     if (holds(m_entries[m_slots[s]], hash, lits, n))
       return m_entries[m_slots[s]].gate;
+  assert(m_entries.size() < std::numeric_limits<std::int32_t>::max() &&
+         m_lits.size() + n <= std::numeric_limits<std::uint32_t>::max());
   m_slots[s] = static_cast<std::int32_t>(m_entries.size());
   m_entries.push_back({hash, static_cast<std::uint32_t>(m_lits.size()),
                        static_cast<std::uint32_t>(n), Minisat::lit_Undef});
