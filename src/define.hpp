@@ -47,3 +47,9 @@ inline std::uint64_t saturating_mul(std::uint64_t a, std::uint64_t b) {
 // The default bound on the clauses of a formula's clause form or of its
 // negation (--max-clauses).
 constexpr std::uint64_t DEFAULT_CLAUSE_LIMIT = 1000000;
+// The default bound on the literal occurrences of the clause form of the
+// initial formula (--max-literals).  Vivifying a belief state that large,
+// and the search's edits of it, take time that grows with the square of
+// its size: at this bound a short formula still runs in well under a
+// minute.
+constexpr std::uint64_t DEFAULT_LITERAL_LIMIT = 2000000;

@@ -150,6 +150,14 @@ bool Planner::build_init() {
               << m_clause_limit << " (option --max-clauses)." << std::endl;
     std::exit(1);
   }
+  const std::uint64_t literal_cost = CNF_literal_cost(init);
+  if (literal_cost > m_literal_limit) {
+    std::cerr << "ERROR: The initially statements have a clause form of up "
+                 "to "
+              << literal_cost << " literals, more than the bound of "
+              << m_literal_limit << " (option --max-literals)." << std::endl;
+    std::exit(1);
+  }
 
   ClauseList list;
   if (!CNF(init, list)) {

@@ -332,7 +332,50 @@ std::uint64_t distribution_cost(const Node* root, bool sum_at_and) {
   return values.back();
 }
 
+// Literal occurrences of the clause form of plain distribution, the sum of
+// its clause sizes: a conjunction adds the sides' clauses and literals; a
+// disjunction pairs every clause of one side with every clause of the
+// other, so each literal of a side recurs once per clause of the other.
+// Saturates like distribution_cost.
+std::uint64_t literal_cost(const Node* root) {
+  struct Size {
+    std::uint64_t clauses, literals;
+  };
+  std::vector<std::pair<const Node*, bool>> todo{{root, false}};
+  std::vector<Size> values;
+  while (!todo.empty()) {
+    const auto [n, expanded] = todo.back();
+    todo.pop_back();
+    if (!is_inner(n)) {
+      values.push_back({1, 1});
+    } else if (!expanded) {
+      todo.push_back({n, true});
+      todo.push_back({n->right, false});
+      todo.push_back({n->left, false});
+    } else {
+      const Size r = values.back();
+      values.pop_back();
+      const Size l = values.back();
+      values.pop_back();
+      if (is_and(n)) {
+        values.push_back({saturating_add(l.clauses, r.clauses),
+                          saturating_add(l.literals, r.literals)});
+      } else {
+        values.push_back(
+            {saturating_mul(l.clauses, r.clauses),
+             saturating_add(saturating_mul(l.literals, r.clauses),
+                            saturating_mul(r.literals, l.clauses))});
+      }
+    }
+  }
+  return values.back().literals;
+}
+
 }  // namespace
+
+std::uint64_t Planner::CNF_literal_cost(const Node* node) const {
+  return literal_cost(node);
+}
 
 std::uint64_t Planner::CNF_cost(const Node* node) const {
   return distribution_cost(node, true);

@@ -85,6 +85,8 @@ void set_long_option(Planner& planner, const std::string& name,
     planner.m_memory_limit = positive_count(name, value);
   } else if (name == "--max-clauses") {
     planner.m_clause_limit = positive_count(name, value);
+  } else if (name == "--max-literals") {
+    planner.m_literal_limit = positive_count(name, value);
   } else if (name == "--plan-file") {
     planner.m_plan_file = value;
   } else if (name == "--emit-al") {
@@ -97,9 +99,9 @@ void set_long_option(Planner& planner, const std::string& name,
 
 bool takes_value(const std::string& name) {
   static const char* const names[] = {
-      "--search",     "--heuristic",    "--simplify",
-      "--time-limit", "--memory-limit", "--max-clauses",
-      "--plan-file",  "--emit-al",      "--validate",
+      "--search",       "--heuristic",   "--simplify",     "--time-limit",
+      "--memory-limit", "--max-clauses", "--max-literals", "--plan-file",
+      "--emit-al",      "--validate",
   };
   for (const char* n : names)
     if (name == n) return true;

@@ -99,17 +99,18 @@ class Planner {
 
   // Options beyond the action language's own (long options); each keeps
   // its default unless its option is given, and a default run reads none.
-  std::string m_problem_file;    // a PDDL problem: argument 2 when no option
-  std::string m_plan_file;       // --plan-file: the plan, one action a line
-  std::string m_emit_al_file;    // --emit-al: the grounded domain as text
-  std::string m_validate_file;   // --validate: the plan to check
-  SearchMode m_search_mode;      // --search
-  HeuristicKind m_heuristic;     // --heuristic
-  SimplifyKind m_simplify;       // --simplify
-  double m_time_limit;           // --time-limit, seconds; 0 for none
-  std::uint64_t m_memory_limit;  // --memory-limit, megabytes; 0 for none
-  std::uint64_t m_clause_limit;  // --max-clauses
-  bool m_names;                  // --names: literals written by name
+  std::string m_problem_file;     // a PDDL problem: argument 2 when no option
+  std::string m_plan_file;        // --plan-file: the plan, one action a line
+  std::string m_emit_al_file;     // --emit-al: the grounded domain as text
+  std::string m_validate_file;    // --validate: the plan to check
+  SearchMode m_search_mode;       // --search
+  HeuristicKind m_heuristic;      // --heuristic
+  SimplifyKind m_simplify;        // --simplify
+  double m_time_limit;            // --time-limit, seconds; 0 for none
+  std::uint64_t m_memory_limit;   // --memory-limit, megabytes; 0 for none
+  std::uint64_t m_clause_limit;   // --max-clauses
+  std::uint64_t m_literal_limit;  // --max-literals
+  bool m_names;                   // --names: literals written by name
 
   // Counts of the heuristic searches (--search ehc|gbfs), for the
   // statistics: states expanded and heuristic evaluations.
@@ -159,6 +160,8 @@ class Planner {
   void insert(Literals& L, const Bitset& S) const;
   std::uint64_t CNF_cost(const Node* node) const;
   std::uint64_t DNF_cost(const Node* node) const;
+  // Literal occurrences (clause sizes summed) of CNF_cost's clause form.
+  std::uint64_t CNF_literal_cost(const Node* node) const;
 
   // --- goal and initial state (domain/goal_init.cpp) ---------------------
   bool build_goal();

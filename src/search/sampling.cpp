@@ -30,6 +30,22 @@ std::optional<World> counterexample(const Planner& p, const Goal& goal,
   return encoding.initial_world();
 }
 
+// The worlds the plan leads the samples to, when it is applicable from
+// every one of them; nothing otherwise.
+std::optional<Worlds> ends(const Planner& p, const Goal& goal,
+                           const std::vector<int>& plan, const Worlds& from) {
+  std::vector<const Action*> steps;
+  for (int a : plan) steps.push_back(&p.m_actions[a]);
+  Worlds reached;
+  for (const World& w : from) {
+    const Replay r = replay(steps, goal, w);
+    if (r.failure.fault != Fault::NONE && r.failure.fault != Fault::GOAL)
+      return std::nullopt;
+    reached.push_back(r.before);
+  }
+  return reached;
+}
+
 }  // namespace
 
 bool sampling_search(Planner& planner) {
@@ -47,8 +63,16 @@ bool sampling_search(Planner& planner) {
     if (!failing) break;
     samples.push_back(*failing);
     std::cout << samples.size() << ' ' << std::flush;
-    std::optional<std::vector<int>> found = search.run(samples);
     planner.m_samples = samples.size();
+    // First try to go on from where the plan leaves the samples: when only
+    // the goal fails in the new world, more steps may mend it.
+    if (std::optional<Worlds> reached = ends(planner, goal, plan, samples)) {
+      if (std::optional<std::vector<int>> more = search.run(*reached)) {
+        plan.insert(plan.end(), more->begin(), more->end());
+        continue;
+      }
+    }
+    std::optional<std::vector<int>> found = search.run(samples);
     if (!found) {
       std::cout << "\nNo plan was found." << std::endl;
       return false;

@@ -1,8 +1,7 @@
 // The graph is built layer by layer with counters: a condition, an effect
 // or an action's executability in every world enters the layer at which its
 // last missing input does.  The relaxed plan is then read backwards from the
-// first layer that holds every goal disjunction in every world, counting
-// each action once per layer however many worlds it serves there.
+// first layer that holds every goal disjunction in every world.
 #include "search/world_relaxed_plan.hpp"
 
 #include <algorithm>
@@ -103,7 +102,8 @@ void WorldRelaxedPlan::propagate(std::size_t f, int level) {
   }
 }
 
-int WorldRelaxedPlan::evaluate(const Worlds& s, std::vector<int>& helpful) {
+bool WorldRelaxedPlan::evaluate(const Worlds& s, RelaxedValue& value,
+                                std::vector<int>& helpful) {
   helpful.clear();
   reset(s.size());
   for (std::size_t w = 0; w < s.size(); ++w)
@@ -122,8 +122,11 @@ int WorldRelaxedPlan::evaluate(const Worlds& s, std::vector<int>& helpful) {
             reach_condition(w, static_cast<int>(c), 0);
     }
     for (std::size_t f : layer) propagate(f, level);
-    if (m_goals_missing == 0) return extract(helpful);
-    if (m_next.empty()) return DEAD_END;
+    if (m_goals_missing == 0) {
+      value = extract(helpful);
+      return true;
+    }
+    if (m_next.empty()) return false;
   }
 }
 
@@ -134,10 +137,11 @@ void WorldRelaxedPlan::add_subgoal(std::size_t world, Literal l) {
   if (m_level[f] > 0) m_subgoals[m_level[f]].push_back(f);
 }
 
-int WorldRelaxedPlan::extract(std::vector<int>& helpful) {
+RelaxedValue WorldRelaxedPlan::extract(std::vector<int>& helpful) {
   const std::size_t actions = m_action_effects.size();
   m_chosen.assign(m_level.size(), false);
   m_selected_at.assign(actions, -1);
+  m_effect_selected_at.assign(m_effects.size(), -1);
   int top = 0;
   for (std::size_t w = 0; w < m_worlds; ++w)
     for (const Literals& d : m_goal)
@@ -155,16 +159,20 @@ int WorldRelaxedPlan::extract(std::vector<int>& helpful) {
       add_subgoal(w, best);
     }
   }
-  int length = 0;
+  RelaxedValue size{0, 0};
   for (int t = top; t >= 1; --t) {
     // Subgoals added here belong to earlier layers, so the list is fixed.
     for (std::size_t f : m_subgoals[t]) {
       const std::size_t w = f / m_literals;
       const Firing& e = m_effects[m_support[f]];
       const int layer = t - 1;
+      if (m_effect_selected_at[m_support[f]] != layer) {
+        m_effect_selected_at[m_support[f]] = layer;
+        ++size.effects;
+      }
       if (m_selected_at[e.action] != layer) {
         m_selected_at[e.action] = layer;
-        ++length;
+        ++size.actions;
         if (layer == 0) helpful.push_back(e.action);
         if (!m_unconditional[e.action])
           for (std::size_t v = 0; v < m_worlds; ++v) {
@@ -176,5 +184,5 @@ int WorldRelaxedPlan::extract(std::vector<int>& helpful) {
       for (Literal l : e.head) m_chosen[fact(w, l)] = true;
     }
   }
-  return length;
+  return size;
 }

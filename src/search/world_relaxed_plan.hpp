@@ -16,17 +16,26 @@
 // One world per sampled initial world, in sample order.
 using Worlds = std::vector<World>;
 
+// The size of a relaxed plan, counted two ways: its (action, layer) pairs,
+// as an action taken once serves every world; and its (effect, layer)
+// pairs, which see the work each world still needs where few actions with
+// many conditional effects do everything (moving on a ring, closing the
+// window of the current room).
+struct RelaxedValue {
+  int actions;
+  int effects;
+};
+
 class WorldRelaxedPlan {
  public:
-  static constexpr int DEAD_END = -1;
-
   WorldRelaxedPlan(const ActionList& actions, const Goal& goal,
                    std::size_t fluents);
 
-  // The number of actions of a relaxed plan from s (0 exactly when the goal
-  // holds in every world of s), or DEAD_END.  helpful receives the actions
-  // the relaxed plan takes in its first layer.
-  int evaluate(const Worlds& s, std::vector<int>& helpful);
+  // False when s is a dead end.  Otherwise value gets the size of a relaxed
+  // plan from s (0 exactly when the goal holds in every world of s), and
+  // helpful the actions it takes in its first layer.
+  bool evaluate(const Worlds& s, RelaxedValue& value,
+                std::vector<int>& helpful);
 
  private:
   // An executability condition of an action, or one of its effects.
@@ -49,7 +58,7 @@ class WorldRelaxedPlan {
   void enable(int action, int level);
   void fire(std::size_t world, int effect, int level);
   void propagate(std::size_t f, int level);
-  int extract(std::vector<int>& helpful);
+  RelaxedValue extract(std::vector<int>& helpful);
   void add_subgoal(std::size_t world, Literal l);
 
   // The task, fixed at construction.
@@ -81,4 +90,5 @@ class WorldRelaxedPlan {
   std::vector<std::vector<std::size_t>> m_subgoals;
   std::vector<bool> m_chosen;
   std::vector<int> m_selected_at;  // per action: the layer it was taken at
+  std::vector<int> m_effect_selected_at;  // per effect: the same
 };

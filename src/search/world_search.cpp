@@ -1,10 +1,20 @@
 // Every state made is kept once (the visited table holds indices into the
-// node list), so the search ends: an empty pair of queues means no plan
-// exists from the samples.  Entries are ranked by the parent's value, then
-// by age, first in first out.
+// node list), so the search ends: empty queues mean no plan exists from the
+// samples.  Entries are ranked by their parent's keys, then by age, first
+// in first out.
+//
+// Three orders take turns.  Two rank by the counts of the relaxed plan,
+// each with a queue of every action and one of the helpful actions.  The
+// third ranks by the fluents on which the worlds still disagree, then by
+// the relaxed plan: the relaxation cannot see that worlds must first be
+// made alike (pushed against the same wall) before one plan serves them
+// all, which costs steps that raise the relaxed plan before it falls.  That
+// order also offers each action repeated while it changes the state, so
+// that such a push is one successor instead of a valley many steps deep.
 #include "search/world_search.hpp"
 
 #include <boost/iterator/function_output_iterator.hpp>
+#include <algorithm>
 #include <queue>
 #include <unordered_set>
 
@@ -17,6 +27,7 @@ struct SearchNode {
   std::size_t hash;
   int parent;  // -1 for the samples themselves
   int action;
+  int repeats;  // how many times action was taken from the parent
 };
 
 std::size_t hash_of(const Worlds& s) {
@@ -29,19 +40,40 @@ std::size_t hash_of(const Worlds& s) {
   return h;
 }
 
+// The number of fluents on whose value the worlds of s disagree.
+int unsettled(const Worlds& s) {
+  World all = s.front(), some = s.front();
+  for (const World& w : s) {
+    all &= w;
+    some |= w;
+  }
+  return static_cast<int>((some ^ all).count());
+}
+
 struct Entry {
-  int value;
+  int key;
+  int second_key;
   std::uint64_t age;
   int parent;
   int action;
-  // The queue's top is its greatest element: the lowest value, the oldest.
+  bool repeated;  // take action as long as it changes the state
+  // The queue's top is its greatest element: the lowest keys, the oldest.
   bool operator<(const Entry& o) const {
-    return value != o.value ? value > o.value : age > o.age;
+    if (key != o.key) return key > o.key;
+    if (second_key != o.second_key) return second_key > o.second_key;
+    return age > o.age;
   }
 };
 
-// Turns given to the helpful queue after the best value improves.
+// Turns given to the helpful queues after a count improves.
 constexpr int BOOST = 1000;
+
+// A state is a set of worlds: worlds that a step makes equal are one from
+// then on, which makes the states fewer and cheaper to evaluate.
+void canonical(Worlds& s) {
+  std::sort(s.begin(), s.end());
+  s.erase(std::unique(s.begin(), s.end()), s.end());
+}
 
 }  // namespace
 
@@ -57,7 +89,21 @@ bool WorldSearch::step(const Worlds& s, int action, Worlds& next) const {
     if (not_applicable(a, w).fault != Fault::NONE) return false;
   next.resize(s.size());
   for (std::size_t i = 0; i < s.size(); ++i) next[i] = next_world(a, s[i]);
+  canonical(next);
   return true;
+}
+
+int WorldSearch::repeat(const Worlds& s, int action, Worlds& next) const {
+  // A bound on the repetitions, for actions that cycle through states.
+  const int bound = static_cast<int>(m_planner.m_fluent_names.size()) + 2;
+  next = s;
+  Worlds after;
+  int times = 0;
+  while (times < bound && step(next, action, after) && after != next) {
+    next.swap(after);
+    ++times;
+  }
+  return times;
 }
 
 std::optional<std::vector<int>> WorldSearch::run(const Worlds& samples) {
@@ -71,41 +117,75 @@ std::optional<std::vector<int>> WorldSearch::run(const Worlds& samples) {
   auto plan_to = [&nodes](int i) {
     std::vector<int> plan;
     for (; nodes[i].parent >= 0; i = nodes[i].parent)
-      plan.push_back(nodes[i].action);
+      plan.insert(plan.end(), nodes[i].repeats, nodes[i].action);
     return std::vector<int>(plan.rbegin(), plan.rend());
   };
 
-  nodes.push_back({samples, hash_of(samples), -1, -1});
+  Worlds start = samples;
+  canonical(start);
+  nodes.push_back({start, hash_of(start), -1, -1, 0});
   seen.insert(0);
-  if (is_goal(samples)) return plan_to(0);
+  if (is_goal(start)) return plan_to(0);
 
-  std::priority_queue<Entry> every, preferred;
+  // queues[0] and queues[1]: by the action and the effect count, every
+  // action and the helpful ones; queues[2]: by disagreement, every action
+  // once and repeated.
+  std::priority_queue<Entry> queues[3][2];
   std::uint64_t age = 0;
   std::vector<int> helpful;
   const int actions = static_cast<int>(m_planner.m_actions.size());
-  auto open = [&](int node, int value) {
-    for (int a = 0; a < actions; ++a) every.push({value, age++, node, a});
-    for (int a : helpful) preferred.push({value, age++, node, a});
+  RelaxedValue value;
+  auto open = [&](int node) {
+    const int disagreement = unsettled(nodes[node].worlds);
+    const int keys[3][2] = {{value.actions, 0},
+                            {value.effects, 0},
+                            {disagreement, value.actions}};
+    for (int k = 0; k < 2; ++k) {
+      for (int a = 0; a < actions; ++a)
+        queues[k][0].push({keys[k][0], 0, age++, node, a, false});
+      for (int a : helpful)
+        queues[k][1].push({keys[k][0], 0, age++, node, a, false});
+    }
+    for (int a = 0; a < actions; ++a)
+      for (const bool repeated : {false, true})
+        queues[2][0].push({keys[2][0], keys[2][1], age++, node, a, repeated});
+  };
+  // The queue of this turn: the orders take turns; within the first two,
+  // the helpful queue comes first every other time or while boosted.
+  int boost = 0;
+  auto next_queue = [&](std::uint64_t turn) -> std::priority_queue<Entry>* {
+    const int k = static_cast<int>(turn % 3);
+    const int p = boost > 0 || (turn / 3) % 2 == 0 ? 1 : 0;
+    for (int i = 0; i < 3; ++i)
+      for (const int pp : {p, 1 - p}) {
+        std::priority_queue<Entry>& q = queues[(k + i) % 3][pp];
+        if (q.empty()) continue;
+        if (pp == 1 && boost > 0) --boost;
+        return &q;
+      }
+    return nullptr;
   };
 
   ++m_planner.m_evaluated;
-  int best = m_heuristic.evaluate(samples, helpful);
-  if (best == WorldRelaxedPlan::DEAD_END) return std::nullopt;
-  open(0, best);
-  int boost = 0;
+  if (!m_heuristic.evaluate(start, value, helpful)) return std::nullopt;
+  RelaxedValue best = value;
+  open(0);
   Worlds next;
-  for (std::uint64_t turn = 0; !every.empty() || !preferred.empty(); ++turn) {
+  for (std::uint64_t turn = 0;; ++turn) {
     m_planner.check_time_limit();
-    const bool take_preferred =
-        !preferred.empty() && (boost > 0 || turn % 2 == 0 || every.empty());
-    std::priority_queue<Entry>& queue = take_preferred ? preferred : every;
-    if (take_preferred && boost > 0) --boost;
-    const Entry e = queue.top();
-    queue.pop();
-    if (!step(nodes[e.parent].worlds, e.action, next)) continue;
+    std::priority_queue<Entry>* queue = next_queue(turn);
+    if (queue == nullptr) break;
+    const Entry e = queue->top();
+    queue->pop();
+    int repeats = 1;
+    if (e.repeated) {
+      repeats = repeat(nodes[e.parent].worlds, e.action, next);
+      if (repeats < 2) continue;  // no more than the single step
+    } else if (!step(nodes[e.parent].worlds, e.action, next)) {
+      continue;
+    }
     if (next == nodes[e.parent].worlds) continue;
-    const std::size_t h = hash_of(next);
-    nodes.push_back({next, h, e.parent, e.action});
+    nodes.push_back({next, hash_of(next), e.parent, e.action, repeats});
     const int index = static_cast<int>(nodes.size()) - 1;
     if (!seen.insert(index).second) {
       nodes.pop_back();
@@ -114,13 +194,13 @@ std::optional<std::vector<int>> WorldSearch::run(const Worlds& samples) {
     ++m_planner.m_expanded;
     if (is_goal(nodes[index].worlds)) return plan_to(index);
     ++m_planner.m_evaluated;
-    const int value = m_heuristic.evaluate(nodes[index].worlds, helpful);
-    if (value == WorldRelaxedPlan::DEAD_END) continue;
-    if (value < best) {
-      best = value;
+    if (!m_heuristic.evaluate(nodes[index].worlds, value, helpful)) continue;
+    if (value.actions < best.actions || value.effects < best.effects) {
+      best.actions = std::min(best.actions, value.actions);
+      best.effects = std::min(best.effects, value.effects);
       boost += BOOST;
     }
-    open(index, value);
+    open(index);
   }
   return std::nullopt;
 }

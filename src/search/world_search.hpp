@@ -3,7 +3,8 @@
 // Greedy best-first search with lazy evaluation (a successor is made and
 // evaluated when its queue entry comes up, ranked by its parent's value)
 // and a second queue for the helpful actions, favoured for a while after
-// every improvement.  Dead ends of the relaxation are dropped, which is
+// every improvement.  The two counts of the relaxed plan rank a pair of
+// queues each, and the pairs take turns.  Dead ends of the relaxation are dropped, which is
 // sound: the relaxed graph reaches everything a real run can.
 #pragma once
 
@@ -30,6 +31,10 @@ class WorldSearch {
   bool is_goal(const Worlds& s) const;
   // The worlds after action in s; false when it is not applicable in one.
   bool step(const Worlds& s, int action, Worlds& next) const;
+  // The worlds after action is taken again and again from s for as long as
+  // it is applicable and changes them (a bounded number of times); returns
+  // how many times it was taken.
+  int repeat(const Worlds& s, int action, Worlds& next) const;
 
   Planner& m_planner;
   const Goal& m_goal;

@@ -150,6 +150,14 @@ CnfMeasure engine_measure(solver* s) {
 }
 
 VivifyOutcome vivify_cycles(solver* s, CnfMeasure* last) {
+  if (vivification_is_idle(s)) {
+    *last = engine_measure(s);
+    return VIVIFY_DONE;
+  }
+  return run_vivify_cycles(s, last);
+}
+
+VivifyOutcome run_vivify_cycles(solver* s, CnfMeasure* last) {
   CnfMeasure previous;
   CnfMeasure current = engine_measure(s);
 

@@ -24,5 +24,15 @@ enum VivifyOutcome {
 
 // Vivifies every clause of the loaded engine (at the root) until a cycle
 // changes neither the units nor the literal count; *last is the final
-// measure.  Does not delete the engine.
+// measure.  Does not delete the engine.  Skips the cycles when
+// vivification_is_idle proves they would change nothing.
 VivifyOutcome vivify_cycles(solver* s, CnfMeasure* last);
+// The same, always running the cycles.
+VivifyOutcome run_vivify_cycles(solver* s, CnfMeasure* last);
+
+// True only when a cycle over the freshly loaded engine would leave every
+// clause, the root assignment and the measure as they are: no literal of a
+// clause is assigned, no literal occurs in both signs, no clause lies
+// strictly within another, and nothing has been learnt.  False proves
+// nothing.
+bool vivification_is_idle(solver* s);

@@ -67,6 +67,9 @@ std::string usage_text() {
          "  --max-clauses N\n"
          "     Refuse a formula whose clause form or negation would\n"
          "     pass N clauses (default 1000000).\n"
+         "  --max-literals N\n"
+         "     Refuse an initial formula whose clause form would hold\n"
+         "     more than N literals (default 2000000).\n"
          "  --validate PLANFILE\n"
          "     Check the plan in PLANFILE from every initial world\n"
          "     instead of searching (status 2 when it fails).\n"
@@ -201,6 +204,9 @@ TEST(CommandLine, BadLongOptionValuesAreNamed) {
       {{"FILE", "--max-clauses=0"},
        "ERROR: Option --max-clauses takes a whole number above 0, not "
        "\"0\".\n"},
+      {{"FILE", "--max-literals", "4e6"},
+       "ERROR: Option --max-literals takes a whole number above 0, not "
+       "\"4e6\".\n"},
       {{"FILE", "--simplify", "none"},
        "ERROR: Option --simplify takes vivify or units, not \"none\".\n"},
       {{"FILE", "--heuristic", "rp"},

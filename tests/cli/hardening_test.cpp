@@ -178,6 +178,51 @@ TEST(Hardening, ReportedCasesEndWithTheirStatusAndMessage) {
        "--max-clauses).\n",
        "CNF Cost: 16777216, DNF Cost: 24\n",
        ""},
+      // The clause form of (a0, b0) | ... is 2^n clauses of n literals,
+      // none of which vivification can shorten.
+      {"initial formula of 16 terms",
+       pairs_domain(16, "initially " + terms(16) + ";\n", "goal a0;\n"),
+       {},
+       0,
+       "",
+       "",
+       "Number of other clauses: 65536\nNumber of literals in clauses: "
+       "1048576\nAverage clause size: 16\ndone.\n\nNumber of literals: "
+       "64\nNumber of goals: 1\nGoals satisfied: 0 \nFound a plan of "
+       "length 1:\n\"x\" \n"},
+      {"initial formula of 18 terms",
+       pairs_domain(18, "initially " + terms(18) + ";\n", "goal a0;\n"),
+       {},
+       1,
+       "ERROR: The initially statements have a clause form of up to "
+       "4718592 literals, more than the bound of 2000000 (option "
+       "--max-literals).\n",
+       "CNF Cost: 262144, DNF Cost: 18\n",
+       ""},
+      {"initial formula of 24 terms, clause bound raised",
+       pairs_domain(24, "initially " + terms(24) + ";\n", "goal a0;\n"),
+       {"--max-clauses", "20000000"},
+       1,
+       "ERROR: The initially statements have a clause form of up to "
+       "402653184 literals, more than the bound of 2000000 (option "
+       "--max-literals).\n",
+       "CNF Cost: 16777216, DNF Cost: 24\n",
+       ""},
+      {"initial formula over a lowered literal bound",
+       pairs_domain(12, "initially " + terms(12) + ";\n", "goal a0;\n"),
+       {"--max-literals=49151"},
+       1,
+       "ERROR: The initially statements have a clause form of up to 49152 "
+       "literals, more than the bound of 49151 (option --max-literals).\n",
+       "CNF Cost: 4096, DNF Cost: 12\n",
+       ""},
+      {"initial formula at the literal bound",
+       pairs_domain(12, "initially " + terms(12) + ";\n", "goal a0;\n"),
+       {"--max-literals=49152"},
+       0,
+       "",
+       "",
+       "Found a plan of length 1:\n\"x\" \n"},
       {"initial formula within a raised bound",
        pairs_domain(6, "initially " + terms(6) + ";\n", "goal a0;\n"),
        {"--max-clauses=64"},
@@ -261,10 +306,12 @@ TEST(Hardening, OutOfMemoryEndsWithStatusThree) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "the sanitizer's shadow memory does not fit a small limit";
 #else
-  // Eighteen pairs: the initial state has 2^18 clauses of 18 literals.
+  // Eighteen pairs: the initial state has 2^18 clauses of 18 literals,
+  // over the default bound on literals, which is raised.
   TempFile domain(
       pairs_domain(18, "initially " + terms(18) + ";\n", "goal a0;\n"));
-  const RunResult r = run_binary({domain.path(), "--memory-limit", "64"});
+  const RunResult r = run_binary(
+      {domain.path(), "--memory-limit", "64", "--max-literals", "5000000"});
   EXPECT_EQ(r.status, 3);
   EXPECT_EQ(r.err, "ERROR: Out of memory.\n");
   const std::size_t stats = r.out.find("STATISTICS\n");
@@ -274,7 +321,8 @@ TEST(Hardening, OutOfMemoryEndsWithStatusThree) {
   EXPECT_EQ(r.out.find('\n', r.out.find(STATS_END, stats)), r.out.size() - 1);
 
   // A limit below what the start of a run needs ends it the same way.
-  const RunResult small = run_binary({domain.path(), "--memory-limit", "1"});
+  const RunResult small = run_binary(
+      {domain.path(), "--memory-limit", "1", "--max-literals", "5000000"});
   EXPECT_EQ(small.status, 3);
   EXPECT_EQ(small.err, "ERROR: Out of memory.\n");
 #endif

@@ -72,15 +72,17 @@ namespace {
 // Long options, in both spellings, and a problem file as argument 2.
 TEST(ScanOptions, RecordsTheLongOptions) {
   Planner a(&reader, &timer);
-  scan(a, {"problem.pddl", "--search", "ehc", "--heuristic=goals",
-           "--time-limit", "2.5", "--memory-limit=512", "--max-clauses", "7",
-           "--names", "--plan-file=out.plan", "--emit-al", "d.al"});
+  scan(a,
+       {"problem.pddl", "--search", "ehc", "--heuristic=goals", "--time-limit",
+        "2.5", "--memory-limit=512", "--max-clauses", "7", "--max-literals=9",
+        "--names", "--plan-file=out.plan", "--emit-al", "d.al"});
   EXPECT_EQ(a.m_problem_file, "problem.pddl");
   EXPECT_EQ(a.m_search_mode, SEARCH_EHC);
   EXPECT_EQ(a.m_heuristic, HEURISTIC_GOALS);
   EXPECT_DOUBLE_EQ(a.m_time_limit, 2.5);
   EXPECT_EQ(a.m_memory_limit, 512u);
   EXPECT_EQ(a.m_clause_limit, 7u);
+  EXPECT_EQ(a.m_literal_limit, 9u);
   EXPECT_TRUE(a.m_names);
   EXPECT_EQ(a.m_plan_file, "out.plan");
   EXPECT_EQ(a.m_emit_al_file, "d.al");
@@ -102,6 +104,7 @@ TEST(ScanOptions, RecordsTheLongOptions) {
   EXPECT_EQ(c.m_task, VALIDATE);
   EXPECT_EQ(c.m_validate_file, "run.plan");
   EXPECT_EQ(c.m_clause_limit, DEFAULT_CLAUSE_LIMIT);
+  EXPECT_EQ(c.m_literal_limit, DEFAULT_LITERAL_LIMIT);
   EXPECT_EQ(c.m_time_limit, 0);
 }
 

@@ -216,7 +216,7 @@ TEST_F(Normalise, MergeConsumesMatchedClauses) {
 TEST_F(Normalise, EstimatesNormalFormSizes) {
   struct CostCase {
     std::string tree;
-    std::uint64_t cnf, dnf;
+    std::uint64_t cnf, dnf, literals;
   };
   // 63 and 64 disjuncts of two-literal conjunctions: 2^63 clauses still
   // fit, 2^64 saturate at the largest 64-bit count instead of wrapping to 0.
@@ -224,18 +224,21 @@ TEST_F(Normalise, EstimatesNormalFormSizes) {
   for (int i = 1; i < 63; ++i) wide = "|(" + wide + ",&(0,2))";
   const std::string wider = "|(" + wide + ",&(0,2))";
   const std::vector<CostCase> cases = {
-      {"0", 1, 1},
-      {"|(&(0,2),&(4,6))", 4, 2},
-      {"&(|(0,2),|(4,6))", 2, 4},
-      {"&(|(0,&(2,4)),|(6,|(8,10)))", 3, 6},
-      {wide, std::uint64_t{1} << 63, 63},
-      {wider, UINT64_MAX, 64},
+      {"0", 1, 1, 1},
+      {"|(&(0,2),&(4,6))", 4, 2, 8},
+      {"&(|(0,2),|(4,6))", 2, 4, 4},
+      {"&(|(0,&(2,4)),|(6,|(8,10)))", 3, 6, 7},
+      // Counted before equal literals merge: an upper bound.
+      {"|(0,0)", 1, 2, 2},
+      {wide, std::uint64_t{1} << 63, 63, UINT64_MAX},
+      {wider, UINT64_MAX, 64, UINT64_MAX},
   };
   for (const CostCase& c : cases) {
     SCOPED_TRACE(c.tree);
     const Node* t = parse(c.tree);
     EXPECT_EQ(p.CNF_cost(t), c.cnf);
     EXPECT_EQ(p.DNF_cost(t), c.dnf);
+    EXPECT_EQ(p.CNF_literal_cost(t), c.literals);
   }
 }
 
@@ -285,6 +288,9 @@ TEST_F(Normalise, AgreesWithModelsAndRecursiveDefinition) {
     if (!ok) ++contradictions;
     ASSERT_EQ(show(ok, f), show(expected_ok, expected)) << round;
     ASSERT_TRUE(std::is_sorted(f.begin(), f.end()));
+    std::uint64_t literals = 0;
+    for (const Bitset& c : f) literals += c.count();
+    ASSERT_LE(literals, p.CNF_literal_cost(tree)) << round;
     for (unsigned w = 0; w < 256; ++w) {
       bool list_holds = ok;
       for (const Bitset& c : f) {

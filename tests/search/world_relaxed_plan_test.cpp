@@ -1,7 +1,7 @@
 // The relaxed plan over sampled worlds on small cases whose relaxed plans
-// are known by hand: its value (an action counts once per layer however
-// many worlds it serves), its helpful actions, 0 on a goal state, and dead
-// ends.
+// are known by hand: its two counts (an action counts once per layer
+// however many worlds it serves, an effect once per layer), its helpful
+// actions, 0 on a goal state, and dead ends.
 #include "search/world_relaxed_plan.hpp"
 
 #include <gtest/gtest.h>
@@ -20,7 +20,8 @@ struct Case {
   const char* domain;  // its initial and goal sections are not read
   std::vector<std::vector<std::string>> worlds;  // the true fluents of each
   std::vector<std::vector<std::string>> goal;    // disjunctions of literals
-  int value;  // WorldRelaxedPlan::DEAD_END for a dead end
+  int actions;  // (action, layer) pairs; -1 for a dead end
+  int effects;  // (effect, layer) pairs
   std::vector<std::string> helpful;
 };
 
@@ -41,6 +42,12 @@ const char* const KEYS =
     "executable push if door;\n"
     "initially -open;\n";
 
+const char* const LOCK =
+    "fluent at1, at2, done;\n"
+    "action lock;\n"
+    "lock causes done if at1; lock causes done if at2;\n"
+    "initially -done;\n";
+
 const std::vector<Case>& cases() {
   static const std::vector<Case> all = {
       {"one package armed in each world: both dunks in layer 0",
@@ -48,17 +55,20 @@ const std::vector<Case>& cases() {
        {{"armed1"}, {"armed2"}},
        {{"-armed1"}, {"-armed2"}},
        2,
+       2,
        {"dunk1", "dunk2"}},
       {"a flush that serves both worlds counts once",
        BOMB,
        {{"clogged"}, {"clogged"}},
        {{"-clogged"}},
        1,
+       1,
        {"flush"}},
       {"a goal state is worth 0",
        BOMB,
        {{}, {}},
        {{"-armed1"}, {"-armed2"}},
+       0,
        0,
        {}},
       {"an action enters only when it is executable in every world: the "
@@ -67,18 +77,28 @@ const std::vector<Case>& cases() {
        {{"door"}, {}},
        {{"open"}},
        3,
+       3,
        {"fetch"}},
       {"a disjunction is reached by its earliest literal",
        KEYS,
        {{"key"}, {"key"}},
        {{"open", "door"}},
        1,
+       1,
        {"unlock"}},
+      {"one action, a different effect in each world",
+       LOCK,
+       {{"at1"}, {"at2"}},
+       {{"done"}},
+       1,
+       2,
+       {"lock"}},
       {"nothing makes the door shut: a dead end",
        KEYS,
        {{"door"}, {}},
        {{"-door"}},
-       WorldRelaxedPlan::DEAD_END,
+       -1,
+       -1,
        {}},
   };
   return all;
@@ -104,7 +124,13 @@ TEST(WorldRelaxedPlan, HandMadeCases) {
     }
     WorldRelaxedPlan h(p.m_actions, goal, p.m_fluent_names.size());
     std::vector<int> helpful;
-    EXPECT_EQ(h.evaluate(worlds, helpful), c.value);
+    RelaxedValue value{-1, -1};
+    const bool alive = h.evaluate(worlds, value, helpful);
+    EXPECT_EQ(alive, c.actions >= 0);
+    if (alive) {
+      EXPECT_EQ(value.actions, c.actions);
+      EXPECT_EQ(value.effects, c.effects);
+    }
     std::vector<std::string> names;
     for (int a : helpful) names.push_back(p.m_actions[a].get_name());
     std::sort(names.begin(), names.end());
