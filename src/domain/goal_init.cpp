@@ -136,11 +136,11 @@ bool Planner::build_init() {
               << std::endl;
     std::exit(1);
   }
-  // Both counts saturate: a count too large for 64 bits shows the largest
-  // 64-bit value.
+  // The bound below reads the saturated count; the line shows either count
+  // exactly or, past 64 bits, as a bound no smaller than it.
   const std::uint64_t cnf_cost = CNF_cost(init);
-  const std::uint64_t dnf_cost = DNF_cost(init);
-  std::cout << "CNF Cost: " << cnf_cost << ", DNF Cost: " << dnf_cost << '\n'
+  std::cout << "CNF Cost: " << CNF_cost_text(init)
+            << ", DNF Cost: " << DNF_cost_text(init) << '\n'
             << std::flush;
   // The conversion's lists never hold more clauses than plain distribution.
   if (cnf_cost > m_clause_limit) {

@@ -3,6 +3,9 @@
 // plainest contradiction (complementary unit clauses on the two sides of a
 // conjunction) caught on the way.  Also the two size estimates of a tree.
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -371,7 +374,73 @@ std::uint64_t literal_cost(const Node* root) {
   return values.back().literals;
 }
 
+// A count of distribution as it is printed: exact while it fits in 64 bits,
+// otherwise an upper bound carried as a base-2 logarithm.  Every step of the
+// logarithm is rounded up a little, so the bound stays above the count.
+struct PrintedCount {
+  std::uint64_t exact;  // saturated at UINT64_MAX
+  long double log2;
+};
+
+constexpr long double ROUND_UP = 1e-12L;
+
+PrintedCount add(const PrintedCount& a, const PrintedCount& b) {
+  const long double hi = std::max(a.log2, b.log2);
+  const long double lo = std::min(a.log2, b.log2);
+  return {saturating_add(a.exact, b.exact),
+          hi + std::log2(1.0L + std::exp2(lo - hi)) + ROUND_UP};
+}
+
+PrintedCount multiply(const PrintedCount& a, const PrintedCount& b) {
+  return {saturating_mul(a.exact, b.exact), a.log2 + b.log2 + ROUND_UP};
+}
+
+std::string distribution_cost_text(const Node* root, bool sum_at_and) {
+  std::vector<std::pair<const Node*, bool>> todo{{root, false}};
+  std::vector<PrintedCount> values;
+  while (!todo.empty()) {
+    const auto [n, expanded] = todo.back();
+    todo.pop_back();
+    if (!is_inner(n)) {
+      values.push_back({1, 0.0L});
+    } else if (!expanded) {
+      todo.push_back({n, true});
+      todo.push_back({n->right, false});
+      todo.push_back({n->left, false});
+    } else {
+      const PrintedCount r = values.back();
+      values.pop_back();
+      const PrintedCount l = values.back();
+      values.pop_back();
+      values.push_back(is_and(n) == sum_at_and ? add(l, r) : multiply(l, r));
+    }
+  }
+  const PrintedCount c = values.back();
+  if (c.exact != UINT64_MAX) return std::to_string(c.exact);
+  // Six significant digits, the last one rounded up.
+  const long double log10 = c.log2 * std::log10(2.0L);
+  long double exponent = std::floor(log10);
+  long double mantissa =
+      std::ceil(std::pow(10.0L, log10 - exponent) * 1e5L * (1 + ROUND_UP)) /
+      1e5L;
+  if (mantissa >= 10) {
+    mantissa /= 10;
+    exponent += 1;
+  }
+  char text[64];
+  std::snprintf(text, sizeof text, "%.5Lfe+%.0Lf", mantissa, exponent);
+  return text;
+}
+
 }  // namespace
+
+std::string Planner::CNF_cost_text(const Node* node) const {
+  return distribution_cost_text(node, true);
+}
+
+std::string Planner::DNF_cost_text(const Node* node) const {
+  return distribution_cost_text(node, false);
+}
 
 std::uint64_t Planner::CNF_literal_cost(const Node* node) const {
   return literal_cost(node);

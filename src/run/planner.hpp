@@ -160,6 +160,10 @@ class Planner {
   void insert(Literals& L, const Bitset& S) const;
   std::uint64_t CNF_cost(const Node* node) const;
   std::uint64_t DNF_cost(const Node* node) const;
+  // The two counts as printed: exact up to 2^64 - 2, beyond that a bound
+  // no smaller than the count in six significant digits ("1.84468e+19").
+  std::string CNF_cost_text(const Node* node) const;
+  std::string DNF_cost_text(const Node* node) const;
   // Literal occurrences (clause sizes summed) of CNF_cost's clause form.
   std::uint64_t CNF_literal_cost(const Node* node) const;
 

@@ -1,11 +1,14 @@
 // The check is the validator's SAT encoding of the plan, so a plan printed
 // here is conformant.  Each counterexample is a world the samples lacked
-// (the last plan works from every sample), so the loop ends; and a plan
-// from every initial world is a plan from the samples, so when the samples
-// have none, no plan exists.
+// (the last plan works from every sample), so the loop ends.  A plan from
+// every initial world is a plan from the samples, so when a search from the
+// samples finds none, no plan exists; a search that only goes on from where
+// the last plan left them proves nothing, and falls back to that one.
 #include "search/sampling.hpp"
 
 #include <iostream>
+#include <optional>
+#include <vector>
 
 #include "run/planner.hpp"
 #include "search/world_search.hpp"
@@ -18,8 +21,9 @@ namespace {
 std::optional<World> counterexample(const Planner& p, const Goal& goal,
                                     const std::vector<int>& plan) {
   PlanEncoding encoding(p.m_fluent_names.size());
-  encoding.add_initial(&p.m_reader->m_init,
-                       [&p](const std::string& name) { return p.ground(name); });
+  encoding.add_initial(&p.m_reader->m_init, [&p](const std::string& name) {
+    return p.ground(name);
+  });
   for (int a : plan) {
     p.check_time_limit();
     encoding.add_step(p.m_actions[a]);

@@ -27,9 +27,9 @@ WorldRelaxedPlan::WorldRelaxedPlan(const ActionList& actions, const Goal& goal,
       const int index = static_cast<int>(m_effects.size());
       for (Literal l : e.m_body) m_effect_uses[l].push_back(index);
       m_action_effects[a].push_back(index);
-      m_effects.push_back(
-          {action, {e.m_body.begin(), e.m_body.end()},
-           {e.m_head.begin(), e.m_head.end()}});
+      m_effects.push_back({action,
+                           {e.m_body.begin(), e.m_body.end()},
+                           {e.m_head.begin(), e.m_head.end()}});
     }
   }
   for (std::size_t d = 0; d < m_goal.size(); ++d)

@@ -13,8 +13,8 @@
 // that such a push is one successor instead of a valley many steps deep.
 #include "search/world_search.hpp"
 
-#include <boost/iterator/function_output_iterator.hpp>
 #include <algorithm>
+#include <boost/iterator/function_output_iterator.hpp>
 #include <queue>
 #include <unordered_set>
 
@@ -137,9 +137,8 @@ std::optional<std::vector<int>> WorldSearch::run(const Worlds& samples) {
   RelaxedValue value;
   auto open = [&](int node) {
     const int disagreement = unsettled(nodes[node].worlds);
-    const int keys[3][2] = {{value.actions, 0},
-                            {value.effects, 0},
-                            {disagreement, value.actions}};
+    const int keys[3][2] = {
+        {value.actions, 0}, {value.effects, 0}, {disagreement, value.actions}};
     for (int k = 0; k < 2; ++k) {
       for (int a = 0; a < actions; ++a)
         queues[k][0].push({keys[k][0], 0, age++, node, a, false});

@@ -1,11 +1,10 @@
 // Search for a plan that works from a few sampled initial worlds: a state
-// holds one world per sample, stepped together, so the task is classical.
-// Greedy best-first search with lazy evaluation (a successor is made and
-// evaluated when its queue entry comes up, ranked by its parent's value)
-// and a second queue for the helpful actions, favoured for a while after
-// every improvement.  The two counts of the relaxed plan rank a pair of
-// queues each, and the pairs take turns.  Dead ends of the relaxation are dropped, which is
-// sound: the relaxed graph reaches everything a real run can.
+// is the set of worlds the samples have reached, stepped together, so the
+// task is classical.  Greedy best-first search with lazy evaluation (a
+// successor is made and evaluated when its queue entry comes up, ranked by
+// its parent) over three orders that take turns (see world_search.cpp).
+// Dead ends of the relaxation are dropped, which is sound: the relaxed
+// graph reaches everything a real run can.
 #pragma once
 
 #include <cstdint>
@@ -19,12 +18,11 @@ class Planner;
 class WorldSearch {
  public:
   // Counts its expansions and evaluations in the planner's statistics.
-  WorldSearch(Planner& planner, const Goal& goal,
-              WorldRelaxedPlan& heuristic)
+  WorldSearch(Planner& planner, const Goal& goal, WorldRelaxedPlan& heuristic)
       : m_planner(planner), m_goal(goal), m_heuristic(heuristic) {}
 
   // Action indices of a plan from every world of samples to the goal, or
-  // nothing when no plan exists from them.
+  // nothing when no plan exists from them.  A fresh search on every call.
   std::optional<std::vector<int>> run(const Worlds& samples);
 
  private:

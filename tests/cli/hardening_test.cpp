@@ -230,7 +230,8 @@ TEST(Hardening, ReportedCasesEndWithTheirStatusAndMessage) {
        "",
        "",
        "CNF Cost: 64, DNF Cost: 6"},
-      // The costs saturate instead of wrapping around.
+      // Past 64 bits a cost is printed as a bound no smaller than it, never
+      // wrapped around (2^64 = 18446744073709551616, 2^200 = 1.6069380e60).
       {"DNF cost of 2^63",
        pairs_domain(63, "initially " + clauses(63) + ";\n", "goal a0;\n"),
        {},
@@ -244,7 +245,14 @@ TEST(Hardening, ReportedCasesEndWithTheirStatusAndMessage) {
        0,
        "",
        "",
-       "CNF Cost: 64, DNF Cost: 18446744073709551615"},
+       "CNF Cost: 64, DNF Cost: 1.84468e+19"},
+      {"DNF cost far beyond 64 bits",
+       pairs_domain(200, "initially " + clauses(200) + ";\n", "goal a0;\n"),
+       {},
+       0,
+       "",
+       "",
+       "CNF Cost: 200, DNF Cost: 1.60694e+60"},
       // NUL bytes are ordinary bytes inside a comment.
       {"80000 NULs in a comment", nuls, {}, 0, "", "", "\"a\" "},
       // Empty domains and echoed input.
