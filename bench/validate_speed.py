@@ -3,7 +3,7 @@
 
   bench/validate_speed.py [--bin build/conformist] [--fluents 1000]
                           [--actions 10000] [--steps 1000] [--runs 5]
-                          [--seed 1] [--keep DIR]
+                          [--seed 1] [--keep DIR] [--grid N]
 
 The domain has control fluents c0..c(C-1) and data fluents d0..d(D-1).
 Action act(k) is executable if c(k mod C), passes control on to
@@ -18,6 +18,15 @@ one with the last step replaced by an action that passes control on the
 same way but lacks the effects the goal needs (the goal fails in some
 world).  The verdict column says valid, or where the plan fails: at a step
 or at the goal.
+
+With --grid N the domain is instead a robot on an N x N grid that starts
+anywhere (exactly one x and one y coordinate, in pairwise clauses) and
+moves one cell per step, each move a conditional effect per cell: the plan
+walks to the lower left corner, to the upper right one, and back to the
+centre, about 5N steps.  Its worlds agree on nothing, so no value folds to a constant and
+every step has a possible clash per cell to rule out.  The broken plans
+drop the last step (the goal fails) and replace the first by a move that
+is impossible in the leftmost column (a step fails).
 
 Prints the median wall time of whole runs (reading, building, checking) and
 the phase times of the statistics block.
@@ -80,6 +89,34 @@ def domain(fluents, actions, steps, rng):
     return "\n".join(out) + "\n"
 
 
+def grid_domain(n):
+    """The grid robot's domain and its valid plan."""
+    out = [f"% Validation benchmark: a robot on a {n} x {n} grid.",
+           "fluent " + ", ".join(f"{v}{i}" for v in "xy"
+                                 for i in range(1, n + 1)) + ";",
+           "action left, right, up, down, west;"]
+    for a, v, d in (("right", "x", 1), ("left", "x", -1), ("up", "y", 1),
+                    ("down", "y", -1)):
+        for i in range(max(1, 1 - d), min(n, n - d) + 1):
+            out.append(f"{a} causes {v}{i + d}, -{v}{i} if {v}{i};")
+    # A move west that is not possible from the leftmost column.
+    out.append("impossible west if x1;")
+    for i in range(2, n + 1):
+        out.append(f"west causes x{i - 1}, -x{i} if x{i};")
+    for v in "xy":
+        out.append("initially " + " | ".join(f"{v}{i}"
+                                             for i in range(1, n + 1)) + ";")
+        for i in range(1, n + 1):
+            for j in range(i + 1, n + 1):
+                out.append(f"initially -{v}{i} | -{v}{j};")
+    centre = (n + 1) // 2
+    out.append(f"goal x{centre};")
+    out.append(f"goal y{centre};")
+    plan = ["left", "down"] * (n - 1) + ["right", "up"] * (n - 1) + \
+        ["left", "down"] * (n - centre)
+    return "\n".join(out) + "\n", plan
+
+
 def run(binary, dom, plan_path):
     start = time.perf_counter()
     p = subprocess.run([binary, dom, "--validate", plan_path],
@@ -102,29 +139,45 @@ def main():
     ap.add_argument("--runs", type=int, default=5)
     ap.add_argument("--seed", type=int, default=1)
     ap.add_argument("--keep", help="write the domain and plans to this folder")
+    ap.add_argument("--grid", type=int, metavar="N",
+                    help="time the grid robot on N x N cells instead")
     args = ap.parse_args()
-    if args.steps + max(2, args.fluents // 2) > args.actions:
+    if args.grid is not None and args.grid < 2:
+        sys.exit("--grid takes at least 2 cells")
+    if args.grid is None and \
+            args.steps + max(2, args.fluents // 2) > args.actions:
         sys.exit("--actions must exceed --steps by half the fluents")
 
     rng = random.Random(args.seed)
     work = args.keep or tempfile.mkdtemp(prefix="validate-speed-")
     os.makedirs(work, exist_ok=True)
     dom = os.path.join(work, "domain.al")
+    if args.grid is not None:
+        text, plan = grid_domain(args.grid)
+        plans = {"valid": plan, "last dropped": plan[:-1],
+                 "first replaced": ["west"] + plan[1:]}
+        expected = {"valid": "valid", "last dropped": "goal",
+                    "first replaced": "step"}
+        title = f"{args.grid} x {args.grid} grid, {len(plan)} steps"
+    else:
+        text = domain(args.fluents, args.actions, args.steps, rng)
+        plan = [f"act({k})" for k in range(args.steps)]
+        plans = {
+            "valid": plan,
+            "step dropped": plan[:len(plan) // 2] + plan[len(plan) // 2 + 1:],
+            # Same control fluent, but without the effects that reach the
+            # goal.
+            "last replaced": plan[:-1] +
+            [f"act({args.steps - 1 + max(2, args.fluents // 2)})"],
+        }
+        expected = {"valid": "valid", "step dropped": "step",
+                    "last replaced": "goal"}
+        title = (f"{args.fluents} fluents, {args.actions} actions, "
+                 f"{args.steps} steps")
     with open(dom, "w") as f:
-        f.write(domain(args.fluents, args.actions, args.steps, rng))
-    plan = [f"act({k})" for k in range(args.steps)]
-    plans = {
-        "valid": plan,
-        "step dropped": plan[:len(plan) // 2] + plan[len(plan) // 2 + 1:],
-        # Same control fluent, but without the effects that reach the goal.
-        "last replaced": plan[:-1] +
-        [f"act({args.steps - 1 + max(2, args.fluents // 2)})"],
-    }
-    expected = {"valid": "valid", "step dropped": "step",
-                "last replaced": "goal"}
+        f.write(text)
 
-    print(f"{args.fluents} fluents, {args.actions} actions, "
-          f"{args.steps} steps, {args.runs} runs each ({args.bin})")
+    print(f"{title}, {args.runs} runs each ({args.bin})")
     print(f"{'plan':<14} {'verdict':<8} {'median wall':>12} "
           f"{'reading':>8} {'building':>9} {'checking':>9}")
     ok = True

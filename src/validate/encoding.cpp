@@ -18,7 +18,7 @@ namespace {
 // looked at now and then during a long proof.
 constexpr int CONFLICTS_PER_ROUND = 20000;
 
-// Dropping the terms of a fluent's next value that others include costs
+// Looking for the terms of a fluent's next value that include others costs
 // time quadratic in their number; past this many it is not tried.
 constexpr std::size_t MAX_TERMS_COMPARED = 64;
 // Likewise for looking for a pair of effects that can clash.
@@ -44,32 +44,33 @@ std::vector<const Node*> operands(const Node* n, const std::string& op) {
 
 bool is_inner(const Node* n) { return n->label == "&" || n->label == "|"; }
 
-bool holds_literal(const std::vector<Lit>& sorted, Lit p) {
+template <class Lits>
+bool holds_literal(const Lits& sorted, Lit p) {
   return std::binary_search(sorted.begin(), sorted.end(), p);
 }
 
 // Two normalised conjunctions can hold together unless one holds the
 // complement of a literal of the other.
-bool compatible(const std::vector<Lit>& a, const std::vector<Lit>& b) {
+template <class Lits>
+bool compatible(const Lits& a, const Lits& b) {
   for (Lit p : a)
     if (holds_literal(b, ~p)) return false;
   return true;
 }
 
-// Drops every term that includes another: the other holds wherever it does.
-void drop_included_terms(std::vector<std::vector<Lit>>& terms) {
-  if (terms.size() > MAX_TERMS_COMPARED) return;
-  std::sort(terms.begin(), terms.end(),
-            [](const auto& x, const auto& y) { return x.size() < y.size(); });
-  std::vector<std::vector<Lit>> kept;
-  for (std::vector<Lit>& t : terms) {
-    const bool included =
-        std::any_of(kept.begin(), kept.end(), [&](const std::vector<Lit>& k) {
-          return std::includes(t.begin(), t.end(), k.begin(), k.end());
-        });
-    if (!included) kept.push_back(std::move(t));
-  }
-  terms = std::move(kept);
+// Per term: whether it includes another, which then holds wherever it
+// does (of equal terms, all but the first).  Inclusion is a strict order, so
+// every term marked includes one that is not.
+template <class Lits>
+std::vector<bool> included_terms(const std::vector<Lits>& terms) {
+  std::vector<bool> included(terms.size(), false);
+  if (terms.size() > MAX_TERMS_COMPARED) return included;
+  for (std::size_t i = 0; i < terms.size(); ++i)
+    for (std::size_t j = 0; j < terms.size() && !included[i]; ++j)
+      included[i] = j != i && (terms[j].size() < terms[i].size() || j < i) &&
+                    std::includes(terms[i].begin(), terms[i].end(),
+                                  terms[j].begin(), terms[j].end());
+  return included;
 }
 
 }  // namespace
@@ -117,9 +118,14 @@ PlanEncoding::Conjunction PlanEncoding::values_of(const Literals& c) const {
 // Puts c in normal form; false when c can never hold.  Sorted, a literal
 // and its complement are neighbours.
 bool PlanEncoding::normalise(Conjunction& c) const {
-  for (Lit& p : c) p = folded(p);
-  if (std::find(c.begin(), c.end(), ~m_true) != c.end()) return false;
-  c.erase(std::remove(c.begin(), c.end(), m_true), c.end());
+  std::size_t n = 0;
+  for (Lit p : c) {
+    p = folded(p);
+    if (p == ~m_true) return false;
+    if (p != m_true) c[n++] = p;
+  }
+  c.resize(n);
+  if (n < 2) return true;
   std::sort(c.begin(), c.end());
   c.erase(std::unique(c.begin(), c.end()), c.end());
   for (std::size_t i = 1; i < c.size(); ++i)
@@ -133,7 +139,8 @@ void PlanEncoding::clause(std::initializer_list<Lit> lits) {
   m_solver.addClause_(m_clause);
 }
 
-void PlanEncoding::clause(const std::vector<Lit>& lits) {
+template <class Lits>
+void PlanEncoding::clause(const Lits& lits) {
   m_clause.clear();
   for (Lit l : lits) m_clause.push(l);
   m_solver.addClause_(m_clause);
@@ -193,38 +200,29 @@ void PlanEncoding::add_initial(
 // Gates.  A condition met again, in the same step or a later one whose
 // values it reads are unchanged, gets the variable it got the first time.
 
-// FNV-1a over the literal codes.
-std::size_t PlanEncoding::ConjunctionHash::operator()(
-    const Conjunction& c) const {
-  std::size_t h = 0xcbf29ce484222325u;
-  for (Lit p : c)
-    h = (h ^ static_cast<std::size_t>(Minisat::toInt(p))) * 0x100000001b3u;
-  return h;
-}
-
 // A literal equivalent to the conjunction c.  Its variable is left out of
 // the solver's decisions: unit propagation sets it as soon as its parts are
 // set, and left to branch on such variables the solver meets a conflict
 // for many of its guesses on a long plan.
-Lit PlanEncoding::conjunction(Conjunction c) {
+Lit PlanEncoding::conjunction(Conjunction&& c) {
   if (!normalise(c)) return ~m_true;
   if (c.empty()) return m_true;
   if (c.size() == 1) return c[0];
-  auto [gate, added] = m_gates.try_emplace(std::move(c), Minisat::lit_Undef);
-  if (!added) return gate->second;
+  Lit& gate = m_gates.gate_of(c.data(), c.size());
+  if (gate != Minisat::lit_Undef) return gate;
   const Lit v = mkLit(m_solver.newVar(l_Undef, false));
-  std::vector<Lit> back{v};
-  for (Lit p : gate->first) {
+  gate = v;
+  Conjunction back{v};
+  for (Lit p : c) {
     clause({~v, p});
     back.push_back(~p);
   }
   clause(back);
-  gate->second = v;
   return v;
 }
 
 // A literal equivalent to the disjunction of lits.
-Lit PlanEncoding::disjunction(std::vector<Lit> lits) {
+Lit PlanEncoding::disjunction(Conjunction&& lits) {
   for (Lit& p : lits) p = ~p;
   return ~conjunction(std::move(lits));
 }
@@ -243,25 +241,26 @@ void PlanEncoding::add_failure(Lit f) {
 void PlanEncoding::add_failure_reasons(const Action& a) {
   for (const Literals& k : a.m_imposs) add_failure(conjunction(values_of(k)));
   if (a.m_execs.empty()) return;
-  std::vector<Lit> holds;
+  Conjunction holds;
   for (const Literals& k : a.m_execs)
     holds.push_back(conjunction(values_of(k)));
   add_failure(~disjunction(std::move(holds)));
 }
 
 // The step fails where an effect making c.fluent true and one making it
-// false both fire.  When every such pair has complementary bodies (as the
-// domain builder leaves most clashing heads) that cannot happen.
+// false both fire.  That cannot happen when every such pair has
+// complementary bodies, as in a PDDL domain, whose add effects are read to
+// override its delete effects.
 void PlanEncoding::add_clash(const Change& c,
                              const std::vector<Conjunction>& bodies,
-                             const std::vector<Lit>& fires) {
+                             const Conjunction& fires) {
   if (c.raising.empty() || c.lowering.empty()) return;
   bool possible = c.raising.size() * c.lowering.size() > MAX_PAIRS_COMPARED;
   for (std::size_t i = 0; i < c.raising.size() && !possible; ++i)
     for (std::size_t j = 0; j < c.lowering.size() && !possible; ++j)
       possible = compatible(bodies[c.raising[i]], bodies[c.lowering[j]]);
   if (!possible) return;
-  std::vector<Lit> raised, lowered;
+  Conjunction raised, lowered;
   for (std::size_t b : c.raising) raised.push_back(fires[b]);
   for (std::size_t b : c.lowering) lowered.push_back(fires[b]);
   add_failure(conjunction(
@@ -280,6 +279,7 @@ Lit PlanEncoding::next_value(const Change& c,
                              const std::vector<Conjunction>& bodies) {
   const Lit x = folded(m_current[c.fluent]);
   std::vector<Conjunction> terms;
+  terms.reserve(c.raising.size() + 1);
   for (std::size_t b : c.raising) terms.push_back(bodies[b]);
   Conjunction kept{x};
   for (std::size_t b : c.lowering) {
@@ -290,9 +290,10 @@ Lit PlanEncoding::next_value(const Change& c,
     kept.push_back(~conjunction(std::move(rest)));
   }
   if (normalise(kept)) terms.push_back(std::move(kept));
-  drop_included_terms(terms);
-  std::vector<Lit> lits;
-  for (Conjunction& t : terms) lits.push_back(conjunction(std::move(t)));
+  const std::vector<bool> included = included_terms(terms);
+  Conjunction lits;
+  for (std::size_t i = 0; i < terms.size(); ++i)
+    if (!included[i]) lits.push_back(conjunction(std::move(terms[i])));
   return disjunction(std::move(lits));
 }
 
@@ -303,12 +304,13 @@ void PlanEncoding::add_step(const Action& a) {
   // The bodies of the effects that can fire, over the values before the
   // step, and the fluents they change.
   std::vector<Conjunction> bodies;
-  std::vector<Lit> fires;
+  bodies.reserve(a.m_effects.size());
+  Conjunction fires;
   std::vector<Change> changes;
   for (const Effect& e : a.m_effects) {
     Conjunction body = values_of(e.m_body);
     if (!normalise(body)) continue;
-    fires.push_back(conjunction(body));
+    fires.push_back(conjunction(Conjunction(body)));
     bodies.push_back(std::move(body));
     for (Literal l : e.m_head) {
       const std::size_t f = l >> 1;

@@ -9,16 +9,17 @@
 
 #include <minisat/core/Solver.h>
 
+#include <boost/container/small_vector.hpp>
 #include <cstddef>
 #include <functional>
 #include <string>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "define.hpp"
 #include "domain/action.hpp"
 #include "lang/reader.hpp"
+#include "validate/gate_table.hpp"
 #include "validate/world.hpp"
 
 class PlanEncoding {
@@ -54,15 +55,16 @@ class PlanEncoding {
 
  private:
   // A conjunction of literals over the values before a step, normalised:
-  // ascending, without repeats, constants or complementary pairs.
-  using Conjunction = std::vector<Minisat::Lit>;
+  // ascending, without repeats, constants or complementary pairs.  Most
+  // are an effect's body or a few literals more and stay off the heap.
+  using Conjunction = boost::container::small_vector<Minisat::Lit, 6>;
 
   // A fluent a step may change, and the effects (indexes into the step's
   // bodies) that make it true and false.
   struct Change {
     std::size_t fluent;
-    std::vector<std::size_t> raising;
-    std::vector<std::size_t> lowering;
+    boost::container::small_vector<std::size_t, 2> raising;
+    boost::container::small_vector<std::size_t, 2> lowering;
   };
 
   Minisat::Lit fresh();
@@ -71,16 +73,17 @@ class PlanEncoding {
   Conjunction values_of(const Literals& c) const;
   bool normalise(Conjunction& c) const;
   void clause(std::initializer_list<Minisat::Lit> lits);
-  void clause(const std::vector<Minisat::Lit>& lits);
+  template <class Lits>
+  void clause(const Lits& lits);
   void start_steps();
   Minisat::Lit formula(
       const Node* n, const std::function<Literal(const std::string&)>& ground);
-  Minisat::Lit conjunction(Conjunction c);
-  Minisat::Lit disjunction(std::vector<Minisat::Lit> lits);
+  Minisat::Lit conjunction(Conjunction&& c);
+  Minisat::Lit disjunction(Conjunction&& lits);
   void add_failure(Minisat::Lit f);
   void add_failure_reasons(const Action& a);
   void add_clash(const Change& c, const std::vector<Conjunction>& bodies,
-                 const std::vector<Minisat::Lit>& fires);
+                 const Conjunction& fires);
   Minisat::Lit next_value(const Change& c,
                           const std::vector<Conjunction>& bodies);
   static bool satisfiable(Minisat::Solver& solver,
@@ -100,12 +103,9 @@ class PlanEncoding {
   // last).  Each is equivalent to its condition: a model makes it true
   // exactly where that failure happens.
   std::vector<Minisat::Lit> m_failures;
-  struct ConjunctionHash {
-    std::size_t operator()(const Conjunction& c) const;
-  };
   // Per normalised conjunction of two or more literals: the gate variable
   // equivalent to it, so that a condition met twice costs one variable.
-  std::unordered_map<Conjunction, Minisat::Lit, ConjunctionHash> m_gates;
+  GateTable m_gates;
   bool m_initial_part = true;  // no step or goal was added yet
   // Scratch of add_step: per fluent its index in the step's changes, or -1.
   std::vector<int> m_slot;

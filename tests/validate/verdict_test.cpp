@@ -4,7 +4,7 @@
 // random plans (the planner's own, and with a step dropped, swapped or
 // replaced), the verdict must be the enumeration's, and every counterexample
 // printed must name an initial world from which the plan fails exactly as
-// printed.
+// printed, at the earliest step at which it fails from any world.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -222,6 +222,14 @@ testing::AssertionResult agrees(const Domain& d, const std::string& domain,
     return fail() << "the initial world is not one the formula allows";
   const Fault fault = first_fault(d, plan, w);
   if (fault.step < 0) return fail() << "the plan works from that world";
+  // The validator asks about the steps in plan order: no initial world
+  // fails before the one printed.
+  for (World other : d.initial) {
+    const int step = first_fault(d, plan, other).step;
+    if (step >= 0 && step < fault.step)
+      return fail() << "the plan fails earlier, at step " << step + 1
+                    << ", from another world";
+  }
   std::string values_line;
   if (fault.kind == "goal") {
     if (line_after(r.out, "Goal: the disjunction ").empty())
