@@ -306,33 +306,43 @@ void Planner::insert(Literals& L, const Bitset& S) const {
 
 namespace {
 
-// Clause or term count of plain distribution, walked with an explicit stack
-// for the same reason as the conversion.  "sum_at_and" is true for the
-// conjunctive form (a conjunction adds, a disjunction multiplies) and false
-// for the disjunctive form.  The count saturates at the largest 64-bit
-// value, so that it stays an upper bound of every count it can hold.
-std::uint64_t distribution_cost(const Node* root, bool sum_at_and) {
+// A value computed bottom-up over a formula tree, walked with an explicit
+// stack for the same reason as the conversion: leaf is the value of a leaf,
+// combine(node, left, right) that of an inner node.
+template <typename Value, typename Combine>
+Value fold(const Node* root, const Value& leaf, const Combine& combine) {
   std::vector<std::pair<const Node*, bool>> todo{{root, false}};
-  std::vector<std::uint64_t> values;
+  std::vector<Value> values;
   while (!todo.empty()) {
     const auto [n, expanded] = todo.back();
     todo.pop_back();
     if (!is_inner(n)) {
-      values.push_back(1);
+      values.push_back(leaf);
     } else if (!expanded) {
       todo.push_back({n, true});
       todo.push_back({n->right, false});
       todo.push_back({n->left, false});
     } else {
-      const std::uint64_t r = values.back();
+      const Value r = values.back();
       values.pop_back();
-      const std::uint64_t l = values.back();
+      const Value l = values.back();
       values.pop_back();
-      values.push_back(is_and(n) == sum_at_and ? saturating_add(l, r)
-                                               : saturating_mul(l, r));
+      values.push_back(combine(n, l, r));
     }
   }
   return values.back();
+}
+
+// Clause or term count of plain distribution.  "sum_at_and" is true for
+// the conjunctive form (a conjunction adds, a disjunction multiplies) and
+// false for the disjunctive form.  The count saturates at the largest
+// 64-bit value, so that it stays an upper bound of every count it can hold.
+std::uint64_t distribution_cost(const Node* root, bool sum_at_and) {
+  return fold(root, std::uint64_t{1},
+              [sum_at_and](const Node* n, std::uint64_t l, std::uint64_t r) {
+                return is_and(n) == sum_at_and ? saturating_add(l, r)
+                                               : saturating_mul(l, r);
+              });
 }
 
 // Literal occurrences of the clause form of plain distribution, the sum of
@@ -344,34 +354,17 @@ std::uint64_t literal_cost(const Node* root) {
   struct Size {
     std::uint64_t clauses, literals;
   };
-  std::vector<std::pair<const Node*, bool>> todo{{root, false}};
-  std::vector<Size> values;
-  while (!todo.empty()) {
-    const auto [n, expanded] = todo.back();
-    todo.pop_back();
-    if (!is_inner(n)) {
-      values.push_back({1, 1});
-    } else if (!expanded) {
-      todo.push_back({n, true});
-      todo.push_back({n->right, false});
-      todo.push_back({n->left, false});
-    } else {
-      const Size r = values.back();
-      values.pop_back();
-      const Size l = values.back();
-      values.pop_back();
-      if (is_and(n)) {
-        values.push_back({saturating_add(l.clauses, r.clauses),
-                          saturating_add(l.literals, r.literals)});
-      } else {
-        values.push_back(
-            {saturating_mul(l.clauses, r.clauses),
-             saturating_add(saturating_mul(l.literals, r.clauses),
-                            saturating_mul(r.literals, l.clauses))});
-      }
-    }
-  }
-  return values.back().literals;
+  return fold(root, Size{1, 1},
+              [](const Node* n, const Size& l, const Size& r) {
+                if (is_and(n))
+                  return Size{saturating_add(l.clauses, r.clauses),
+                              saturating_add(l.literals, r.literals)};
+                return Size{
+                    saturating_mul(l.clauses, r.clauses),
+                    saturating_add(saturating_mul(l.literals, r.clauses),
+                                   saturating_mul(r.literals, l.clauses))};
+              })
+      .literals;
 }
 
 // A count of distribution as it is printed: exact while it fits in 64 bits,
@@ -396,26 +389,12 @@ PrintedCount multiply(const PrintedCount& a, const PrintedCount& b) {
 }
 
 std::string distribution_cost_text(const Node* root, bool sum_at_and) {
-  std::vector<std::pair<const Node*, bool>> todo{{root, false}};
-  std::vector<PrintedCount> values;
-  while (!todo.empty()) {
-    const auto [n, expanded] = todo.back();
-    todo.pop_back();
-    if (!is_inner(n)) {
-      values.push_back({1, 0.0L});
-    } else if (!expanded) {
-      todo.push_back({n, true});
-      todo.push_back({n->right, false});
-      todo.push_back({n->left, false});
-    } else {
-      const PrintedCount r = values.back();
-      values.pop_back();
-      const PrintedCount l = values.back();
-      values.pop_back();
-      values.push_back(is_and(n) == sum_at_and ? add(l, r) : multiply(l, r));
-    }
-  }
-  const PrintedCount c = values.back();
+  const PrintedCount c =
+      fold(root, PrintedCount{1, 0.0L},
+           [sum_at_and](const Node* n, const PrintedCount& l,
+                        const PrintedCount& r) {
+             return is_and(n) == sum_at_and ? add(l, r) : multiply(l, r);
+           });
   if (c.exact != UINT64_MAX) return std::to_string(c.exact);
   // Six significant digits, the last one rounded up.
   const long double log10 = c.log2 * std::log10(2.0L);
