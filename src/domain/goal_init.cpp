@@ -13,6 +13,22 @@
 #include "simplify/clause_set.hpp"
 #include "simplify/vivify.hpp"
 
+namespace {
+
+// Ends the run over a size bound: what has a clause form of up to size
+// units, more than bound, which option raises.
+[[noreturn]] void refuse_size(const char* what, std::uint64_t size,
+                              const char* units, std::uint64_t bound,
+                              const char* option) {
+  std::cout << std::flush;
+  std::cerr << "ERROR: " << what << " a clause form of up to " << size << ' '
+            << units << ", more than the bound of " << bound << " (option "
+            << option << ")." << std::endl;
+  std::exit(1);
+}
+
+}  // namespace
+
 bool Planner::build_goal() {
   for (const StringList& disjunction : m_reader->m_gd)
     m_gd.insert(ground(&disjunction));
@@ -107,14 +123,10 @@ void Planner::negate_goal() {
     getNegationCNF(&m_gd, &m_ngd);
     return;
   }
-  if (by_formula > m_clause_limit) {
-    std::cout << std::flush;
-    std::cerr << "ERROR: The negation of the goal has a clause form of up to "
-              << std::min(by_clauses, by_formula)
-              << " clauses, more than the bound of " << m_clause_limit
-              << " (option --max-clauses)." << std::endl;
-    std::exit(1);
-  }
+  if (by_formula > m_clause_limit)
+    refuse_size("The negation of the goal has",
+                std::min(by_clauses, by_formula), "clauses", m_clause_limit,
+                "--max-clauses");
   ClauseList list;
   if (!CNF(negated(tree), list)) {
     // The negation is contradictory: the goal holds in every world.
@@ -146,21 +158,13 @@ bool Planner::build_init() {
             << ", DNF Cost: " << DNF_cost_text(init) << '\n'
             << std::flush;
   // The conversion's lists never hold more clauses than plain distribution.
-  if (cnf_cost > m_clause_limit) {
-    std::cerr << "ERROR: The initially statements have a clause form of up "
-                 "to "
-              << cnf_cost << " clauses, more than the bound of "
-              << m_clause_limit << " (option --max-clauses)." << std::endl;
-    std::exit(1);
-  }
+  if (cnf_cost > m_clause_limit)
+    refuse_size("The initially statements have", cnf_cost, "clauses",
+                m_clause_limit, "--max-clauses");
   const std::uint64_t literal_cost = CNF_literal_cost(init);
-  if (literal_cost > m_literal_limit) {
-    std::cerr << "ERROR: The initially statements have a clause form of up "
-                 "to "
-              << literal_cost << " literals, more than the bound of "
-              << m_literal_limit << " (option --max-literals)." << std::endl;
-    std::exit(1);
-  }
+  if (literal_cost > m_literal_limit)
+    refuse_size("The initially statements have", literal_cost, "literals",
+                m_literal_limit, "--max-literals");
 
   ClauseList list;
   if (!CNF(init, list)) {

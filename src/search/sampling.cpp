@@ -16,6 +16,13 @@
 
 namespace {
 
+std::vector<const Action*> actions_of(const Planner& p,
+                                      const std::vector<int>& plan) {
+  std::vector<const Action*> steps;
+  for (int a : plan) steps.push_back(&p.m_actions[a]);
+  return steps;
+}
+
 // An initial world from which plan fails, or nothing when it works from
 // every initial world.
 std::optional<World> counterexample(const Planner& p, const Goal& goal,
@@ -38,8 +45,7 @@ std::optional<World> counterexample(const Planner& p, const Goal& goal,
 // every one of them; nothing otherwise.
 std::optional<Worlds> ends(const Planner& p, const Goal& goal,
                            const std::vector<int>& plan, const Worlds& from) {
-  std::vector<const Action*> steps;
-  for (int a : plan) steps.push_back(&p.m_actions[a]);
+  const std::vector<const Action*> steps = actions_of(p, plan);
   Worlds reached;
   for (const World& w : from) {
     const Replay r = replay(steps, goal, w);
@@ -83,8 +89,6 @@ bool sampling_search(Planner& planner) {
     }
     plan = *found;
   }
-  std::vector<const Action*> steps;
-  for (int a : plan) steps.push_back(&planner.m_actions[a]);
-  planner.report_plan(steps);
+  planner.report_plan(actions_of(planner, plan));
   return true;
 }
