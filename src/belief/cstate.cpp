@@ -63,8 +63,8 @@ void CState::copy(const CState* cs) {
     c2->m_literals = c->m_literals;
     copies.push_back(c2);
   }
-  if (!std::is_sorted(copies.begin(), copies.end(), std::less<CSClause*>()))
-    std::sort(copies.begin(), copies.end(), std::less<CSClause*>());
+  if (!std::is_sorted(copies.begin(), copies.end(), ClauseOrder()))
+    std::sort(copies.begin(), copies.end(), ClauseOrder());
   m_clauses.adopt_sequence(boost::container::ordered_unique_range,
                            std::move(copies));
   inClauses();
@@ -150,7 +150,7 @@ void CState::allocate() {
   // addresses, so the set is rebuilt from the interned pointers.
   ClauseRefs::sequence_type own = m_clauses.extract_sequence();
   for (CSClause*& c : own) c = m_planner->add_clause(c);
-  std::sort(own.begin(), own.end(), std::less<CSClause*>());
+  std::sort(own.begin(), own.end(), ClauseOrder());
   own.erase(std::unique(own.begin(), own.end()), own.end());
   m_clauses.adopt_sequence(boost::container::ordered_unique_range,
                            std::move(own));

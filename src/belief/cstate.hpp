@@ -11,9 +11,10 @@
 class Action;
 class Planner;
 
-// Clause pointers ordered by address.  A sorted vector: clause sets of a
-// belief state are walked, copied and compared far more often than edited.
-using ClauseRefs = boost::container::flat_set<CSClause*>;
+// Clause pointers ordered by the creation of their records.  A sorted
+// vector: clause sets of a belief state are walked, copied and compared far
+// more often than edited.
+using ClauseRefs = boost::container::flat_set<CSClause*, ClauseOrder>;
 
 class CState {
  public:

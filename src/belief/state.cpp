@@ -76,7 +76,25 @@ int State::hash() {
   return m_hash;
 }
 
-CSClause::CSClause() : m_hash(-1), m_allocated(false) {}
+namespace {
+std::uint64_t next_serial = 0;
+}  // namespace
+
+CSClause::CSClause()
+    : m_hash(-1), m_allocated(false), m_serial(next_serial++) {}
+
+CSClause::CSClause(const CSClause& c)
+    : m_literals(c.m_literals),
+      m_hash(c.m_hash),
+      m_allocated(false),
+      m_serial(next_serial++) {}
+
+// The record keeps its own place in the order.
+CSClause& CSClause::operator=(const CSClause& c) {
+  m_literals = c.m_literals;
+  m_hash = c.m_hash;
+  return *this;
+}
 
 bool CSClause::operator<(const CSClause& c) const {
   return m_literals < c.m_literals;

@@ -34,8 +34,15 @@ class CSClause {
   Literals m_literals;  // ascending; at least two inside a belief state
   int m_hash;           // -1 until computed (only once interned)
   bool m_allocated;     // interned in m_clauses: shared and never changed
+  // Creation order, unique per record (a copy gets its own): clause sets
+  // are ordered by it, so that every walk over a state's clauses, and with
+  // it vivification and merging, does not depend on where the allocator
+  // happened to put a record.
+  std::uint64_t m_serial;
 
   CSClause();
+  CSClause(const CSClause& c);
+  CSClause& operator=(const CSClause& c);
 
   bool operator<(const CSClause& c) const;
   bool is_consistent() const;
@@ -46,6 +53,13 @@ class CSClause {
 
 struct StateComp {
   bool operator()(const State* a, const State* b) const { return *a < *b; }
+};
+
+// Clause records by creation.
+struct ClauseOrder {
+  bool operator()(const CSClause* a, const CSClause* b) const {
+    return a->m_serial < b->m_serial;
+  }
 };
 
 struct ClauseComp {

@@ -64,18 +64,15 @@ void Action::add_effect(Literals head, Literals body) {
   e.set_head(std::move(head));
   e.set_body(std::move(body));
   m_effects.push_back(std::move(e));
-  Effect& added = m_effects.back();
+  const Effect& added = m_effects.back();
   const bool may_clash = complementary(added.m_head, m_head_literals) ||
                          complementary(added.m_head, added.m_head);
   m_head_literals.insert(added.m_head.begin(), added.m_head.end());
   if (!may_clash) return;
-  for (Effect& other : m_effects) {
+  for (const Effect& other : m_effects) {
     if (!complementary(added.m_head, other.m_head)) continue;
     const std::optional<Literals> cond = joint_condition(added, other);
-    if (!cond) continue;
-    add_weakest(m_clash_conds, *cond);
-    added.m_clashes = true;
-    other.m_clashes = true;
+    if (cond) add_weakest(m_clash_conds, *cond);
   }
 }
 

@@ -18,9 +18,6 @@ class Effect {
   Literals m_head;
   Literals m_body;
   Literals m_neg_body;
-  // Some effect of the same action (this one included) makes a literal of
-  // m_head false under a condition that can hold together with m_body.
-  bool m_clashes = false;
 
   Effect() = default;
   void set_head(Literals h);

@@ -192,7 +192,7 @@ bool Planner::build_init() {
       delete s;
   }
   list = ClauseList();
-  std::sort(clauses.begin(), clauses.end(), std::less<CSClause*>());
+  std::sort(clauses.begin(), clauses.end(), ClauseOrder());
   clauses.erase(std::unique(clauses.begin(), clauses.end()), clauses.end());
   m_init_cstate.m_clauses.insert(boost::container::ordered_unique_range,
                                  clauses.begin(), clauses.end());

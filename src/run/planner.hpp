@@ -180,9 +180,10 @@ class Planner {
 
   // --- successor computation (search/successor.cpp) ----------------------
   // The frozen successor of csin, which is csin itself when no effect
-  // changes any world.  It holds the outcomes of the worlds where the action
-  // has one; null when it has none in any world (the action is then not
-  // executable in csin, which callers test first).
+  // changes any world.  Callers test first that act is executable in csin,
+  // so no world of csin makes two of its effects clash: a known head then
+  // changes nothing whether its effect fires or not, and no case of the
+  // split fires complementary heads.
   CState* next_cstate(CState* csin, const Action* act);
   void split_effect(CState* cs, const Effect& ef, CaseList* SF1);
   int sat_value(CState* cs, const Effect& ef);

@@ -4,6 +4,7 @@
 // then forgets the fluents its firing effects set (by resolution on them,
 // so nothing else is lost) and asserts the effect literals; the cases are
 // joined by a disjunction in clause form, simplified and frozen.
+#include <cassert>
 #include <iostream>
 
 #include "run/planner.hpp"
@@ -82,12 +83,6 @@ void assert_open(CState* cs, Literal e) {
       if (!c->m_allocated) delete c;
 }
 
-bool has_complementary(const Literals& x) {
-  for (Literal l : x)
-    if ((l & 1u) == 0 && x.contains(complement(l))) return true;
-  return false;
-}
-
 }  // namespace
 
 // Vivification finds more of what a state entails; unit propagation alone
@@ -111,7 +106,7 @@ CState* Planner::next_cstate(CState* csin, const Action* act) {
   CState* cs = or_merge(&SF);
   m_timer->end(TIMER_MERGING);
   // Only the input itself is frozen: no effect changed any world.
-  if (cs == nullptr || cs->m_allocated) return cs;
+  if (cs->m_allocated) return cs;
   cs->allocate();
   cs->set_action(act);
   cs->set_previous_cstate(csin);
@@ -124,10 +119,7 @@ int Planner::sat_value(CState* cs, const Effect& ef) {
   const Bitset& L = cs->m_L->m_L;
   for (Literal l : body)
     if (L.test(complement(l))) return 0;
-  // A known head changes nothing, unless another effect may make it false
-  // in the same world: then whether this one fires decides whether the
-  // world has an outcome at all.
-  if (!ef.m_clashes && cs->includes(&ef.m_head)) return 0;
+  if (cs->includes(&ef.m_head)) return 0;
   if (cs->includes(&body)) return 1;
 
   // A body literal neither known nor in any clause is false in some world,
@@ -194,14 +186,7 @@ void Planner::split_effect(CState* cs, const Effect& ef, CaseList* SF1) {
   SF1->push_back(c1);
 }
 
-// A case whose firing effects make a fluent both true and false holds only
-// worlds in which the action has no outcome: it leaves the list.
 void Planner::action_execute(CaseList* SF) {
-  SF->remove_if([](CState* cs) {
-    if (cs->m_allocated || !has_complementary(cs->m_EF)) return false;
-    delete_case(cs);
-    return true;
-  });
   for (CState* cs : *SF) {
     // A frozen case is the input itself, untouched by every effect.
     if (cs->m_allocated) continue;
@@ -223,7 +208,7 @@ void Planner::action_execute(CaseList* SF) {
 }
 
 CState* Planner::or_merge(CaseList* SF) {
-  if (SF->empty()) return nullptr;
+  assert(!SF->empty());
   auto it = SF->begin();
   CState* cs = *it;
   if (SF->size() > 1) {

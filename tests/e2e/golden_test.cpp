@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <regex>
 #include <sstream>
 
@@ -135,6 +136,17 @@ const Golden SEARCH_CASES[] = {
      {},
      "Goals satisfied: 0 \nFound a plan of length 2:\n\"b\" \"d\" \n" +
          statistics(7, 4, 7, 2, false)},
+    // Vivification and merging walk clauses in their records' creation
+    // order: a search that took the allocator's addresses found 11 or 18
+    // steps here, depending on how the heap had been used before.
+    {"complementary heads that never fire together",
+     "ring-lock.al",
+     {},
+     "Goals satisfied: 0 \nFound a plan of length 18:\n\"close\" \"bwd\" "
+     "\"close\" \"lock\" \"bwd\" \"lock\" \"bwd\" \"lock\" \"fwd\" "
+     "\"close\" \"bwd\" \"close\" \"fwd\" \"lock\" \"bwd\" \"lock\" "
+     "\"bwd\" \"lock\" \n" +
+         statistics(3, 767, 113, 65, false)},
 };
 
 const Golden EXECUTION_CASES[] = {
@@ -189,6 +201,24 @@ TEST(Golden, Search) {
 
 TEST(Golden, Execution) {
   for (const Golden& g : EXECUTION_CASES) run_golden(g, true);
+}
+
+// The same search whatever the allocator does: glibc's tunables change
+// which addresses records get, and the plan and its counts must not move.
+TEST(Golden, SearchDoesNotDependOnTheAllocator) {
+  const std::string path = e2e::example("ring-lock.al");
+  const e2e::Run plain = e2e::run_planner({path});
+  for (const char* tunables :
+       {"glibc.malloc.tcache_count=0",
+        "glibc.malloc.arena_max=1:glibc.malloc.top_pad=1",
+        "glibc.malloc.mmap_threshold=4096"}) {
+    SCOPED_TRACE(tunables);
+    ::setenv("GLIBC_TUNABLES", tunables, 1);
+    const e2e::Run other = e2e::run_planner({path});
+    ::unsetenv("GLIBC_TUNABLES");
+    EXPECT_EQ(other.status, plain.status);
+    EXPECT_EQ(normalise(other.out, false), normalise(plain.out, false));
+  }
 }
 
 TEST(Golden, NormalisationMasksTimesAndSortsClauses) {

@@ -227,25 +227,9 @@ TEST(SplitEffect, OpenConditionGivesTwoPrivateCases) {
   EXPECT_EQ(h.worlds(cs), expected);
 }
 
-// A case whose effects set a fluent both ways holds only worlds without an
-// outcome: it leaves the case list, the others stay.
-TEST(ActionExecute, CaseWithComplementaryEffectLiteralsIsDropped) {
-  HandPlanner h(4);
-  CState* clash = h.make({}, {{2, 4}});
-  clash->m_EF = {0, 1};
-  CState* fine = h.make({}, {{2, 4}});
-  fine->m_EF = {1};
-  CaseList SF{clash, fine};
-  testing::internal::CaptureStdout();
-  h.p.action_execute(&SF);
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
-  ASSERT_EQ(SF, CaseList{fine});
-  EXPECT_TRUE(fine->m_L->m_L.test(1));
-}
-
 // Complementary heads: the action has no outcome in a world where both
-// fire, so it is not executable in a belief state holding such a world, and
-// a known head no longer hides a law that fires.  Literal 2 is p, 0 is q.
+// fire, so it is not executable in a belief state holding such a world.
+// Literal 2 is p, 0 is q.
 TEST(NextCState, ClashingEffectsHaveNoOutcome) {
   struct ClashCase {
     const char* name;
@@ -464,8 +448,8 @@ void Walk::check_executability(const Action& a, const RandomAction& ra,
     EXPECT_FALSE(executable);
 }
 
-// The effects as the action holds them: one that may clash with another
-// is classified by its condition even when its head is known.
+// The effects as the action holds them, in a state where it is executable
+// or not: a known head changes nothing.
 void Walk::check_effect_values(HandPlanner& h, const Action& a, CState* cs,
                                const Worlds& ws) {
   for (const Effect& ef : *a.get_effects()) {
@@ -473,7 +457,7 @@ void Walk::check_effect_values(HandPlanner& h, const Action& a, CState* cs,
     const int v = h.p.sat_value(cs, ef);
     int in_body = 0;
     for (World w : ws) in_body += holds_all(w, e.body) ? 1 : 0;
-    const bool head_known = !ef.m_clashes && cs->includes(&e.head);
+    const bool head_known = cs->includes(&e.head);
     const bool body_known = cs->includes(&e.body);
     switch (v) {
       case 0:
