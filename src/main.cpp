@@ -11,6 +11,7 @@
 #include "pddl/pddl.hpp"
 #include "run/output.hpp"
 #include "run/planner.hpp"
+#include "run/status.hpp"
 
 namespace {
 
@@ -38,13 +39,13 @@ bool open_domain(const char* path) {
   if (!write_file_atomically(path, action_language_text(reader), error)) {
     std::cerr << "ERROR: The file " << shown(path)
               << " cannot be written: " << error << "." << std::endl;
-    std::exit(1);
+    end_run(Status::UsageOrInput);
   }
   std::cout << "Wrote the grounded domain to " << shown(path) << ": "
             << reader.m_fluents.size() << " fluents, " << action_count(reader)
             << " actions, read in " << timer.time(TIMER_READING) << " s."
             << std::endl;
-  std::exit(0);
+  end_run(Status::Ok);
 }
 
 }  // namespace
@@ -60,7 +61,7 @@ int main(int argc, char** argv) {
   if (!is_pddl && !open_domain(argv[1])) {
     std::cerr << argv[0] << ": File " << shown(argv[1]) << " cannot be opened."
               << std::endl;
-    std::exit(1);
+    end_run(Status::UsageOrInput);
   }
 
   timer.start(TIMER_READING);
@@ -73,5 +74,5 @@ int main(int argc, char** argv) {
   if (!planner.m_emit_al_file.empty()) emit_domain(planner);
   planner.main();
   std::cout << std::flush;
-  std::exit(0);
+  end_run(Status::Ok);
 }

@@ -10,6 +10,7 @@
 
 #include "belief/entailment.hpp"
 #include "run/planner.hpp"
+#include "run/status.hpp"
 #include "simplify/clause_set.hpp"
 #include "simplify/vivify.hpp"
 
@@ -24,7 +25,7 @@ namespace {
   std::cerr << "ERROR: " << what << " a clause form of up to " << size << ' '
             << units << ", more than the bound of " << bound << " (option "
             << option << ")." << std::endl;
-  std::exit(1);
+  end_run(Status::UsageOrInput);
 }
 
 }  // namespace
@@ -149,7 +150,7 @@ bool Planner::build_init() {
     std::cerr << "ERROR: The domain has no initial state (no initially "
                  "statement)."
               << std::endl;
-    std::exit(1);
+    end_run(Status::UsageOrInput);
   }
   // The bound below reads the saturated count; the line shows either count
   // exactly or, past 64 bits, as a bound no smaller than it.
@@ -169,7 +170,7 @@ bool Planner::build_init() {
   ClauseList list;
   if (!CNF(init, list)) {
     std::cout << "\nInitial information is inconsistent!\n" << std::flush;
-    std::exit(1);
+    end_run(Status::UsageOrInput);
   }
 
   m_init_cstate.m_planner = this;
@@ -208,7 +209,7 @@ bool Planner::build_init() {
   if (refuted) report_unsatisfiable();
   if (refuted || !simplifyCNF(&m_init_cstate)) {
     std::cout << "Inconsistent Initial Information!\n" << std::flush;
-    std::exit(0);
+    end_run(Status::Ok);
   }
   m_init_cstate.inClauses();
 

@@ -6,6 +6,7 @@
 
 #include "run/output.hpp"
 #include "run/planner.hpp"
+#include "run/status.hpp"
 
 Literal Planner::ground(const std::string& x) const {
   auto it = m_map.find(x);
@@ -13,7 +14,7 @@ Literal Planner::ground(const std::string& x) const {
     std::cout << "ERROR: Literal " << shown(x) << " is undeclared.\n"
               << "Check the fluent declaration.\n\n"
               << std::flush;
-    std::exit(1);
+    end_run(Status::UsageOrInput);
   }
   return it->second;
 }

@@ -13,6 +13,7 @@
 #include "run/memory.hpp"
 #include "run/output.hpp"
 #include "run/planner.hpp"
+#include "run/status.hpp"
 
 namespace {
 
@@ -40,7 +41,7 @@ void on_alarm(int) {
   static const char message[] = "\nTime limit reached.\n";
   [[maybe_unused]] ssize_t n =
       write(STDOUT_FILENO, message, sizeof message - 1);
-  _exit(4);
+  end_run_now(Status::TimeLimit);
 }
 
 }  // namespace
@@ -72,5 +73,5 @@ void Planner::stop_at_time_limit() const {
   std::cout << "Time limit reached." << std::endl;
   std::cout << '\n' << std::flush;
   print_statistics();
-  std::exit(4);
+  end_run(Status::TimeLimit);
 }

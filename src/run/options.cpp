@@ -12,6 +12,7 @@
 
 #include "run/output.hpp"
 #include "run/planner.hpp"
+#include "run/status.hpp"
 
 namespace {
 
@@ -21,7 +22,7 @@ bool is_option(const char* arg) { return arg[0] == '-'; }
                             const char* wanted) {
   std::cerr << "ERROR: Option " << option << " takes " << wanted << ", not \""
             << shown(value) << "\"." << std::endl;
-  std::exit(1);
+  end_run(Status::UsageOrInput);
 }
 
 // A whole positive number of at most 2^53, so that it converts exactly.
@@ -168,7 +169,7 @@ void scan_options(Planner& planner, int argc, char** argv) {
       planner.m_heuristic == HEURISTIC_RP) {
     std::cerr << "ERROR: Option --heuristic rp needs --search ehc or gbfs."
               << std::endl;
-    std::exit(1);
+    end_run(Status::UsageOrInput);
   }
   // The sampled search ranks explicit worlds with its own relaxed plan.
   if (planner.m_search_mode == SEARCH_SAMPLE &&
@@ -177,6 +178,6 @@ void scan_options(Planner& planner, int argc, char** argv) {
     std::cerr << "ERROR: Options --heuristic and --simplify do not apply to "
                  "--search sample."
               << std::endl;
-    std::exit(1);
+    end_run(Status::UsageOrInput);
   }
 }

@@ -7,6 +7,7 @@
 #include <iostream>
 
 #include "run/planner.hpp"
+#include "run/status.hpp"
 #include "search/sampling.hpp"
 #include "search/state_space.hpp"
 
@@ -58,7 +59,7 @@ bool Planner::main() {
   print_statistics();
   if (!valid) {
     std::cout << std::flush;
-    std::exit(2);
+    end_run(Status::PlanInvalid);
   }
   return true;
 }

@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "run/planner.hpp"
+#include "run/status.hpp"
 
 void print_usage(const char* prog_name) {
   const std::string p = prog_name;
@@ -76,5 +77,5 @@ void print_usage(const char* prog_name) {
             << "     against all of them, add a world where it fails, repeat.\n"
             << "\n"
             << std::flush;
-  std::exit(1);
+  end_run(Status::UsageOrInput);
 }

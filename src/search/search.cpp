@@ -8,6 +8,7 @@
 
 #include "run/output.hpp"
 #include "run/planner.hpp"
+#include "run/status.hpp"
 
 namespace {
 
@@ -34,7 +35,7 @@ void write_plan_file(const std::string& path,
     std::cout << std::flush;
     std::cerr << "ERROR: The plan file " << shown(path)
               << " cannot be written: " << error << "." << std::endl;
-    std::exit(1);
+    end_run(Status::UsageOrInput);
   }
 }
 

@@ -16,20 +16,17 @@
 
 #include "run/output.hpp"
 #include "run/planner.hpp"
+#include "run/status.hpp"
 #include "validate/encoding.hpp"
 #include "validate/plan_file.hpp"
 #include "validate/world.hpp"
 
 namespace {
 
-// Status of a run whose SAT model does not replay as a failing run: a fault
-// of the validator, never a verdict on the plan.
-constexpr int STATUS_INTERNAL_ERROR = 5;
-
 [[noreturn]] void input_error(const std::string& message) {
   std::cout << std::flush;
   std::cerr << "ERROR: " << message << std::endl;
-  std::exit(1);
+  end_run(Status::UsageOrInput);
 }
 
 // A directory opens on some systems but reads as nothing; it is refused
@@ -81,7 +78,7 @@ std::vector<const Action*> resolve(const Planner& p,
     }
     plan.push_back(&p.m_actions[index]);
   }
-  if (unknown) std::exit(1);
+  if (unknown) end_run(Status::UsageOrInput);
   return plan;
 }
 
@@ -199,7 +196,7 @@ Replay confirmed_failure(const Planner& p, const PlanEncoding& encoding,
                                 std::to_string(r.step + 1)
                           : std::string("the plan works from its world"))
             << "); no verdict." << std::endl;
-  std::exit(STATUS_INTERNAL_ERROR);
+  end_run(Status::Internal);
 }
 
 }  // namespace
