@@ -11,7 +11,9 @@
 #include "pddl/pddl.hpp"
 #include "run/output.hpp"
 #include "run/planner.hpp"
+#include "run/quiet.hpp"
 #include "run/status.hpp"
+#include "validate/plan_input.hpp"
 
 namespace {
 
@@ -53,10 +55,18 @@ bool open_domain(const char* path) {
 int main(int argc, char** argv) {
   Planner planner(&reader, &timer);
   scan_options(planner, argc, argv);
+  if (planner.m_quiet) quiet_output();
   // A PDDL domain needs its problem file; the action language takes none.
   const bool is_pddl = pddl::is_pddl_file(argv[1]);
-  if (is_pddl == planner.m_problem_file.empty()) print_usage(argv[0]);
+  if (is_pddl && planner.m_problem_file.empty())
+    print_usage(argv[0], "The PDDL domain " + shown(argv[1]) +
+                             " needs its problem file as argument 2.");
+  if (!is_pddl && !planner.m_problem_file.empty())
+    print_usage(argv[0], "Unknown option \"" + shown(planner.m_problem_file) +
+                             "\"; only a PDDL domain takes a problem file.");
   arm_limits(planner);
+  if (!planner.m_replay_file.empty())
+    planner.m_plan = replay_names(read_plan_file(planner.m_replay_file));
 
   if (!is_pddl && !open_domain(argv[1])) {
     std::cerr << argv[0] << ": File " << shown(argv[1]) << " cannot be opened."

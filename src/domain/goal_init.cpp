@@ -10,6 +10,7 @@
 
 #include "belief/entailment.hpp"
 #include "run/planner.hpp"
+#include "run/quiet.hpp"
 #include "run/status.hpp"
 #include "simplify/clause_set.hpp"
 #include "simplify/vivify.hpp"
@@ -169,6 +170,7 @@ bool Planner::build_init() {
 
   ClauseList list;
   if (!CNF(init, list)) {
+    const ResultScope error;
     std::cout << "\nInitial information is inconsistent!\n" << std::flush;
     end_run(Status::UsageOrInput);
   }
@@ -208,6 +210,7 @@ bool Planner::build_init() {
   const bool refuted = !m_init_cstate.satisfiable();
   if (refuted) report_unsatisfiable();
   if (refuted || !simplifyCNF(&m_init_cstate)) {
+    const ResultScope result;
     std::cout << "Inconsistent Initial Information!\n" << std::flush;
     end_run(Status::Ok);
   }

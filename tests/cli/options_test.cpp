@@ -100,12 +100,21 @@ TEST(ScanOptions, RecordsTheLongOptions) {
   EXPECT_TRUE(b.m_problem_file.empty());
 
   Planner c(&reader, &timer);
-  scan(c, {"--validate", "run.plan"});
+  scan(c, {"--validate", "run.plan", "--quiet"});
+  EXPECT_TRUE(c.m_quiet);
+  EXPECT_FALSE(a.m_quiet);
   EXPECT_EQ(c.m_task, VALIDATE);
   EXPECT_EQ(c.m_validate_file, "run.plan");
   EXPECT_EQ(c.m_clause_limit, DEFAULT_CLAUSE_LIMIT);
   EXPECT_EQ(c.m_literal_limit, DEFAULT_LITERAL_LIMIT);
   EXPECT_EQ(c.m_time_limit, 0);
+
+  Planner d(&reader, &timer);
+  scan(d, {"--replay=saved.plan", "-p"});
+  EXPECT_EQ(d.m_task, DOPLAN);
+  EXPECT_EQ(d.m_replay_file, "saved.plan");
+  EXPECT_TRUE(d.m_plan.empty());
+  EXPECT_FALSE(d.m_detect_essential);
 }
 
 }  // namespace

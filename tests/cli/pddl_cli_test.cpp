@@ -45,7 +45,8 @@ TEST(PddlCommandLine, APddlDomainWithoutItsProblemIsAUsageError) {
   const auto r = run_binary({domain.path(), "--time-limit", "5"});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out.rfind("USAGE:\n", 0), 0u) << r.out;
-  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.err, "ERROR: The PDDL domain " + domain.path() +
+                       " needs its problem file as argument 2.\n");
 }
 
 TEST(PddlCommandLine, AMissingProblemFileIsNamed) {
