@@ -55,7 +55,6 @@ bool open_domain(const char* path) {
 int main(int argc, char** argv) {
   Planner planner(&reader, &timer);
   scan_options(planner, argc, argv);
-  if (planner.m_quiet) quiet_output();
   // A PDDL domain needs its problem file; the action language takes none.
   const bool is_pddl = pddl::is_pddl_file(argv[1]);
   if (is_pddl && planner.m_problem_file.empty())
@@ -64,6 +63,7 @@ int main(int argc, char** argv) {
   if (!is_pddl && !planner.m_problem_file.empty())
     print_usage(argv[0], "Unknown option \"" + shown(planner.m_problem_file) +
                              "\"; only a PDDL domain takes a problem file.");
+  if (planner.m_quiet) quiet_output();
   arm_limits(planner);
   if (!planner.m_replay_file.empty())
     planner.m_plan = replay_names(read_plan_file(planner.m_replay_file));
