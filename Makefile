@@ -19,7 +19,7 @@ build: setup $(BUILD)/Makefile
 
 run: setup $(BUILD)/Makefile
 	cmake --build $(BUILD) --target conformist -j $(JOBS)
-	./$(BUILD)/conformist $(EXAMPLE)
+	$(BUILD)/conformist $(EXAMPLE)
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
