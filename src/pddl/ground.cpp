@@ -13,6 +13,7 @@
 
 #include "pddl/grounder.hpp"
 #include "run/output.hpp"
+#include "run/time_limit.hpp"
 
 namespace pddl {
 
@@ -210,6 +211,7 @@ void Grounder::enumerate(const ActionSchema& schema, std::size_t slot,
     return;
   }
   for (int o : m_objects_of[schema.param_types[slot]]) {
+    check_time_limit();
     if (++m_bindings > MAX_BINDINGS)
       fail("grounding needs more than " + std::to_string(MAX_BINDINGS) +
            " parameter bindings; the task is too large.");

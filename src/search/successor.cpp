@@ -8,6 +8,7 @@
 #include <iostream>
 
 #include "run/planner.hpp"
+#include "run/time_limit.hpp"
 #include "simplify/vivify.hpp"
 
 namespace {
@@ -61,6 +62,7 @@ void assert_open(CState* cs, Literal e) {
   Literals units;
   if (!S.empty() && !S1.empty()) {
     for (CSClause* c1 : S) {
+      check_time_limit();
       for (CSClause* c2 : S1) {
         // The clause records are not edited: an interned one never changes.
         CSClause* r = new CSClause;

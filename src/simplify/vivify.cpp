@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "run/time_limit.hpp"
 #include "simplify/clause_set.hpp"
 #include "simplify/vivify_engine.hpp"
 
@@ -172,6 +173,7 @@ VivifyOutcome run_vivify_cycles(solver* s, CnfMeasure* last) {
       int i = 0;
       while (i < (st.globalModif == 1 ? static_cast<int>(s->stats.clauses)
                                       : st.lastModif)) {
+        check_time_limit();
         VivifyOutcome out = vivify_slot(s, i, &st);
         if (out != VIVIFY_DONE) return out;
         if (st.change == 0) i++;
@@ -289,6 +291,7 @@ void CNF_extract(ClauseSet* cnf, solver* s, int Unitclauses_new,
 
   clause** slots = reinterpret_cast<clause**>(vecp_begin(&s->clauses));
   for (int i = 0; i < static_cast<int>(s->stats.clauses); i++) {
+    check_time_limit();
     clause* c = slots[i];
     if (c == nullptr) continue;
     Literals s1(clause_begin(c), clause_begin(c) + clause_size(c));

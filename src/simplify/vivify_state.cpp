@@ -6,6 +6,7 @@
 
 #include "belief/cstate.hpp"
 #include "run/planner.hpp"
+#include "run/time_limit.hpp"
 #include "run/timer.hpp"
 #include "simplify/vivify.hpp"
 #include "simplify/vivify_engine.hpp"
@@ -53,6 +54,7 @@ bool CNF_extract(CState* cs, solver* s, int Unitclauses_new, int clauses_new,
 
   clause** slots = reinterpret_cast<clause**>(vecp_begin(&s->clauses));
   for (int i = 0; i < static_cast<int>(s->stats.clauses); i++) {
+    check_time_limit();
     clause* c = slots[i];
     if (c == nullptr) continue;
     CSClause* record = new CSClause();
