@@ -310,6 +310,7 @@ void Grounder::fill(Reader& reader) {
   reader.m_init = *init;
 
   for (const GroundAction& a : m_actions) {
+    check_time_limit();
     reader.m_actions.insert(a.name);
     if (!a.pre.front().empty())
       for (const Conj& c : a.pre) {

@@ -3,6 +3,7 @@
 // cleanly with the statistics.  Should some step still miss a check, the
 // same alarm ends the run a few seconds later, without the statistics, so
 // that a limit always holds.
+#include <minisat/core/Solver.h>
 #include <sys/time.h>
 #include <unistd.h>
 
@@ -20,6 +21,8 @@ namespace {
 volatile std::sig_atomic_t time_up = 0;
 // The planner whose statistics end a run stopped outside its own code.
 const Planner* limited = nullptr;
+// The solver of the SAT call in progress that the alarm interrupts.
+Minisat::Solver* volatile interrupted = nullptr;
 
 // Seconds the run may go on after the limit before the alarm ends it.
 constexpr int GRACE_SECONDS = 5;
@@ -37,6 +40,7 @@ void set_alarm(double seconds) {
 void on_alarm(int) {
   if (!time_up) {
     time_up = 1;
+    if (Minisat::Solver* s = interrupted) s->interrupt();
     set_alarm(GRACE_SECONDS);
     return;
   }
@@ -60,6 +64,11 @@ void arm_limits(const Planner& planner) {
   action.sa_flags = SA_RESTART;
   sigaction(SIGALRM, &action, nullptr);
   set_alarm(planner.m_time_limit);
+}
+
+void interrupt_at_time_limit(Minisat::Solver* solver) {
+  interrupted = solver;
+  if (solver != nullptr && time_up) solver->interrupt();
 }
 
 void check_time_limit() {
@@ -87,5 +96,7 @@ void Planner::stop_at_time_limit() const {
   std::cout << "Time limit reached." << std::endl;
   std::cout << '\n' << std::flush;
   print_statistics();
-  std::exit(4);
+  // The limit has passed: the tables are left to the process's end rather
+  // than destroyed one record at a time.
+  std::quick_exit(4);
 }

@@ -98,4 +98,7 @@ void check_standard_output() {
 
 }  // namespace
 
-void watch_standard_output() { std::atexit(check_standard_output); }
+void watch_standard_output() {
+  std::atexit(check_standard_output);
+  std::at_quick_exit(check_standard_output);
+}

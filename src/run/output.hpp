@@ -15,7 +15,7 @@ bool write_file_atomically(const std::string& path, const std::string& text,
 // Makes the end of the run check that everything written to standard output
 // reached it: on a write error (a full disk, a closed descriptor) the run
 // ends with a message on standard error and status 1 instead of the status
-// it would have had.
+// it would have had.  Holds for std::exit and std::quick_exit alike.
 void watch_standard_output();
 
 // The input text as a message shows it: control bytes and bytes outside
