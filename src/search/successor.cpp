@@ -52,7 +52,10 @@ void assert_open(CState* cs, Literal e) {
     S1.erase(c);
   }
   for (ClauseRefs* set : {&S, &S1, &both})
-    for (CSClause* c : *set) cs->removeClause(c);
+    for (CSClause* c : *set) {
+      check_time_limit();
+      cs->removeClause(c);
+    }
   cs->m_L->m_L.set(e);
 
   // Unit resolvents are propagated only once every resolvent is in: a
