@@ -206,7 +206,7 @@ bool Planner::build_init() {
   // world at all.
   const bool refuted = !m_init_cstate.satisfiable();
   if (refuted) report_unsatisfiable();
-  if (refuted || !simplifyCNF(&m_init_cstate)) {
+  if (refuted || !simplifyCNF(&m_init_cstate, SIMPLIFY_BUDGET)) {
     std::cout << "Inconsistent Initial Information!\n" << std::flush;
     std::exit(0);
   }

@@ -96,7 +96,7 @@ void Planner::simplify_successor(CState* cs) {
   if (m_simplify == SIMPLIFY_UNITS)
     cs->UP();
   else
-    simplifyCNF(cs);
+    simplifyCNF(cs, SIMPLIFY_BUDGET);
 }
 
 CState* Planner::next_cstate(CState* csin, const Action* act) {

@@ -66,7 +66,7 @@ bool CNF_extract(CState* cs, solver* s, int Unitclauses_new, int clauses_new,
   return true;
 }
 
-bool simplifyCNF(CState* cs) {
+bool simplifyCNF(CState* cs, std::uint64_t budget) {
   Timer* timer = cs->m_planner->m_timer;
   timer->start(TIMER_SIMPLIFICATION);
   solver* s = solver_new();
@@ -81,8 +81,14 @@ bool simplifyCNF(CState* cs) {
   // clause-set form).
   const bool loaded = parse_CNFtoSimp(cs, s);
   CnfMeasure m;
-  const bool done = loaded && vivify_cycles(s, &m) == VIVIFY_DONE;
+  const VivifyOutcome out =
+      loaded ? vivify_cycles(s, &m, budget) : VIVIFY_CONFLICT;
+  const bool done = out == VIVIFY_DONE;
   timer->end(TIMER_SIMPLIFICATION);
+  if (out == VIVIFY_OVER_BUDGET) {
+    solver_delete(s);
+    return true;
+  }
   if (!done) {
     solver_delete(s);
     report_unsatisfiable();
