@@ -47,6 +47,24 @@ bool open_domain(const char* path) {
   std::exit(0);
 }
 
+// An output file that cannot be written is refused before the work, with
+// the message the write itself would give.
+void check_output_files(const Planner& planner) {
+  std::string error;
+  if (!planner.m_plan_file.empty() &&
+      !can_write_file(planner.m_plan_file, error)) {
+    std::cerr << "ERROR: The plan file " << shown(planner.m_plan_file)
+              << " cannot be written: " << error << "." << std::endl;
+    std::exit(1);
+  }
+  if (!planner.m_emit_al_file.empty() &&
+      !can_write_file(planner.m_emit_al_file, error)) {
+    std::cerr << "ERROR: The file " << shown(planner.m_emit_al_file)
+              << " cannot be written: " << error << "." << std::endl;
+    std::exit(1);
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -56,6 +74,7 @@ int main(int argc, char** argv) {
   const bool is_pddl = pddl::is_pddl_file(argv[1]);
   if (is_pddl == planner.m_problem_file.empty()) print_usage(argv[0]);
   arm_limits(planner);
+  check_output_files(planner);
 
   if (!is_pddl && !open_domain(argv[1])) {
     std::cerr << argv[0] << ": File " << shown(argv[1]) << " cannot be opened."
