@@ -36,6 +36,7 @@ struct GoalFormula {
 
 #include "lang/lang.hpp"
 #include "run/output.hpp"
+#include "run/time_limit.hpp"
 
 namespace {
 
@@ -124,19 +125,22 @@ StringList2* disjoined(StringList2* a, StringList2* b) {
   if (b->size() == 1) {
     const StringList& y = *b->begin();
     while (!a->empty()) {
+      check_time_limit();
       auto x = a->extract(a->begin());
       if (!compatible(x.value(), y)) continue;
       x.value().insert(y.begin(), y.end());
       r->insert(std::move(x));
     }
   } else {
-    for (const StringList& x : *a)
+    for (const StringList& x : *a) {
+      check_time_limit();
       for (const StringList& y : *b)
         if (compatible(x, y)) {
           StringList u = x;
           u.insert(y.begin(), y.end());
           r->insert(std::move(u));
         }
+    }
   }
   delete a;
   delete b;
