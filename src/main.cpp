@@ -50,6 +50,24 @@ bool open_domain(const char* path) {
   end_run(Status::Ok);
 }
 
+// An output file that cannot be written is refused before the work, with
+// the message the write itself would give.
+void check_output_files(const Planner& planner) {
+  std::string error;
+  if (!planner.m_plan_file.empty() &&
+      !can_write_file(planner.m_plan_file, error)) {
+    std::cerr << "ERROR: The plan file " << shown(planner.m_plan_file)
+              << " cannot be written: " << error << "." << std::endl;
+    end_run(Status::UsageOrInput);
+  }
+  if (!planner.m_emit_al_file.empty() &&
+      !can_write_file(planner.m_emit_al_file, error)) {
+    std::cerr << "ERROR: The file " << shown(planner.m_emit_al_file)
+              << " cannot be written: " << error << "." << std::endl;
+    end_run(Status::UsageOrInput);
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -67,6 +85,7 @@ int main(int argc, char** argv) {
   arm_limits(planner);
   if (!planner.m_replay_file.empty())
     planner.m_plan = replay_names(read_plan_file(planner.m_replay_file));
+  check_output_files(planner);
 
   if (!is_pddl && !open_domain(argv[1])) {
     std::cerr << argv[0] << ": File " << shown(argv[1]) << " cannot be opened."

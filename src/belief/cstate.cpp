@@ -11,6 +11,7 @@
 #include <iostream>
 
 #include "run/planner.hpp"
+#include "run/time_limit.hpp"
 
 namespace {
 
@@ -149,7 +150,10 @@ void CState::allocate() {
   // Interning may merge equal clauses and hand back older records, so the
   // set is rebuilt from the interned pointers.
   ClauseRefs::sequence_type own = m_clauses.extract_sequence();
-  for (CSClause*& c : own) c = m_planner->add_clause(c);
+  for (CSClause*& c : own) {
+    check_time_limit();
+    c = m_planner->add_clause(c);
+  }
   std::sort(own.begin(), own.end(), ClauseOrder());
   own.erase(std::unique(own.begin(), own.end()), own.end());
   m_clauses.adopt_sequence(boost::container::ordered_unique_range,

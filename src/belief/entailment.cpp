@@ -10,6 +10,7 @@
 
 #include "run/memory.hpp"
 #include "run/planner.hpp"
+#include "run/time_limit.hpp"
 
 namespace {
 
@@ -55,11 +56,11 @@ class Query {
   }
 
   bool simplify() { return m_solver.simplify(); }
-  bool solve() { return m_solver.solve(); }
+  bool solve() { return solve(Minisat::vec<Minisat::Lit>()); }
   bool solve(const Literals& assumptions) {
     Minisat::vec<Minisat::Lit> a;
     for (Literal c : assumptions) a.push(lit(c));
-    return m_solver.solve(a);
+    return solve(a);
   }
 
   // Solves under the assumptions; when there is no model, failed receives
@@ -67,7 +68,7 @@ class Query {
   bool solve_failed(const Literals& assumptions, Literals* failed) {
     Minisat::vec<Minisat::Lit> a;
     for (Literal c : assumptions) a.push(lit(c));
-    if (m_solver.solve(a)) return true;
+    if (solve(a)) return true;
     failed->clear();
     // The final conflict holds the negations of the assumptions it used.
     for (int i = 0; i < m_solver.conflict.size(); ++i) {
@@ -80,6 +81,16 @@ class Query {
   }
 
  private:
+  // An interrupted solver answers "no model"; the run ends at the check
+  // that follows, before anyone reads the answer.
+  bool solve(const Minisat::vec<Minisat::Lit>& assumptions) {
+    interrupt_at_time_limit(&m_solver);
+    const bool model = m_solver.solve(assumptions);
+    interrupt_at_time_limit(nullptr);
+    check_time_limit();
+    return model;
+  }
+
   Minisat::Solver m_solver;
   Minisat::vec<Minisat::Lit> m_buffer;
 };

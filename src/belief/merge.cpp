@@ -8,6 +8,7 @@
 
 #include "belief/cstate.hpp"
 #include "run/planner.hpp"
+#include "run/time_limit.hpp"
 
 namespace {
 
@@ -59,6 +60,7 @@ void offer_moved(CState* r, CSClause* c) {
 void move_satisfied(CState* from, const CState* by, CState* r) {
   const Bitset& known = by->m_L->m_L;
   for (auto l = known.find_first(); l != Bitset::npos; l = known.find_next(l)) {
+    check_time_limit();
     while (CSClause* c = from->is_inClause(static_cast<Literal>(l))) {
       from->removeClause(c);
       offer_moved(r, c);
@@ -73,6 +75,7 @@ void move_shared(CState* from, CState* other, CState* r) {
   ClauseRefs::sequence_type clauses = from->m_clauses.extract_sequence();
   std::size_t kept = 0;
   for (CSClause* c : clauses) {
+    check_time_limit();
     CSClause* d = other->includeClause(c);
     if (d == nullptr && other->subsumes(c) == nullptr) {
       clauses[kept++] = c;
@@ -128,6 +131,7 @@ void CState::or_merge(Literal l, CState* cs_new) const {
     offer_new(cs_new, clause_of(std::move(v)));
   }
   for (const CSClause* c : m_clauses) {
+    check_time_limit();
     if (has_literal(c->m_literals, l)) {
       auto* c2 = new CSClause;
       c2->m_literals = c->m_literals;
@@ -148,6 +152,7 @@ void CState::or_merge(CSClause* s1, CState* cs_new) const {
       offer_new(cs_new, clause_with(s, lit));
   }
   for (const CSClause* c : m_clauses) {
+    check_time_limit();
     CSClause* u = clause_union(s, c->m_literals);
     if (u->is_consistent())
       offer_new(cs_new, u);

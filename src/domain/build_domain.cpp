@@ -35,6 +35,7 @@ bool Planner::build_domain() {
   }
 
   for (const Proposition& p : m_reader->m_propositions) {
+    check_time_limit();
     Literals hd = ground(p.get_effect());
     Literals bd = ground(p.get_precondition());
     m_bd.insert(bd.begin(), bd.end());

@@ -209,7 +209,7 @@ bool Planner::build_init() {
   // world at all.
   const bool refuted = !m_init_cstate.satisfiable();
   if (refuted) report_unsatisfiable();
-  if (refuted || !simplifyCNF(&m_init_cstate)) {
+  if (refuted || !simplifyCNF(&m_init_cstate, SIMPLIFY_BUDGET)) {
     const ResultScope result;
     std::cout << "Inconsistent Initial Information!\n" << std::flush;
     end_run(Status::Ok);

@@ -160,6 +160,7 @@ bool Planner::CNF(const Node* node, ClauseList& f) {
   bool ok = false;
 
   while (!stack.empty()) {
+    check_time_limit();
     Frame& fr = stack.back();
     const Node* n = fr.node;
 
@@ -240,6 +241,7 @@ void Planner::merge(ClauseList& lf, ClauseList& rf, ClauseList& f) {
   // A clause of one side that contains a clause of the other is itself a
   // clause of the disjunction, and every other union with it is weaker.
   for (std::size_t i = 0; i < lf.size(); ++i) {
+    check_time_limit();
     for (std::size_t j = 0; j < rf.size(); ++j) {
       if (r_gone[j] || !rf[j].is_subset_of(lf[i])) continue;
       f.push_back(lf[i]);
@@ -250,6 +252,7 @@ void Planner::merge(ClauseList& lf, ClauseList& rf, ClauseList& f) {
   }
   for (std::size_t j = 0; j < rf.size(); ++j) {
     if (r_gone[j]) continue;
+    check_time_limit();
     for (std::size_t i = 0; i < lf.size(); ++i) {
       if (l_gone[i] || !lf[i].is_proper_subset_of(rf[j])) continue;
       f.push_back(rf[j]);
@@ -259,6 +262,7 @@ void Planner::merge(ClauseList& lf, ClauseList& rf, ClauseList& f) {
   }
   for (std::size_t j = 0; j < rf.size(); ++j) {
     if (r_gone[j]) continue;
+    check_time_limit();
     for (std::size_t i = 0; i < lf.size(); ++i) {
       if (l_gone[i]) continue;
       Bitset u = lf[i] | rf[j];

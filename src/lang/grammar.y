@@ -1,17 +1,23 @@
 /* Grammar of the action language.  The sections come in a fixed order:
    fluent and action declarations, laws, initially statements, goal
    statements.  The values build names, name sets, the initial formula tree
-   and the goal in clause form; the last reduction hands them to `reader`. */
+   and the goal: each goal statement is read as a tree, measured, and only
+   then put in clause form; the last reduction hands them to `reader`. */
 
 %code requires {
+#include <cstdint>
 #include <string>
 
 #include "lang/reader.hpp"
 
-// A goal formula as it is read: its clause form and its tree.
+// A goal formula as it is read: its tree and the size of its clause form
+// by plain distribution (saturated at 2^64 - 1), which bounds the real one;
+// the clause form itself once the statement is complete.
 struct GoalFormula {
   StringList2 clauses;
   Node* tree;
+  std::uint64_t clause_count = 0;
+  std::uint64_t literal_count = 0;
 };
 }
 
@@ -26,10 +32,12 @@ struct GoalFormula {
 #include <cstdlib>
 #include <iostream>
 #include <utility>
+#include <vector>
 
 #include "lang/lang.hpp"
 #include "run/output.hpp"
 #include "run/status.hpp"
+#include "run/time_limit.hpp"
 
 namespace {
 
@@ -69,16 +77,34 @@ Proposition* law(PropositionType type, std::string* action,
   return p;
 }
 
-// A disjunction multiplies the clause counts of its sides; a goal whose
-// clause form would pass the bound is refused before the work starts.
-void refuse_beyond_bound(std::uint64_t a, std::uint64_t b) {
-  const std::uint64_t limit = reader.m_clause_limit;
-  if (a == 0 || b <= limit / a) return;
+// A goal statement whose clause form would pass a bound is refused before
+// any of it is built, with the size of the whole statement's form.
+void refuse_beyond_bound(const GoalFormula& g) {
+  const char* units = nullptr;
+  std::uint64_t size = 0;
+  std::uint64_t limit = 0;
+  const char* option = nullptr;
+  if (g.clause_count > reader.m_clause_limit) {
+    units = "clauses";
+    size = g.clause_count;
+    limit = reader.m_clause_limit;
+    option = "--max-clauses";
+  } else if (g.literal_count > reader.m_literal_limit) {
+    units = "literals";
+    size = g.literal_count;
+    limit = reader.m_literal_limit;
+    option = "--max-literals";
+  } else {
+    return;
+  }
   std::cout << std::flush;
+  // A saturated count only says that the true one does not fit 64 bits.
   std::cerr << "ERROR: The goal statement on line " << scan_line
-            << " has a clause form of up to " << saturating_mul(a, b)
-            << " clauses, more than the bound of " << limit
-            << " (option --max-clauses)." << std::endl;
+            << " has a clause form of "
+            << (size == UINT64_MAX ? "more than " : "up to ") << size << ' '
+            << units
+            << ", more than the bound of " << limit << " (option " << option
+            << ")." << std::endl;
   end_run(Status::UsageOrInput);
 }
 
@@ -95,34 +121,61 @@ bool compatible(const StringList& x, const StringList& y) {
 // chain a1 | a2 | ... then costs a few set insertions per literal instead
 // of a copy of the growing clause.
 StringList2* disjoined(StringList2* a, StringList2* b) {
-  refuse_beyond_bound(a->size(), b->size());
   if (a->size() == 1 && b->size() != 1) std::swap(a, b);
   auto* r = new StringList2;
   if (b->size() == 1) {
     const StringList& y = *b->begin();
     while (!a->empty()) {
+      check_time_limit();
       auto x = a->extract(a->begin());
       if (!compatible(x.value(), y)) continue;
       x.value().insert(y.begin(), y.end());
       r->insert(std::move(x));
     }
   } else {
-    for (const StringList& x : *a)
+    for (const StringList& x : *a) {
+      check_time_limit();
       for (const StringList& y : *b)
         if (compatible(x, y)) {
           StringList u = x;
           u.insert(y.begin(), y.end());
           r->insert(std::move(u));
         }
+    }
   }
   delete a;
   delete b;
   return r;
 }
 
-GoalFormula* goal_part(StringList2* clauses, Node* tree) {
-  auto* g = new GoalFormula{std::move(*clauses), tree};
-  delete clauses;
+// The clause form of a goal formula, built bottom-up with an explicit
+// stack: a chain of disjuncts nests as deep as it is long.
+StringList2* clause_form(const Node* root) {
+  std::vector<std::pair<const Node*, bool>> todo{{root, false}};
+  std::vector<StringList2*> values;
+  while (!todo.empty()) {
+    const auto [n, expanded] = todo.back();
+    todo.pop_back();
+    if (n->label != "&" && n->label != "|") {
+      values.push_back(new StringList2{StringList{n->label}});
+    } else if (!expanded) {
+      todo.push_back({n, true});
+      todo.push_back({n->right, false});
+      todo.push_back({n->left, false});
+    } else {
+      StringList2* b = values.back();
+      values.pop_back();
+      StringList2* a = values.back();
+      values.pop_back();
+      values.push_back(n->label == "&" ? united(a, b) : disjoined(a, b));
+    }
+  }
+  return values.back();
+}
+
+GoalFormula* goal_literal(std::string* name) {
+  auto* g = new GoalFormula{{}, node(*name), 1, 1};
+  delete name;
   return g;
 }
 
@@ -130,19 +183,31 @@ GoalFormula* goal_part(StringList2* clauses, Node* tree) {
 GoalFormula* goal_and(GoalFormula* a, GoalFormula* b) {
   a->clauses.merge(b->clauses);
   a->tree = a->tree == nullptr ? b->tree : node("&", a->tree, b->tree);
+  a->clause_count = saturating_add(a->clause_count, b->clause_count);
+  a->literal_count = saturating_add(a->literal_count, b->literal_count);
   delete b;
   return a;
 }
 
+// Distributing pairs every clause of one side with every clause of the
+// other.
 GoalFormula* goal_or(GoalFormula* a, GoalFormula* b) {
-  auto* c = new StringList2(std::move(a->clauses));
-  auto* d = new StringList2(std::move(b->clauses));
-  StringList2* r = disjoined(c, d);
-  a->clauses = std::move(*r);
-  delete r;
   a->tree = node("|", a->tree, b->tree);
+  a->literal_count =
+      saturating_add(saturating_mul(a->literal_count, b->clause_count),
+                     saturating_mul(b->literal_count, a->clause_count));
+  a->clause_count = saturating_mul(a->clause_count, b->clause_count);
   delete b;
   return a;
+}
+
+// A complete goal statement: measured, then put in clause form.
+GoalFormula* goal_statement(GoalFormula* g) {
+  refuse_beyond_bound(*g);
+  StringList2* clauses = clause_form(g->tree);
+  g->clauses = std::move(*clauses);
+  delete clauses;
+  return g;
 }
 
 }  // namespace
@@ -334,19 +399,16 @@ init_stmts:
   ;
 
 goal_formula:
-    literal {
-      $$ = goal_part(new StringList2{StringList{*$1}}, node(*$1));
-      delete $1;
-    }
+    literal { $$ = goal_literal($1); }
   | goal_formula COMMA goal_formula { $$ = goal_and($1, $3); }
   | goal_formula OR goal_formula { $$ = goal_or($1, $3); }
   | LEFT_PAREN goal_formula RIGHT_PAREN { $$ = $2; }
   ;
 
-goal_stmt: GOAL goal_formula SEMICOLON { $$ = $2; } ;
+goal_stmt: GOAL goal_formula SEMICOLON { $$ = goal_statement($2); } ;
 
 goal_stmts:
-    %empty { $$ = goal_part(new StringList2, nullptr); }
+    %empty { $$ = new GoalFormula{{}, nullptr}; }
   | goal_stmts goal_stmt { $$ = goal_and($1, $2); }
   ;
 

@@ -58,6 +58,9 @@ class Reader {
   // The most clauses the reader may build for the clause form of the goal
   // (--max-clauses).
   std::uint64_t m_clause_limit = DEFAULT_CLAUSE_LIMIT;
+  // The most literal occurrences it may build for one goal statement
+  // (--max-literals).
+  std::uint64_t m_literal_limit = DEFAULT_LITERAL_LIMIT;
 
   // Parses standard input into this reader; every error ends the process.
   int read();

@@ -14,6 +14,7 @@
 #include "pddl/grounder.hpp"
 #include "run/output.hpp"
 #include "run/status.hpp"
+#include "run/time_limit.hpp"
 
 namespace pddl {
 
@@ -211,6 +212,7 @@ void Grounder::enumerate(const ActionSchema& schema, std::size_t slot,
     return;
   }
   for (int o : m_objects_of[schema.param_types[slot]]) {
+    check_time_limit();
     if (++m_bindings > MAX_BINDINGS)
       fail("grounding needs more than " + std::to_string(MAX_BINDINGS) +
            " parameter bindings; the task is too large.");
@@ -309,6 +311,7 @@ void Grounder::fill(Reader& reader) {
   reader.m_init = *init;
 
   for (const GroundAction& a : m_actions) {
+    check_time_limit();
     reader.m_actions.insert(a.name);
     if (!a.pre.front().empty())
       for (const Conj& c : a.pre) {

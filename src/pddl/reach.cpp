@@ -6,6 +6,7 @@
 
 #include "pddl/grounder.hpp"
 #include "run/output.hpp"
+#include "run/time_limit.hpp"
 
 namespace pddl {
 
@@ -36,6 +37,7 @@ void Grounder::reach() {
   while (changed) {
     changed = false;
     for (std::size_t i = 0; i < m_actions.size(); ++i) {
+      check_time_limit();
       const GroundAction& a = m_actions[i];
       if (!applicable[i]) {
         for (const Conj& c : a.pre)
@@ -71,6 +73,7 @@ void Grounder::prune() {
   };
   std::vector<GroundAction> kept;
   for (GroundAction& a : m_actions) {
+    check_time_limit();
     Terms pre;
     for (Conj& c : a.pre)
       if (reachable(c)) {

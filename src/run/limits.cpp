@@ -1,8 +1,9 @@
 // The time limit of a run.  An interval timer raises a flag when the limit
-// passes; the search loops read the flag (check_time_limit) and end the run
-// cleanly with the statistics.  A phase that never reaches a check (a huge
-// parse or normalisation) is ended by the same alarm a few seconds later,
-// without the statistics, so that a limit always holds.
+// passes; every long loop reads the flag (check_time_limit) and ends the run
+// cleanly with the statistics.  Should some step still miss a check, the
+// same alarm ends the run a few seconds later, without the statistics, so
+// that a limit always holds.
+#include <minisat/core/Solver.h>
 #include <sys/time.h>
 #include <unistd.h>
 
@@ -15,10 +16,15 @@
 #include "run/planner.hpp"
 #include "run/quiet.hpp"
 #include "run/status.hpp"
+#include "run/time_limit.hpp"
 
 namespace {
 
 volatile std::sig_atomic_t time_up = 0;
+// The planner whose statistics end a run stopped outside its own code.
+const Planner* limited = nullptr;
+// The solver of the SAT call in progress that the alarm interrupts.
+Minisat::Solver* volatile interrupted = nullptr;
 
 // Seconds the run may go on after the limit before the alarm ends it.
 constexpr int GRACE_SECONDS = 5;
@@ -36,6 +42,7 @@ void set_alarm(double seconds) {
 void on_alarm(int) {
   if (!time_up) {
     time_up = 1;
+    if (Minisat::Solver* s = interrupted) s->interrupt();
     set_alarm(GRACE_SECONDS);
     return;
   }
@@ -51,9 +58,11 @@ void on_alarm(int) {
 
 void arm_limits(const Planner& planner) {
   reader.m_clause_limit = planner.m_clause_limit;
+  reader.m_literal_limit = planner.m_literal_limit;
   arm_memory_limit(planner);
   watch_standard_output();
   if (planner.m_time_limit <= 0) return;
+  limited = &planner;
   struct sigaction action {};
   action.sa_handler = on_alarm;
   sigemptyset(&action.sa_mask);
@@ -62,22 +71,40 @@ void arm_limits(const Planner& planner) {
   set_alarm(planner.m_time_limit);
 }
 
+void interrupt_at_time_limit(Minisat::Solver* solver) {
+  interrupted = solver;
+  if (solver != nullptr && time_up) solver->interrupt();
+}
+
+void check_time_limit() {
+  if (time_up && limited != nullptr) limited->stop_at_time_limit();
+}
+
 void Planner::check_time_limit() const {
   if (time_up) stop_at_time_limit();
 }
 
 void Planner::stop_timers() const {
-  for (int id : {TIMER_READING, TIMER_PREPROCESSING, TIMER_SEARCH})
+  for (int id : {TIMER_READING, TIMER_PREPROCESSING, TIMER_SEARCH,
+                 TIMER_SAT_EXECUTABILITY, TIMER_SAT_EFFECTS, TIMER_SAT_GOAL,
+                 TIMER_SIMPLIFICATION, TIMER_MERGING})
     if (m_timer->running(id)) m_timer->end(id);
 }
 
 void Planner::stop_at_time_limit() const {
+  // Building the domain leaves its line open ("Building domain..."), and so
+  // does every search's progress line.
+  const bool open_line = m_timer->running(TIMER_PREPROCESSING) ||
+                         (m_task == SEARCH && m_timer->running(TIMER_SEARCH));
   stop_timers();
+  if (open_line) std::cout << '\n';
   {
     const ResultScope result;
     std::cout << "Time limit reached." << std::endl;
   }
   std::cout << '\n' << std::flush;
   print_statistics();
-  end_run(Status::TimeLimit);
+  // The limit has passed: the tables are left to the process's end rather
+  // than destroyed one record at a time.
+  end_run_quickly(Status::TimeLimit);
 }

@@ -34,10 +34,85 @@ bool write_all(int fd, const std::string& text) {
   return true;
 }
 
-}  // namespace
+// How a path is written, and the path actually written.
+enum class Way { RENAME, DIRECT, CREATE_THROUGH_LINK, REFUSED };
+struct Target {
+  Way way;
+  std::string path;
+  int error = 0;  // errno when the way is REFUSED
+};
 
-bool write_file_atomically(const std::string& path, const std::string& text,
-                           std::string& error) {
+// The process's own descriptors lead to whatever is open there, a regular
+// file included: such a file is appended to, never replaced.
+bool names_descriptor(const std::string& path) {
+  return path.rfind("/proc/", 0) == 0 || path.rfind("/dev/fd/", 0) == 0 ||
+         path == "/dev/stdout" || path == "/dev/stderr";
+}
+
+std::string link_text(const std::string& path) {
+  std::string buffer(4096, '\0');
+  const ssize_t n = readlink(path.c_str(), buffer.data(), buffer.size());
+  return n < 0 ? std::string() : buffer.substr(0, static_cast<std::size_t>(n));
+}
+
+Target target_of(const std::string& path) {
+  struct stat info;
+  if (lstat(path.c_str(), &info) != 0)
+    return errno == ENOENT ? Target{Way::RENAME, path}
+                           : Target{Way::REFUSED, path, errno};
+  std::string resolved = path;
+  if (S_ISLNK(info.st_mode)) {
+    if (names_descriptor(path) || names_descriptor(link_text(path)))
+      return {Way::DIRECT, path};
+    char* real = realpath(path.c_str(), nullptr);
+    if (real == nullptr) {
+      // A link to nothing yet: writing through it creates its target.
+      return errno == ENOENT ? Target{Way::CREATE_THROUGH_LINK, path}
+                             : Target{Way::REFUSED, path, errno};
+    }
+    resolved = real;
+    std::free(real);
+    if (stat(resolved.c_str(), &info) != 0) return {Way::REFUSED, path, errno};
+  }
+  if (S_ISDIR(info.st_mode)) return {Way::REFUSED, path, EISDIR};
+  if (S_ISREG(info.st_mode) && !names_descriptor(path))
+    return {Way::RENAME, resolved};
+  return {Way::DIRECT, resolved};
+}
+
+std::string folder_of(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+bool write_directly(const Target& target, const std::string& text,
+                    std::string& error) {
+  int flags = O_WRONLY;
+  if (target.way == Way::CREATE_THROUGH_LINK) flags |= O_CREAT | O_TRUNC;
+  if (names_descriptor(target.path)) {
+    // Standard output may be that very file: what it holds goes first.
+    std::cout << std::flush;
+    std::fflush(stdout);
+    flags |= O_APPEND;
+  }
+  const int fd = open(target.path.c_str(), flags, 0666);
+  if (fd < 0) {
+    error = std::strerror(errno);
+    return false;
+  }
+  const bool written = write_all(fd, text);
+  const int saved = errno;
+  const bool closed = close(fd) == 0;
+  if (!written || !closed) {
+    error = std::strerror(written ? errno : saved);
+    return false;
+  }
+  return true;
+}
+
+bool rename_over(const std::string& path, const std::string& text,
+                 std::string& error) {
   std::string tmp = path + ".tmp.XXXXXX";
   const int fd = mkstemp(tmp.data());
   if (fd < 0) {
@@ -58,6 +133,42 @@ bool write_file_atomically(const std::string& path, const std::string& text,
     return false;
   }
   return true;
+}
+
+}  // namespace
+
+bool write_file_atomically(const std::string& path, const std::string& text,
+                           std::string& error) {
+  const Target target = target_of(path);
+  switch (target.way) {
+    case Way::REFUSED:
+      error = std::strerror(target.error);
+      return false;
+    case Way::RENAME:
+      return rename_over(target.path, text, error);
+    default:
+      return write_directly(target, text, error);
+  }
+}
+
+bool can_write_file(const std::string& path, std::string& error) {
+  const Target target = target_of(path);
+  int failure = target.error;
+  if (target.way == Way::RENAME) {
+    // The temporary file is made in the folder and renamed there.
+    if (access(folder_of(target.path).c_str(), W_OK | X_OK) != 0)
+      failure = errno;
+  } else if (target.way == Way::CREATE_THROUGH_LINK) {
+    const std::string link = link_text(path);
+    const std::string created =
+        link.empty() || link[0] == '/' ? link : folder_of(path) + "/" + link;
+    if (access(folder_of(created).c_str(), W_OK | X_OK) != 0) failure = errno;
+  } else if (target.way == Way::DIRECT) {
+    if (access(target.path.c_str(), W_OK) != 0) failure = errno;
+  }
+  if (failure == 0) return true;
+  error = std::strerror(failure);
+  return false;
 }
 
 std::string shown(const std::string& text) {
@@ -100,4 +211,7 @@ void check_standard_output() {
 
 }  // namespace
 
-void watch_standard_output() { std::atexit(check_standard_output); }
+void watch_standard_output() {
+  std::atexit(check_standard_output);
+  std::at_quick_exit(check_standard_output);
+}

@@ -61,6 +61,13 @@ constexpr std::size_t TABLE_BUCKETS = 32768;
 // The largest negated goal that is vivified.
 constexpr std::size_t NEGATION_SIMPLIFY_LIMIT = 20000;
 
+// The work one vivification of a belief state may do, in propagation steps
+// (watches visited and literals scanned).  The largest one of the
+// benchmarks needs 29 million; clause forms that share literals across many
+// long clauses can need a hundred times as much, and past this budget
+// (about a second) the state is kept as it was.
+constexpr std::uint64_t SIMPLIFY_BUDGET = 200000000;
+
 class Planner {
  public:
   Semantics m_semantics;

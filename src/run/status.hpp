@@ -1,7 +1,8 @@
-// The exit statuses of a run, and the two ways to end one with them: through
-// the normal exit, which flushes the streams and runs the exit handlers, or
-// at once, where those handlers cannot run safely (a signal handler, an
-// exit handler itself, a run out of memory).
+// The exit statuses of a run, and the ways to end one with them: through
+// the normal exit, which flushes the streams and runs the exit handlers;
+// quickly, past a time limit, flushing but destroying nothing; or at once,
+// where no handler can run safely (a signal handler, an exit handler
+// itself, a run out of memory).
 #pragma once
 
 #include <unistd.h>
@@ -21,6 +22,13 @@ enum class Status : int {
 
 [[noreturn]] inline void end_run(Status status) {
   std::exit(static_cast<int>(status));
+}
+
+// Flushes standard output through the handlers registered with
+// std::at_quick_exit, but destroys nothing: for a run whose tables are too
+// large to tear down within a limit that has passed.
+[[noreturn]] inline void end_run_quickly(Status status) {
+  std::quick_exit(static_cast<int>(status));
 }
 
 // Async-signal-safe: nothing buffered is flushed and no handler runs.

@@ -8,6 +8,7 @@
 #include <iostream>
 
 #include "run/planner.hpp"
+#include "run/time_limit.hpp"
 #include "simplify/vivify.hpp"
 
 namespace {
@@ -51,7 +52,10 @@ void assert_open(CState* cs, Literal e) {
     S1.erase(c);
   }
   for (ClauseRefs* set : {&S, &S1, &both})
-    for (CSClause* c : *set) cs->removeClause(c);
+    for (CSClause* c : *set) {
+      check_time_limit();
+      cs->removeClause(c);
+    }
   cs->m_L->m_L.set(e);
 
   // Unit resolvents are propagated only once every resolvent is in: a
@@ -61,6 +65,7 @@ void assert_open(CState* cs, Literal e) {
   Literals units;
   if (!S.empty() && !S1.empty()) {
     for (CSClause* c1 : S) {
+      check_time_limit();
       for (CSClause* c2 : S1) {
         // The clause records are not edited: an interned one never changes.
         CSClause* r = new CSClause;
@@ -91,7 +96,7 @@ void Planner::simplify_successor(CState* cs) {
   if (m_simplify == SIMPLIFY_UNITS)
     cs->UP();
   else
-    simplifyCNF(cs);
+    simplifyCNF(cs, SIMPLIFY_BUDGET);
 }
 
 CState* Planner::next_cstate(CState* csin, const Action* act) {

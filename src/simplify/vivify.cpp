@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "run/time_limit.hpp"
 #include "simplify/clause_set.hpp"
 #include "simplify/vivify_engine.hpp"
 
@@ -149,15 +150,16 @@ CnfMeasure engine_measure(solver* s) {
   return m;
 }
 
-VivifyOutcome vivify_cycles(solver* s, CnfMeasure* last) {
+VivifyOutcome vivify_cycles(solver* s, CnfMeasure* last, std::uint64_t budget) {
   if (vivification_is_idle(s)) {
     *last = engine_measure(s);
     return VIVIFY_DONE;
   }
-  return run_vivify_cycles(s, last);
+  return run_vivify_cycles(s, last, budget);
 }
 
-VivifyOutcome run_vivify_cycles(solver* s, CnfMeasure* last) {
+VivifyOutcome run_vivify_cycles(solver* s, CnfMeasure* last,
+                                std::uint64_t budget) {
   CnfMeasure previous;
   CnfMeasure current = engine_measure(s);
 
@@ -172,6 +174,9 @@ VivifyOutcome run_vivify_cycles(solver* s, CnfMeasure* last) {
       int i = 0;
       while (i < (st.globalModif == 1 ? static_cast<int>(s->stats.clauses)
                                       : st.lastModif)) {
+        check_time_limit();
+        if (static_cast<std::uint64_t>(s->stats.inspects) > budget)
+          return VIVIFY_OVER_BUDGET;
         VivifyOutcome out = vivify_slot(s, i, &st);
         if (out != VIVIFY_DONE) return out;
         if (st.change == 0) i++;
@@ -289,6 +294,7 @@ void CNF_extract(ClauseSet* cnf, solver* s, int Unitclauses_new,
 
   clause** slots = reinterpret_cast<clause**>(vecp_begin(&s->clauses));
   for (int i = 0; i < static_cast<int>(s->stats.clauses); i++) {
+    check_time_limit();
     clause* c = slots[i];
     if (c == nullptr) continue;
     Literals s1(clause_begin(c), clause_begin(c) + clause_size(c));
@@ -318,7 +324,7 @@ void report_unsatisfiable() {
 // clauses, after a cycle), proves the clauses unsatisfiable just as an
 // emptied clause does: every one gives the same verdict, so that the answer
 // does not depend on the order in which the clauses are visited.
-bool simplifyCNF(ClauseSet* cnf) {
+bool simplifyCNF(ClauseSet* cnf, std::uint64_t budget) {
   solver* s = solver_new();
   srand(1);
   if (!parse_CNFtoSimp(cnf, s)) {
@@ -327,7 +333,12 @@ bool simplifyCNF(ClauseSet* cnf) {
     return false;
   }
   CnfMeasure m;
-  if (vivify_cycles(s, &m) != VIVIFY_DONE) {
+  const VivifyOutcome out = vivify_cycles(s, &m, budget);
+  if (out == VIVIFY_OVER_BUDGET) {
+    solver_delete(s);
+    return true;
+  }
+  if (out != VIVIFY_DONE) {
     solver_delete(s);
     report_unsatisfiable();
     return false;

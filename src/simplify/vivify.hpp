@@ -3,6 +3,8 @@
 // only when it differs.  Equivalence preserving.
 #pragma once
 
+#include <cstdint>
+
 #include "define.hpp"
 
 class CState;
@@ -17,9 +19,12 @@ typedef struct clause_t clause;
 // False when the vivification proved the clauses unsatisfiable (a conflict
 // at the root or an emptied clause; the message of report_unsatisfiable is
 // written and the input is unchanged).  Otherwise true, the input rewritten
-// or unchanged; true does not prove satisfiability.
-bool simplifyCNF(CState* cs);
-bool simplifyCNF(ClauseSet* cnf);
+// or unchanged; true does not prove satisfiability.  A budget (counted in
+// the engine's watch inspections) bounds the work: past it the call stops
+// and leaves the input as it was, which is sound, as vivification only ever
+// removes what the clauses entail.
+bool simplifyCNF(CState* cs, std::uint64_t budget = UINT64_MAX);
+bool simplifyCNF(ClauseSet* cnf, std::uint64_t budget = UINT64_MAX);
 // Writes the message that a CNF was proved to have no model (standard
 // error).
 void report_unsatisfiable();

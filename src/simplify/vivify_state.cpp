@@ -6,6 +6,7 @@
 
 #include "belief/cstate.hpp"
 #include "run/planner.hpp"
+#include "run/time_limit.hpp"
 #include "run/timer.hpp"
 #include "simplify/vivify.hpp"
 #include "simplify/vivify_engine.hpp"
@@ -53,6 +54,7 @@ bool CNF_extract(CState* cs, solver* s, int Unitclauses_new, int clauses_new,
 
   clause** slots = reinterpret_cast<clause**>(vecp_begin(&s->clauses));
   for (int i = 0; i < static_cast<int>(s->stats.clauses); i++) {
+    check_time_limit();
     clause* c = slots[i];
     if (c == nullptr) continue;
     CSClause* record = new CSClause();
@@ -64,7 +66,7 @@ bool CNF_extract(CState* cs, solver* s, int Unitclauses_new, int clauses_new,
   return true;
 }
 
-bool simplifyCNF(CState* cs) {
+bool simplifyCNF(CState* cs, std::uint64_t budget) {
   Timer* timer = cs->m_planner->m_timer;
   timer->start(TIMER_SIMPLIFICATION);
   solver* s = solver_new();
@@ -79,8 +81,14 @@ bool simplifyCNF(CState* cs) {
   // clause-set form).
   const bool loaded = parse_CNFtoSimp(cs, s);
   CnfMeasure m;
-  const bool done = loaded && vivify_cycles(s, &m) == VIVIFY_DONE;
+  const VivifyOutcome out =
+      loaded ? vivify_cycles(s, &m, budget) : VIVIFY_CONFLICT;
+  const bool done = out == VIVIFY_DONE;
   timer->end(TIMER_SIMPLIFICATION);
+  if (out == VIVIFY_OVER_BUDGET) {
+    solver_delete(s);
+    return true;
+  }
   if (!done) {
     solver_delete(s);
     report_unsatisfiable();

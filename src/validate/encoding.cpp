@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cassert>
 
+#include "run/time_limit.hpp"
+
 using Minisat::lbool;
 using Minisat::Lit;
 using Minisat::mkLit;
@@ -350,7 +352,9 @@ bool PlanEncoding::satisfiable(Minisat::Solver& solver,
                                const std::function<void()>& tick) {
   for (;;) {
     solver.setConfBudget(CONFLICTS_PER_ROUND);
+    interrupt_at_time_limit(&solver);
     const lbool r = solver.solveLimited(assumptions);
+    interrupt_at_time_limit(nullptr);
     if (r == l_True) return true;
     if (r == l_False) return false;
     tick();

@@ -148,15 +148,61 @@ std::vector<Case> reported_cases() {
        "",
        "",
        "Number of goals: 256"},
+      // A goal statement is measured whole before its clause form is
+      // built: the message gives its full size, past 32 bits too.
       {"goal of 24 terms",
        pairs_domain(24, "initially a0;\n", "goal " + terms(24) + ";\n"),
        {},
        1,
        "ERROR: The goal statement on line 5 has a clause form of up to "
-       "1048576 clauses, more than the bound of 1000000 (option "
+       "16777216 clauses, more than the bound of 1000000 (option "
        "--max-clauses).\n",
        "",
        ""},
+      {"goal of 30 terms",
+       pairs_domain(30, "initially a0;\n", "goal " + terms(30) + ";\n"),
+       {},
+       1,
+       "ERROR: The goal statement on line 5 has a clause form of up to "
+       "1073741824 clauses, more than the bound of 1000000 (option "
+       "--max-clauses).\n",
+       "",
+       ""},
+      {"goal of 70 terms",
+       pairs_domain(70, "initially a0;\n", "goal " + terms(70) + ";\n"),
+       {"--max-clauses", "9007199254740992"},
+       1,
+       "ERROR: The goal statement on line 5 has a clause form of more than "
+       "18446744073709551615 clauses, more than the bound of "
+       "9007199254740992 (option --max-clauses).\n",
+       "",
+       ""},
+      {"goal of 18 terms",
+       pairs_domain(18, "initially a0;\n", "goal " + terms(18) + ";\n"),
+       {},
+       1,
+       "ERROR: The goal statement on line 5 has a clause form of up to "
+       "4718592 literals, more than the bound of 2000000 (option "
+       "--max-literals).\n",
+       "",
+       ""},
+      {"goal over a lowered literal bound",
+       pairs_domain(12, "initially a0;\n",
+                    "goal a0;\ngoal " + terms(12) + ";\n"),
+       {"--max-literals=49151"},
+       1,
+       "ERROR: The goal statement on line 6 has a clause form of up to "
+       "49152 literals, more than the bound of 49151 (option "
+       "--max-literals).\n",
+       "",
+       ""},
+      {"goal at the literal bound",
+       pairs_domain(12, "initially a0;\n", "goal " + terms(12) + ";\n"),
+       {"--max-literals=49152"},
+       0,
+       "",
+       "",
+       "Number of goals: 4096"},
       {"negated goal over the bound",
        pairs_domain(12, "initially a0;\n", goal_lines(12)),
        {"--max-clauses", "4000"},

@@ -66,6 +66,40 @@ TEST(VivifySet, EmptiedClauseProvesUnsatisfiability) {
   EXPECT_EQ(cnf, in);
 }
 
+// Past its budget a call leaves the clauses as they came, even a set that
+// vivification would shorten or refute; within it the call is the same as
+// one without a budget.
+TEST(VivifySet, BudgetSpentLeavesTheInputUnchanged) {
+  struct Case {
+    const char* what;
+    ClauseSet in;
+  };
+  const Case cases[] = {
+      {"shortened without a budget", {{2, 4}, {2, 5}}},
+      {"refuted without a budget", {{2, 4}, {2, 5}, {3, 6}, {3, 7}}},
+  };
+  for (const Case& c : cases) {
+    ClauseSet unbounded = c.in;
+    testing::internal::CaptureStderr();
+    const bool result = simplifyCNF(&unbounded);
+    const std::string message = testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(!result || unbounded != c.in)
+        << c.what << ": vivification shortens or refutes it";
+
+    ClauseSet spent = c.in;
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(simplifyCNF(&spent, 0)) << c.what;
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << c.what;
+    EXPECT_EQ(spent, c.in) << c.what;
+
+    ClauseSet ample = c.in;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(simplifyCNF(&ample, 1000000), result) << c.what;
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), message) << c.what;
+    EXPECT_EQ(ample, unbounded) << c.what;
+  }
+}
+
 TEST(VivifySet, EveryCallDrawsTheSameSequence) {
   const ClauseSet in = {{0, 2, 4}, {1, 2, 6}, {3, 5, 7}, {0, 5, 6}, {1, 4, 7},
                         {2, 5, 6}, {0, 3, 6}, {3, 4, 8}, {1, 5, 9}};

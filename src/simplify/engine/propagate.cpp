@@ -70,6 +70,8 @@ clause* solver_propagate(solver* s) {
       lit* stop = lits + clause_size(c);
       lit* k = lits + 2;
       while (k < stop && assigns[lit_var(*k)] == -lit_sign(*k)) k++;
+      // The walk's work is mostly this scan when clauses are long.
+      inspected += static_cast<std::uint64_t>(k - lits);
       if (k < stop) {
         lits[1] = *k;
         *k = false_lit;
@@ -91,7 +93,7 @@ clause* solver_propagate(solver* s) {
       }
     }
 
-    inspected += j - begin;
+    inspected += static_cast<std::uint64_t>(end - begin);
     vecp_resize(ws, static_cast<int>(j - begin));
   }
 

@@ -59,6 +59,8 @@ static inline lit clause_read_lit(clause* c) {
 }
 
 struct stats_t {
+  // inspects: watch entries visited plus clause literals scanned for a new
+  // watch, the propagation's work.
   std::uint64_t starts, decisions, propagations, inspects, conflicts;
   std::uint64_t clauses, clauses_literals, learnts, learnts_literals;
   std::uint64_t max_literals, tot_literals;
