@@ -129,6 +129,9 @@ class Planner {
   // sets, so loops may call it on every step.
   void check_time_limit() const;
   [[noreturn]] void stop_at_time_limit() const;
+  // Whether the time limit has passed, for work that ends by itself then
+  // and finishes the run normally.
+  bool time_limit_passed() const;
   // Ends the phase timers that are running, so that a run stopped early
   // still reports its times.
   void stop_timers() const;

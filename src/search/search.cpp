@@ -8,6 +8,7 @@
 
 #include "run/output.hpp"
 #include "run/planner.hpp"
+#include "search/shorten.hpp"
 
 namespace {
 
@@ -48,7 +49,10 @@ void Planner::report_plan(const CState* cs) const {
   report_plan(std::vector<const Action*>(plan.rbegin(), plan.rend()));
 }
 
-void Planner::report_plan(const std::vector<const Action*>& plan) const {
+// The default search prints its plan as found; the other modes shorten it.
+void Planner::report_plan(const std::vector<const Action*>& found) const {
+  const std::vector<const Action*> plan =
+      m_search_mode == SEARCH_DEFAULT ? found : shortened_plan(*this, found);
   std::cout << "\nFound a plan of length " << plan.size() << ":\n";
   for (const Action* a : plan) std::cout << '"' << a->get_name() << '"' << ' ';
   if (!m_plan_file.empty()) write_plan_file(m_plan_file, plan);

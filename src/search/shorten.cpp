@@ -1,0 +1,218 @@
+// Candidates are judged first on a few known initial worlds, the
+// counterexamples the exact check has given so far, and only those that
+// work from all of them go to the check.  A candidate the check refutes
+// adds its counterexample, from which it fails, so no candidate is asked
+// twice and the loop ends.  The state of the known worlds before a step is
+// the set they form, as in the sampled search: a segment between two equal
+// states changes nothing for them.
+#include "search/shorten.hpp"
+
+#include <algorithm>
+#include <cstdio>
+#include <iostream>
+#include <map>
+#include <optional>
+
+#include "run/planner.hpp"
+#include "validate/subplan_check.hpp"
+#include "validate/world.hpp"
+
+namespace {
+
+using Worlds = std::vector<World>;
+
+// Thrown to end the shortening with the shortest plan so far: when the time
+// limit passes, also from within a question of the check.
+struct Stop {};
+
+void canonical(Worlds& s) {
+  std::sort(s.begin(), s.end());
+  s.erase(std::unique(s.begin(), s.end()), s.end());
+}
+
+class Shortener {
+ public:
+  Shortener(const Planner& planner, const Goal& goal,
+            const std::vector<const Action*>& plan)
+      : m_planner(planner),
+        m_goal(goal),
+        m_plan(plan),
+        m_check(planner, goal, plan),
+        m_kept(plan.size(), true) {}
+
+  // Removes segments, then single steps, until neither goes.
+  void run() {
+    for (bool changed = true; changed;) {
+      changed = remove_segments();
+      changed = remove_steps() || changed;
+    }
+  }
+
+  std::vector<const Action*> plan() const {
+    std::vector<const Action*> out;
+    for (std::size_t k : steps()) out.push_back(m_plan[k]);
+    return out;
+  }
+
+ private:
+  void check_time() const {
+    if (m_planner.time_limit_passed()) throw Stop{};
+  }
+
+  // The positions in the first plan of the steps kept.
+  std::vector<std::size_t> steps() const {
+    std::vector<std::size_t> out;
+    for (std::size_t k = 0; k < m_kept.size(); ++k)
+      if (m_kept[k]) out.push_back(k);
+    return out;
+  }
+
+  // The known worlds after a in s; false when a is not applicable in one.
+  bool step(const Action& a, const Worlds& s, Worlds& next) const {
+    for (const World& w : s)
+      if (not_applicable(a, w).fault != Fault::NONE) return false;
+    next.resize(s.size());
+    for (std::size_t i = 0; i < s.size(); ++i) next[i] = next_world(a, s[i]);
+    canonical(next);
+    return true;
+  }
+
+  bool at_goal(const Worlds& s) const {
+    return std::all_of(s.begin(), s.end(), [this](const World& w) {
+      return goal_fails(m_goal, w).fault == Fault::NONE;
+    });
+  }
+
+  // The states of the known worlds before each kept step and after the
+  // last.  The kept plan works from every initial world, so from these.
+  std::vector<Worlds> trace(const std::vector<std::size_t>& kept) const {
+    std::vector<Worlds> states(1, m_known);
+    canonical(states[0]);
+    states.reserve(kept.size() + 1);
+    for (std::size_t k : kept) {
+      Worlds next;
+      step(*m_plan[k], states.back(), next);
+      states.push_back(std::move(next));
+    }
+    return states;
+  }
+
+  // Asks the exact check about the plan of candidate; keeps it when it
+  // works.  A refuting world becomes known; a world from which the
+  // candidate does not fail after all would be a fault of the check, and
+  // ends the shortening with the plan as it is.
+  bool accept(const std::vector<bool>& candidate) {
+    const std::optional<World> failing =
+        m_check.counterexample(candidate, [this] { check_time(); });
+    if (!failing) {
+      m_kept = candidate;
+      return true;
+    }
+    std::vector<const Action*> steps;
+    for (std::size_t k = 0; k < candidate.size(); ++k)
+      if (candidate[k]) steps.push_back(m_plan[k]);
+    if (replay(steps, m_goal, *failing).failure.fault == Fault::NONE)
+      throw Stop{};
+    m_known.push_back(*failing);
+    return false;
+  }
+
+  // Tries the segments between equal states, longest first; after every
+  // answer of the check the states are traced again, as the plan or the
+  // known worlds have changed.
+  bool remove_segments() {
+    bool changed = false;
+    for (bool asked = true; asked;) {
+      asked = false;
+      check_time();
+      const std::vector<std::size_t> kept = steps();
+      const std::vector<Worlds> states = trace(kept);
+      std::map<Worlds, std::size_t> first;
+      std::vector<std::pair<std::size_t, std::size_t>> segments;
+      for (std::size_t j = 0; j < states.size(); ++j) {
+        const auto [it, added] = first.emplace(states[j], j);
+        if (!added) segments.emplace_back(it->second, j);
+      }
+      std::stable_sort(segments.begin(), segments.end(),
+                       [](const auto& a, const auto& b) {
+                         return a.second - a.first > b.second - b.first;
+                       });
+      if (segments.empty()) break;
+      const auto [i, j] = segments.front();
+      std::vector<bool> candidate = m_kept;
+      for (std::size_t q = i; q < j; ++q) candidate[kept[q]] = false;
+      asked = true;
+      changed = accept(candidate) || changed;
+    }
+    return changed;
+  }
+
+  // Tries leaving out each step in turn, with the later steps that can no
+  // longer be taken from the known worlds.
+  bool remove_steps() {
+    bool changed = false;
+    std::vector<std::size_t> kept = steps();
+    std::vector<Worlds> states = trace(kept);
+    for (std::size_t p = 0; p < kept.size();) {
+      check_time();
+      std::vector<bool> candidate = m_kept;
+      candidate[kept[p]] = false;
+      Worlds s = states[p], next;
+      bool converged = false;
+      for (std::size_t q = p + 1; q < kept.size() && !converged; ++q) {
+        converged = s == states[q];
+        if (converged) break;
+        if (step(*m_plan[kept[q]], s, next))
+          s.swap(next);
+        else
+          candidate[kept[q]] = false;
+      }
+      if (!converged && !at_goal(s)) {
+        ++p;
+        continue;
+      }
+      if (accept(candidate)) {
+        changed = true;
+      } else {
+        ++p;
+      }
+      kept = steps();
+      states = trace(kept);
+    }
+    return changed;
+  }
+
+  const Planner& m_planner;
+  const Goal& m_goal;
+  const std::vector<const Action*>& m_plan;  // the plan as found
+  SubplanCheck m_check;
+  // Per step of m_plan: whether the shortest plan that works keeps it.
+  std::vector<bool> m_kept;
+  // Initial worlds from which some candidate failed, in the order found.
+  Worlds m_known;
+};
+
+}  // namespace
+
+std::vector<const Action*> shortened_plan(
+    const Planner& planner, const std::vector<const Action*>& plan) {
+  if (plan.empty()) return plan;
+  planner.m_timer->start(TIMER_SHORTENING);
+  Goal goal;
+  for (const StringList& d : planner.m_reader->m_gd)
+    goal.push_back(planner.ground(&d));
+  std::vector<const Action*> out = plan;
+  {
+    Shortener shortener(planner, goal, plan);
+    try {
+      shortener.run();
+    } catch (const Stop&) {
+    }
+    out = shortener.plan();
+  }
+  planner.m_timer->end(TIMER_SHORTENING);
+  if (out.size() < plan.size())
+    std::cout << "\nPlan shortened from " << plan.size() << " to " << out.size()
+              << " steps.\n";
+  return out;
+}
