@@ -25,9 +25,10 @@ std::optional<World> SubplanCheck::counterexample(
     const std::vector<bool>& kept, const std::function<void()>& tick) {
   const std::size_t steps = m_switches.size();
   std::size_t same = 0;  // kept agrees with m_works on the steps before it
-  if (m_works.size() == steps)
-    while (same < steps && kept[same] == m_works[same]) ++same;
-  if (same == steps) return std::nullopt;
+  if (m_works) {
+    while (same < steps && kept[same] == (*m_works)[same]) ++same;
+    if (same == steps) return std::nullopt;
+  }
 
   std::vector<Minisat::Lit> assumed;
   for (std::size_t k = 0; k < same; ++k)

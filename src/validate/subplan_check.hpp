@@ -34,7 +34,7 @@ class SubplanCheck {
   // Per step: the index of its first way of failing; one entry more, the
   // goal's first, ends the last step's ways.
   std::vector<std::size_t> m_first_failure;
-  // The latest kept that was found to work: a candidate that keeps the
-  // same steps before some step cannot fail before it.
-  std::vector<bool> m_works;
+  // The latest kept that was found to work, once there is one: a candidate
+  // that keeps the same steps before some step cannot fail before it.
+  std::optional<std::vector<bool>> m_works;
 };
