@@ -417,6 +417,56 @@ TEST(Plans, ReplayAgreesWithWorldEnumeration) {
   }
 }
 
+// The heuristic and sampled modes shorten their plans until no single step
+// can go: the printed plan works, leaving out any one of its steps does
+// not, and the line on the shortening gives the lengths before and after.
+TEST(Plans, ShortenedPlansHaveNoStepToSpare) {
+  const std::vector<std::vector<std::string>> modes = {
+      {"--search", "ehc"},
+      {"--search", "gbfs"},
+      {"--search", "alt"},
+      {"--search", "sample"},
+  };
+  int failures = 0, shortened = 0;
+  for (unsigned seed = 1; seed <= 150 && failures < 5; ++seed) {
+    auto [d, text] = RandomDomain(seed).make();
+    const std::string path = e2e::write_temp("random.al", text);
+    for (const std::vector<std::string>& mode : modes) {
+      std::vector<std::string> args{path};
+      args.insert(args.end(), mode.begin(), mode.end());
+      const e2e::Run r = e2e::run_planner(args);
+      const auto plan = check::plan_in(r.out);
+      if (!plan) continue;
+      std::string why;
+      if (auto fails = check::failure(d, *plan))
+        why = "the plan fails: " + *fails;
+      for (std::size_t k = 0; k < plan->size() && why.empty(); ++k) {
+        std::vector<std::string> dropped = *plan;
+        dropped.erase(dropped.begin() + k);
+        if (!check::failure(d, dropped))
+          why = "step " + std::to_string(k + 1) + " can go";
+      }
+      const std::size_t at = r.out.find("\nPlan shortened from ");
+      if (at != std::string::npos) {
+        ++shortened;
+        unsigned before = 0, after = 0;
+        std::sscanf(r.out.c_str() + at, "\nPlan shortened from %u to %u",
+                    &before, &after);
+        if (after != plan->size() || before <= after)
+          why = "the shortening line does not match the plan";
+      }
+      if (why.empty()) continue;
+      ++failures;
+      ADD_FAILURE() << "seed " << seed << " " << mode.back() << ": " << why
+                    << "\n"
+                    << text << "\n"
+                    << r.out;
+    }
+    std::remove(path.c_str());
+  }
+  EXPECT_GT(shortened, 0);
+}
+
 }  // namespace
 
 namespace {
