@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <iostream>
 #include <map>
+#include <memory>
 #include <optional>
 
 #include "run/planner.hpp"
@@ -20,6 +21,11 @@
 namespace {
 
 using Worlds = std::vector<World>;
+
+// The breadth-first search for a shorter segment ends after this many
+// worlds stepped, or past this depth.
+constexpr std::size_t SEARCH_EFFORT = 20000;
+constexpr std::size_t MAX_DEPTH = 4;
 
 // Thrown to end the shortening with the shortest plan so far: when the time
 // limit passes, also from within a question of the check.
@@ -34,17 +40,18 @@ class Shortener {
  public:
   Shortener(const Planner& planner, const Goal& goal,
             const std::vector<const Action*>& plan)
-      : m_planner(planner),
-        m_goal(goal),
-        m_plan(plan),
-        m_check(planner, goal, plan),
-        m_kept(plan.size(), true) {}
+      : m_planner(planner), m_goal(goal) {
+    restart(plan, std::make_unique<SubplanCheck>(planner, goal, plan));
+  }
 
-  // Removes segments, then single steps, until neither goes.
+  // Removes segments, then single steps, until neither goes; then tries to
+  // replace a segment by a shorter one, and after a replacement removes
+  // again.
   void run() {
     for (bool changed = true; changed;) {
       changed = remove_segments();
       changed = remove_steps() || changed;
+      if (!changed) changed = replace_segment();
     }
   }
 
@@ -103,7 +110,7 @@ class Shortener {
   // ends the shortening with the plan as it is.
   bool accept(const std::vector<bool>& candidate) {
     const std::optional<World> failing =
-        m_check.counterexample(candidate, [this] { check_time(); });
+        m_check->counterexample(candidate, [this] { check_time(); });
     if (!failing) {
       m_kept = candidate;
       return true;
@@ -182,10 +189,106 @@ class Shortener {
     return changed;
   }
 
+  // The plan to leave steps out of is now plan, which works; check is
+  // its checker.
+  void restart(const std::vector<const Action*>& plan,
+               std::unique_ptr<SubplanCheck> check) {
+    m_plan = plan;
+    m_kept.assign(plan.size(), true);
+    m_check = std::move(check);
+  }
+
+  // Looks for a segment of the plan that a shorter sequence of steps can
+  // stand for on the known worlds: from the state before each step, a
+  // breadth-first search of bounded effort finds the states a few steps
+  // away, and a state the plan reaches later, or one where the goal holds,
+  // is reached sooner that way.  The plan with the segment replaced is
+  // checked with an encoding of its own, and on success becomes the plan
+  // that steps are left out of.
+  bool replace_segment() {
+    const std::vector<std::size_t> kept = steps();
+    std::vector<Worlds> states = trace(kept);
+    for (std::size_t i = 0; i < kept.size(); ++i) {
+      check_time();
+      std::map<Worlds, std::size_t> last;  // the latest position of a state
+      for (std::size_t j = i + 1; j < states.size(); ++j) last[states[j]] = j;
+      const std::optional<Replacement> r =
+          shortcut(states[i], i, last, kept.size());
+      if (!r) continue;
+      std::vector<const Action*> plan;
+      for (std::size_t q = 0; q < i; ++q) plan.push_back(m_plan[kept[q]]);
+      plan.insert(plan.end(), r->steps.begin(), r->steps.end());
+      for (std::size_t q = r->end; q < kept.size(); ++q)
+        plan.push_back(m_plan[kept[q]]);
+      auto check = std::make_unique<SubplanCheck>(m_planner, m_goal, plan);
+      const std::optional<World> failing = check->counterexample(
+          std::vector<bool>(plan.size(), true), [this] { check_time(); });
+      if (!failing) {
+        restart(plan, std::move(check));
+        return true;
+      }
+      if (replay(plan, m_goal, *failing).failure.fault == Fault::NONE)
+        throw Stop{};
+      m_known.push_back(*failing);
+      states = trace(kept);
+    }
+    return false;
+  }
+
+  struct Replacement {
+    std::vector<const Action*> steps;
+    std::size_t end;  // the position in the plan after the segment replaced
+  };
+
+  // The best replacement of a segment from position i, whose state is
+  // from, found by breadth-first search: a state at depth d that the plan
+  // reaches at position j > i + d (last gives the latest), or a goal state
+  // at depth d < end - i.
+  std::optional<Replacement> shortcut(const Worlds& from, std::size_t i,
+                                      const std::map<Worlds, std::size_t>& last,
+                                      std::size_t plan_end) const {
+    struct Node {
+      Worlds worlds;
+      int parent;
+      const Action* action;
+      std::size_t depth;
+    };
+    std::vector<Node> nodes{{from, -1, nullptr, 0}};
+    std::map<Worlds, int> seen{{from, 0}};
+    std::optional<std::pair<std::size_t, int>> best;  // (saving, node)
+    std::size_t best_end = 0;
+    std::size_t effort = 0;
+    Worlds next;
+    for (std::size_t n = 0; n < nodes.size() && effort < SEARCH_EFFORT; ++n) {
+      if (nodes[n].depth >= MAX_DEPTH) break;
+      for (const Action& a : m_planner.m_actions) {
+        effort += from.size() + 1;
+        if (!step(a, nodes[n].worlds, next)) continue;
+        if (!seen.emplace(next, static_cast<int>(nodes.size())).second)
+          continue;
+        const std::size_t depth = nodes[n].depth + 1;
+        nodes.push_back({next, static_cast<int>(n), &a, depth});
+        std::size_t j = 0;
+        if (auto it = last.find(next); it != last.end()) j = it->second;
+        if (at_goal(next)) j = plan_end;
+        if (j > i + depth && (!best || j - i - depth > best->first)) {
+          best = {j - i - depth, static_cast<int>(nodes.size()) - 1};
+          best_end = j;
+        }
+      }
+    }
+    if (!best) return std::nullopt;
+    Replacement r;
+    r.end = best_end;
+    for (int n = best->second; nodes[n].parent >= 0; n = nodes[n].parent)
+      r.steps.insert(r.steps.begin(), nodes[n].action);
+    return r;
+  }
+
   const Planner& m_planner;
   const Goal& m_goal;
-  const std::vector<const Action*>& m_plan;  // the plan as found
-  SubplanCheck m_check;
+  std::vector<const Action*> m_plan;      // a plan that works
+  std::unique_ptr<SubplanCheck> m_check;  // of m_plan
   // Per step of m_plan: whether the shortest plan that works keeps it.
   std::vector<bool> m_kept;
   // Initial worlds from which some candidate failed, in the order found.
