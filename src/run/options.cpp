@@ -110,13 +110,18 @@ bool takes_value(const std::string& name) {
 
 // Reads the long option at argv[i]; returns false when it is none.  Its
 // value is the text after "=" or else the next argument, taken whole.
-bool scan_long_option(Planner& planner, int argc, char** argv, int& i) {
+bool scan_long_option(Planner& planner, int argc, char** argv, int& i,
+                      bool& optimal) {
   const std::string arg = argv[i];
   if (arg.rfind("--", 0) != 0) return false;
   const std::size_t eq = arg.find('=');
   const std::string name = arg.substr(0, eq);
   if (name == "--names" && eq == std::string::npos) {
     planner.m_names = true;
+    return true;
+  }
+  if (name == "--optimal" && eq == std::string::npos) {
+    optimal = true;
     return true;
   }
   if (!takes_value(name)) return false;
@@ -139,6 +144,7 @@ void scan_options(Planner& planner, int argc, char** argv) {
     first = 3;
   }
   bool replay = false;
+  bool optimal = false;  // --optimal, a search of its own
   for (int i = first; i < argc; ++i) {
     const char* arg = argv[i];
     if (std::strcmp(arg, "-pc") == 0) {
@@ -157,7 +163,7 @@ void scan_options(Planner& planner, int argc, char** argv) {
       planner.m_detect_essential = false;
     } else if (std::strcmp(arg, "-o") == 0) {
       planner.m_output_decisive = true;
-    } else if (!scan_long_option(planner, argc, argv, i)) {
+    } else if (!scan_long_option(planner, argc, argv, i, optimal)) {
       print_usage(argv[0]);
     }
   }
@@ -170,12 +176,23 @@ void scan_options(Planner& planner, int argc, char** argv) {
               << std::endl;
     std::exit(1);
   }
-  // The sampled search ranks explicit worlds with its own relaxed plan.
-  if (planner.m_search_mode == SEARCH_SAMPLE &&
+  if (optimal) {
+    if (planner.m_search_mode != SEARCH_DEFAULT) {
+      std::cerr << "ERROR: Option --optimal does not combine with --search."
+                << std::endl;
+      std::exit(1);
+    }
+    planner.m_search_mode = SEARCH_OPTIMAL;
+  }
+  // The sampled and optimal searches rank explicit worlds with their own
+  // estimates.
+  if ((planner.m_search_mode == SEARCH_SAMPLE ||
+       planner.m_search_mode == SEARCH_OPTIMAL) &&
       (planner.m_heuristic != HEURISTIC_AUTO ||
        planner.m_simplify != SIMPLIFY_AUTO)) {
     std::cerr << "ERROR: Options --heuristic and --simplify do not apply to "
-                 "--search sample."
+              << (planner.m_search_mode == SEARCH_SAMPLE ? "--search sample."
+                                                         : "--optimal.")
               << std::endl;
     std::exit(1);
   }

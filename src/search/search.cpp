@@ -49,10 +49,13 @@ void Planner::report_plan(const CState* cs) const {
   report_plan(std::vector<const Action*>(plan.rbegin(), plan.rend()));
 }
 
-// The default search prints its plan as found; the other modes shorten it.
+// The default search prints its plan as found, and an optimal plan has
+// nothing to spare; the other modes shorten theirs.
 void Planner::report_plan(const std::vector<const Action*>& found) const {
   const std::vector<const Action*> plan =
-      m_search_mode == SEARCH_DEFAULT ? found : shortened_plan(*this, found);
+      m_search_mode == SEARCH_DEFAULT || m_search_mode == SEARCH_OPTIMAL
+          ? found
+          : shortened_plan(*this, found);
   std::cout << "\nFound a plan of length " << plan.size() << ":\n";
   for (const Action* a : plan) std::cout << '"' << a->get_name() << '"' << ' ';
   if (!m_plan_file.empty()) write_plan_file(m_plan_file, plan);
