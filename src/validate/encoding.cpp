@@ -402,7 +402,11 @@ bool PlanEncoding::can_fail(std::size_t k, const std::vector<Lit>& assumptions,
   Minisat::vec<Lit> assumed;
   for (Lit p : assumptions) assumed.push(p);
   assumed.push(m_failures[k]);
-  return satisfiable(m_solver, assumed, tick);
+  if (satisfiable(m_solver, assumed, tick)) return true;
+  // The final conflict names the assumptions that rule way k out; kept as a
+  // clause, it settles the same question by propagation next time.
+  m_solver.addClause(m_solver.conflict);
+  return false;
 }
 
 World PlanEncoding::initial_world() const {
