@@ -41,7 +41,8 @@ class Shortener {
   Shortener(const Planner& planner, const Goal& goal,
             const std::vector<const Action*>& plan)
       : m_planner(planner), m_goal(goal) {
-    restart(plan, std::make_unique<SubplanCheck>(planner, goal, plan));
+    restart(plan, std::make_unique<SubplanCheck>(planner, goal, plan,
+                                                 [this] { check_time(); }));
   }
 
   // Removes segments, then single steps, until neither goes; then tries to
@@ -220,7 +221,8 @@ class Shortener {
       plan.insert(plan.end(), r->steps.begin(), r->steps.end());
       for (std::size_t q = r->end; q < kept.size(); ++q)
         plan.push_back(m_plan[kept[q]]);
-      auto check = std::make_unique<SubplanCheck>(m_planner, m_goal, plan);
+      auto check = std::make_unique<SubplanCheck>(m_planner, m_goal, plan,
+                                                  [this] { check_time(); });
       const std::optional<World> failing = check->counterexample(
           std::vector<bool>(plan.size(), true), [this] { check_time(); });
       if (!failing) {
@@ -261,6 +263,7 @@ class Shortener {
     Worlds next;
     for (std::size_t n = 0; n < nodes.size() && effort < SEARCH_EFFORT; ++n) {
       if (nodes[n].depth >= MAX_DEPTH) break;
+      check_time();
       for (const Action& a : m_planner.m_actions) {
         effort += from.size() + 1;
         if (!step(a, nodes[n].worlds, next)) continue;
@@ -305,14 +308,13 @@ std::vector<const Action*> shortened_plan(
   for (const StringList& d : planner.m_reader->m_gd)
     goal.push_back(planner.ground(&d));
   std::vector<const Action*> out = plan;
-  {
-    Shortener shortener(planner, goal, plan);
-    try {
-      shortener.run();
-    } catch (const Stop&) {
-    }
-    out = shortener.plan();
+  std::unique_ptr<Shortener> shortener;
+  try {
+    shortener = std::make_unique<Shortener>(planner, goal, plan);
+    shortener->run();
+  } catch (const Stop&) {
   }
+  if (shortener) out = shortener->plan();
   planner.m_timer->end(TIMER_SHORTENING);
   if (out.size() < plan.size())
     std::cout << "\nPlan shortened from " << plan.size() << " to " << out.size()

@@ -8,12 +8,14 @@
 #include "run/planner.hpp"
 
 SubplanCheck::SubplanCheck(const Planner& planner, const Goal& goal,
-                           const std::vector<const Action*>& plan)
+                           const std::vector<const Action*>& plan,
+                           const std::function<void()>& tick)
     : m_encoding(planner.m_fluent_names.size()) {
   m_encoding.add_initial(
       &planner.m_reader->m_init,
       [&planner](const std::string& name) { return planner.ground(name); });
   for (const Action* a : plan) {
+    tick();
     m_first_failure.push_back(m_encoding.failures());
     m_switches.push_back(m_encoding.add_switched_step(*a));
   }

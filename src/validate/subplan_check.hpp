@@ -19,8 +19,10 @@ class Planner;
 
 class SubplanCheck {
  public:
+  // tick runs before each step is encoded; it may throw to stop.
   SubplanCheck(const Planner& planner, const Goal& goal,
-               const std::vector<const Action*>& plan);
+               const std::vector<const Action*>& plan,
+               const std::function<void()>& tick);
 
   // An initial world from which the steps marked in kept, taken in plan
   // order, fail, or nothing when they work from every initial world.  tick

@@ -366,7 +366,7 @@ TEST(Verdict, SubplansOfOnePlanGetTheEnumerationsVerdict) {
       names.push_back(g.actions()[g.pick(0, g.actions().size() - 1)]);
       plan.push_back(&pl.m_actions[pl.m_action_map.at(names.back())]);
     }
-    SubplanCheck checker(pl, goal, plan);
+    SubplanCheck checker(pl, goal, plan, [] {});
     for (int question = 0; question < 12; ++question) {
       std::vector<bool> kept(plan.size());
       std::vector<std::string> steps;
