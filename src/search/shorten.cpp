@@ -15,6 +15,7 @@
 #include <optional>
 
 #include "run/planner.hpp"
+#include "search/world_astar.hpp"
 #include "validate/subplan_check.hpp"
 #include "validate/world.hpp"
 
@@ -26,6 +27,9 @@ using Worlds = std::vector<World>;
 // worlds stepped, or past this depth.
 constexpr std::size_t SEARCH_EFFORT = 20000;
 constexpr std::size_t MAX_DEPTH = 4;
+// Planning anew for the known worlds ends after this much work (actions
+// and effects looked at, see WorldAStar::work).
+constexpr std::uint64_t REPLAN_EFFORT = 20000000;
 
 // Thrown to end the shortening with the shortest plan so far: when the time
 // limit passes, also from within a question of the check.
@@ -40,7 +44,9 @@ class Shortener {
  public:
   Shortener(const Planner& planner, const Goal& goal,
             const std::vector<const Action*>& plan)
-      : m_planner(planner), m_goal(goal) {
+      : m_planner(planner),
+        m_goal(goal),
+        m_astar(planner.m_actions, goal, planner.m_fluent_names.size()) {
     restart(plan, std::make_unique<SubplanCheck>(planner, goal, plan,
                                                  [this] { check_time(); }));
   }
@@ -53,6 +59,7 @@ class Shortener {
       changed = remove_segments();
       changed = remove_steps() || changed;
       if (!changed) changed = replace_segment();
+      if (!changed) changed = replan();
     }
   }
 
@@ -237,6 +244,31 @@ class Shortener {
     return false;
   }
 
+  // Plans anew for the known worlds, by A* for a plan shorter than the
+  // current one, with a bounded effort; a plan found is checked, and its
+  // counterexample joins the known worlds for the next try.
+  bool replan() {
+    const std::uint64_t start = m_astar.work();
+    while (m_astar.work() - start < REPLAN_EFFORT) {
+      const WorldAStar::Result r = m_astar.run(
+          m_known, steps().size(), REPLAN_EFFORT - (m_astar.work() - start),
+          [this] { check_time(); });
+      if (r.outcome != WorldAStar::FOUND) return false;
+      auto check = std::make_unique<SubplanCheck>(m_planner, m_goal, r.plan,
+                                                  [this] { check_time(); });
+      const std::optional<World> failing = check->counterexample(
+          std::vector<bool>(r.plan.size(), true), [this] { check_time(); });
+      if (!failing) {
+        restart(r.plan, std::move(check));
+        return true;
+      }
+      if (replay(r.plan, m_goal, *failing).failure.fault == Fault::NONE)
+        throw Stop{};
+      m_known.push_back(*failing);
+    }
+    return false;
+  }
+
   struct Replacement {
     std::vector<const Action*> steps;
     std::size_t end;  // the position in the plan after the segment replaced
@@ -292,6 +324,7 @@ class Shortener {
   const Goal& m_goal;
   std::vector<const Action*> m_plan;      // a plan that works
   std::unique_ptr<SubplanCheck> m_check;  // of m_plan
+  WorldAStar m_astar;
   // Per step of m_plan: whether the shortest plan that works keeps it.
   std::vector<bool> m_kept;
   // Initial worlds from which some candidate failed, in the order found.
