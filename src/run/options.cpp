@@ -169,13 +169,6 @@ void scan_options(Planner& planner, int argc, char** argv) {
   }
   // A replay and a validation are two different runs.
   if (replay && !planner.m_validate_file.empty()) print_usage(argv[0]);
-  // The default search is defined by its goal counts.
-  if (planner.m_search_mode == SEARCH_DEFAULT &&
-      planner.m_heuristic == HEURISTIC_RP) {
-    std::cerr << "ERROR: Option --heuristic rp needs --search ehc or gbfs."
-              << std::endl;
-    std::exit(1);
-  }
   if (optimal) {
     if (planner.m_search_mode != SEARCH_DEFAULT) {
       std::cerr << "ERROR: Option --optimal does not combine with --search."
@@ -183,6 +176,13 @@ void scan_options(Planner& planner, int argc, char** argv) {
       std::exit(1);
     }
     planner.m_search_mode = SEARCH_OPTIMAL;
+  }
+  // The default search is defined by its goal counts.
+  if (planner.m_search_mode == SEARCH_DEFAULT &&
+      planner.m_heuristic == HEURISTIC_RP) {
+    std::cerr << "ERROR: Option --heuristic rp needs --search ehc or gbfs."
+              << std::endl;
+    std::exit(1);
   }
   // The sampled and optimal searches rank explicit worlds with their own
   // estimates.

@@ -90,6 +90,9 @@ std::string usage_text() {
          "  --search sample\n"
          "     Plan for a few sampled initial worlds, check the plan\n"
          "     against all of them, add a world where it fails, repeat.\n"
+         "  --optimal\n"
+         "     Find a shortest plan: optimal for sampled worlds, checked\n"
+         "     against all of them, refined by counterexamples.\n"
          "\n";
 }
 
@@ -219,6 +222,16 @@ TEST(CommandLine, BadLongOptionValuesAreNamed) {
       {{"FILE", "--simplify=units", "--search=sample"},
        "ERROR: Options --heuristic and --simplify do not apply to --search "
        "sample.\n"},
+      {{"FILE", "--optimal", "--search", "ehc"},
+       "ERROR: Option --optimal does not combine with --search.\n"},
+      {{"FILE", "--search=sample", "--optimal"},
+       "ERROR: Option --optimal does not combine with --search.\n"},
+      {{"FILE", "--optimal", "--heuristic", "rp"},
+       "ERROR: Options --heuristic and --simplify do not apply to "
+       "--optimal.\n"},
+      {{"FILE", "--simplify=vivify", "--optimal"},
+       "ERROR: Options --heuristic and --simplify do not apply to "
+       "--optimal.\n"},
   };
   for (const auto& [args, message] : cases) {
     SCOPED_TRACE(::testing::PrintToString(args));
