@@ -27,6 +27,13 @@ using Worlds = std::vector<World>;
 // worlds stepped, or past this depth.
 constexpr std::size_t SEARCH_EFFORT = 20000;
 constexpr std::size_t MAX_DEPTH = 4;
+// The longest segment left out before the plan is finished anew, and the
+// work of one round of those trials (see Shortener::m_work).
+constexpr std::size_t MAX_SEGMENT = 24;
+constexpr std::uint64_t FINISH_EFFORT = 200000000;
+// Each such trial that passes on the known worlds costs an encoding of its
+// own; a round ends after this many that the check refutes.
+constexpr int MAX_FINISH_REFUTED = 16;
 // Planning anew for the known worlds ends after this much work (actions
 // and effects looked at, see WorldAStar::work).
 constexpr std::uint64_t REPLAN_EFFORT = 20000000;
@@ -60,6 +67,7 @@ class Shortener {
       changed = remove_steps() || changed;
       if (!changed) changed = replace_segment();
       if (!changed) changed = replan();
+      if (!changed) changed = remove_and_finish();
     }
   }
 
@@ -84,6 +92,7 @@ class Shortener {
 
   // The known worlds after a in s; false when a is not applicable in one.
   bool step(const Action& a, const Worlds& s, Worlds& next) const {
+    m_work += s.size() * (1 + a.m_effects.size());
     for (const World& w : s)
       if (not_applicable(a, w).fault != Fault::NONE) return false;
     next.resize(s.size());
@@ -213,6 +222,74 @@ class Shortener {
   // is reached sooner that way.  The plan with the segment replaced is
   // checked with an encoding of its own, and on success becomes the plan
   // that steps are left out of.
+  // Checks plan, with steps of its own, exactly; on success it becomes the
+  // plan that steps are left out of, else its counterexample joins the
+  // known worlds.
+  bool accept_new(const std::vector<const Action*>& plan) {
+    auto check = std::make_unique<SubplanCheck>(m_planner, m_goal, plan,
+                                                [this] { check_time(); });
+    const std::optional<World> failing = check->counterexample(
+        std::vector<bool>(plan.size(), true), [this] { check_time(); });
+    if (!failing) {
+      restart(plan, std::move(check));
+      return true;
+    }
+    if (replay(plan, m_goal, *failing).failure.fault == Fault::NONE)
+      throw Stop{};
+    m_known.push_back(*failing);
+    return false;
+  }
+
+  // Tries leaving out a segment of a few steps, with the later steps that
+  // can no longer be taken from the known worlds, and finishing the plan by
+  // a short breadth-first search from where the rest leaves them: a detour
+  // that serves the goal early costs more than the few steps that serve it
+  // at the end.
+  bool remove_and_finish() {
+    std::vector<std::size_t> kept = steps();
+    std::vector<Worlds> states = trace(kept);
+    const std::map<Worlds, std::size_t> none;
+    const std::uint64_t start = m_work;
+    int refuted = 0;
+    for (std::size_t i = 0; i < kept.size() && m_work - start < FINISH_EFFORT &&
+                            refuted < MAX_FINISH_REFUTED;
+         ++i) {
+      const std::size_t last = std::min(kept.size(), i + MAX_SEGMENT);
+      for (std::size_t j = i + 2; j <= last; ++j) {
+        check_time();
+        std::vector<bool> candidate = m_kept;
+        for (std::size_t q = i; q < j; ++q) candidate[kept[q]] = false;
+        std::size_t removed = j - i;
+        Worlds s = states[i], next;
+        bool converged = false;
+        for (std::size_t q = j; q < kept.size() && !converged; ++q) {
+          converged = s == states[q];
+          if (converged) break;
+          if (step(*m_plan[kept[q]], s, next)) {
+            s.swap(next);
+          } else {
+            candidate[kept[q]] = false;
+            ++removed;
+          }
+        }
+        std::vector<const Action*> finish;
+        if (!converged && !at_goal(s)) {
+          const std::optional<Replacement> r = shortcut(s, 0, none, removed);
+          if (!r) continue;
+          finish = r->steps;
+        }
+        std::vector<const Action*> plan;
+        for (std::size_t k = 0; k < m_plan.size(); ++k)
+          if (candidate[k]) plan.push_back(m_plan[k]);
+        plan.insert(plan.end(), finish.begin(), finish.end());
+        if (accept_new(plan)) return true;
+        if (++refuted == MAX_FINISH_REFUTED) break;
+        states = trace(kept);
+      }
+    }
+    return false;
+  }
+
   bool replace_segment() {
     const std::vector<std::size_t> kept = steps();
     std::vector<Worlds> states = trace(kept);
@@ -325,6 +402,9 @@ class Shortener {
   std::vector<const Action*> m_plan;      // a plan that works
   std::unique_ptr<SubplanCheck> m_check;  // of m_plan
   WorldAStar m_astar;
+  // The laws looked at in steps of the known worlds: effects and the
+  // action itself, per world; for the budget of remove_and_finish.
+  mutable std::uint64_t m_work = 0;
   // Per step of m_plan: whether the shortest plan that works keeps it.
   std::vector<bool> m_kept;
   // Initial worlds from which some candidate failed, in the order found.
