@@ -10,7 +10,8 @@ instances that the configuration and T0 both solve, the share of them on
 which its plan is no longer than T0's and the geometric mean of the ratio of
 its length to T0's, overall and per family.  With --ref, the instances the
 reference runs solve and these do not.  With --markdown, the table of plan
-lengths against each peer: median and sum over the instances both solve.
+lengths against each peer, per family and over all: median and sum over
+the instances both solve.
 """
 import argparse
 import collections
@@ -88,16 +89,31 @@ def main():
               f"gained {len(gained)}: {gained}")
     if a.markdown:
         print()
-        print("| peer | instances both solve | conformist median | peer median "
-              "| conformist sum | peer sum |")
-        print("|---|---|---|---|---|---|")
-        for peer in ("T0", "Conformant-FF"):
-            both = sorted(i for i in ours if i in peers[peer])
-            mine = [ours[i][1] for i in both]
-            theirs = [peers[peer][i] for i in both]
-            print(f"| {peer} | {len(both)} | {statistics.median(mine):g} | "
-                  f"{statistics.median(theirs):g} | {sum(mine)} | {sum(theirs)} |")
+        print(markdown(ours, peers, families))
 
+
+def median_and_sum(xs):
+    return f"{statistics.median(xs):g} / {sum(xs)}" if xs else "-"
+
+
+def markdown(ours, peers, families):
+    """Per family and over all: for each peer, the instances both solve and
+    the median / sum of plan lengths of ours and the peer's over them."""
+    names = ("T0", "Conformant-FF")
+    lines = ["| family | " + " | ".join(
+        f"with {p}: n | ours | {p}" for p in names) + " |",
+             "|---|" + "---|---|---|" * len(names)]
+    for fam in families + [None]:
+        cells = []
+        for p in names:
+            both = sorted(i for i in ours if i in peers[p] and
+                          (fam is None or ours[i][0] == fam))
+            cells += [str(len(both)),
+                      median_and_sum([ours[i][1] for i in both]),
+                      median_and_sum([peers[p][i] for i in both])]
+        name = "**all**" if fam is None else fam
+        lines.append(f"| {name} | " + " | ".join(cells) + " |")
+    return "\n".join(lines)
 
 if __name__ == "__main__":
     main()
