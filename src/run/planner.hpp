@@ -112,6 +112,8 @@ class Planner {
   std::uint64_t m_clause_limit;   // --max-clauses
   std::uint64_t m_literal_limit;  // --max-literals
   bool m_names;                   // --names: literals written by name
+  std::string m_replay_file;      // --replay: the plan to replay, as -e
+  bool m_quiet = false;           // --quiet: only results and errors
 
   // Counts of the heuristic searches (--search ehc|gbfs), for the
   // statistics: states expanded and heuristic evaluations.
@@ -211,12 +213,16 @@ class Planner {
 
 // Reads the command line into the planner's option fields: argument 1 is
 // the domain file, options follow.  Bad arguments print the usage text and
-// end the process (status 1).
+// end the process (status 1); --help, -h and --version, also as argument
+// 1, print their text and end it (status 0).
 void scan_options(Planner& planner, int argc, char** argv);
 // Sets the limits given on the command line before the domain is read: the
 // clause bound of the reader (--max-clauses), the memory limit
 // (--memory-limit, with the out-of-memory handler) and the time limit's
 // clock (--time-limit).
 void arm_limits(const Planner& planner);
-// Writes the usage text to standard output and ends the process (status 1).
-[[noreturn]] void print_usage(const char* prog_name);
+// Writes the usage text to standard output.
+void write_usage(const char* prog_name);
+// A usage error: the usage text, then "ERROR: " and the fault on standard
+// error; ends the process (status 1).
+[[noreturn]] void print_usage(const char* prog_name, const std::string& fault);

@@ -7,6 +7,8 @@
 #include <iostream>
 
 #include "run/planner.hpp"
+#include "run/quiet.hpp"
+#include "run/status.hpp"
 #include "search/optimal.hpp"
 #include "search/sampling.hpp"
 #include "search/state_space.hpp"
@@ -57,11 +59,15 @@ bool Planner::main() {
     default:
       return false;
   }
-  std::cout << '\n' << std::flush;
+  {
+    // Ends the result's last line.
+    const ResultScope result;
+    std::cout << '\n' << std::flush;
+  }
   print_statistics();
   if (!valid) {
     std::cout << std::flush;
-    std::exit(2);
+    end_run(Status::PlanInvalid);
   }
   return true;
 }

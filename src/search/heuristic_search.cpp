@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "run/planner.hpp"
+#include "run/quiet.hpp"
 #include "search/ehc.hpp"
 #include "search/gbfs.hpp"
 #include "search/state_space.hpp"
@@ -32,6 +33,7 @@ bool heuristic_search(Planner& planner) {
     goal =
         GreedyBestFirst(space, planner.m_search_mode != SEARCH_GBFS).run(init);
   if (goal == nullptr) {
+    const ResultScope result;
     std::cout << "No plan was found." << std::endl;
     return false;
   }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "run/planner.hpp"
+#include "run/quiet.hpp"
 #include "search/world_search.hpp"
 #include "validate/encoding.hpp"
 
@@ -84,6 +85,7 @@ bool sampling_search(Planner& planner) {
     }
     std::optional<std::vector<int>> found = search.run(samples);
     if (!found) {
+      const ResultScope result;
       std::cout << "\nNo plan was found." << std::endl;
       return false;
     }

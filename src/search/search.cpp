@@ -8,6 +8,8 @@
 
 #include "run/output.hpp"
 #include "run/planner.hpp"
+#include "run/quiet.hpp"
+#include "run/status.hpp"
 #include "search/shorten.hpp"
 
 namespace {
@@ -35,7 +37,7 @@ void write_plan_file(const std::string& path,
     std::cout << std::flush;
     std::cerr << "ERROR: The plan file " << shown(path)
               << " cannot be written: " << error << "." << std::endl;
-    std::exit(1);
+    end_run(Status::UsageOrInput);
   }
 }
 
@@ -56,6 +58,7 @@ void Planner::report_plan(const std::vector<const Action*>& found) const {
       m_search_mode == SEARCH_DEFAULT || m_search_mode == SEARCH_OPTIMAL
           ? found
           : shortened_plan(*this, found);
+  const ResultScope result;
   std::cout << "\nFound a plan of length " << plan.size() << ":\n";
   for (const Action* a : plan) std::cout << '"' << a->get_name() << '"' << ' ';
   if (!m_plan_file.empty()) write_plan_file(m_plan_file, plan);
@@ -74,7 +77,10 @@ bool Planner::search() {
   bool found = false;
   while (!found && !m_queue.empty()) found = explore_once();
 
-  if (!found) std::cout << "No plan was found." << std::endl;
+  if (!found) {
+    const ResultScope result;
+    std::cout << "No plan was found." << std::endl;
+  }
   return found;
 }
 
