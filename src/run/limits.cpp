@@ -84,6 +84,8 @@ void Planner::check_time_limit() const {
   if (time_up) stop_at_time_limit();
 }
 
+bool Planner::time_limit_passed() const { return time_up != 0; }
+
 void Planner::stop_timers() const {
   for (int id : {TIMER_READING, TIMER_PREPROCESSING, TIMER_SEARCH,
                  TIMER_SAT_EXECUTABILITY, TIMER_SAT_EFFECTS, TIMER_SAT_GOAL,

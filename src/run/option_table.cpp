@@ -207,6 +207,14 @@ const std::vector<OptionRow> ROWS = {
      {"Print the version of this build and stop."},
      show_version,
      true},
+    {"--optimal",
+     ValueKind::None,
+     "",
+     {},
+     "",
+     {"Find a shortest plan: optimal for sampled worlds, checked",
+      "against all of them, refined by counterexamples."},
+     [](Planner& p, const OptionValue&) { p.m_search_mode = SEARCH_OPTIMAL; }},
 };
 
 }  // namespace

@@ -152,6 +152,12 @@ void scan_options(Planner& planner, int argc, char** argv) {
                   std::string(a) + " and " + b + " cannot be combined.");
   if (given.count("--replay") && planner.m_replay_file.empty())
     bad_value("--replay", "", "a file name");
+  // --optimal is a search of its own.
+  if (given.count("--optimal") && given.count("--search")) {
+    std::cerr << "ERROR: Option --optimal does not combine with --search."
+              << std::endl;
+    end_run(Status::UsageOrInput);
+  }
   // The default search is defined by its goal counts.
   if (planner.m_search_mode == SEARCH_DEFAULT &&
       planner.m_heuristic == HEURISTIC_RP) {
@@ -159,12 +165,15 @@ void scan_options(Planner& planner, int argc, char** argv) {
               << std::endl;
     end_run(Status::UsageOrInput);
   }
-  // The sampled search ranks explicit worlds with its own relaxed plan.
-  if (planner.m_search_mode == SEARCH_SAMPLE &&
+  // The sampled and optimal searches rank explicit worlds with their own
+  // estimates.
+  if ((planner.m_search_mode == SEARCH_SAMPLE ||
+       planner.m_search_mode == SEARCH_OPTIMAL) &&
       (planner.m_heuristic != HEURISTIC_AUTO ||
        planner.m_simplify != SIMPLIFY_AUTO)) {
     std::cerr << "ERROR: Options --heuristic and --simplify do not apply to "
-                 "--search sample."
+              << (planner.m_search_mode == SEARCH_SAMPLE ? "--search sample."
+                                                         : "--optimal.")
               << std::endl;
     end_run(Status::UsageOrInput);
   }

@@ -28,8 +28,9 @@ enum SearchMode {
   SEARCH_DEFAULT = 0,
   SEARCH_EHC = 1,
   SEARCH_GBFS = 2,
-  SEARCH_ALT = 3,    // greedy best-first, alternating with the goal count
-  SEARCH_SAMPLE = 4  // plans for sampled worlds, refined by counterexamples
+  SEARCH_ALT = 3,     // greedy best-first, alternating with the goal count
+  SEARCH_SAMPLE = 4,  // plans for sampled worlds, refined by counterexamples
+  SEARCH_OPTIMAL = 5  // --optimal: shortest plans for sampled worlds, refined
 };
 // The ranking of belief states (--heuristic).  HEURISTIC_AUTO picks the
 // strategy's own: goal counts for the default search, the relaxed plan for
@@ -138,6 +139,9 @@ class Planner {
   // sets, so loops may call it on every step.
   void check_time_limit() const;
   [[noreturn]] void stop_at_time_limit() const;
+  // Whether the time limit has passed, for work that ends by itself then
+  // and finishes the run normally.
+  bool time_limit_passed() const;
   // Ends the phase timers that are running, so that a run stopped early
   // still reports its times.
   void stop_timers() const;

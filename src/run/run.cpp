@@ -9,6 +9,7 @@
 #include "run/planner.hpp"
 #include "run/quiet.hpp"
 #include "run/status.hpp"
+#include "search/optimal.hpp"
 #include "search/sampling.hpp"
 #include "search/state_space.hpp"
 
@@ -41,6 +42,8 @@ bool Planner::main() {
         search();
       else if (m_search_mode == SEARCH_SAMPLE)
         sampling_search(*this);
+      else if (m_search_mode == SEARCH_OPTIMAL)
+        optimal_search(*this);
       else
         heuristic_search(*this);
       m_timer->end(TIMER_SEARCH);

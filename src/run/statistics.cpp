@@ -57,6 +57,12 @@ void Planner::print_statistics() const {
   };
   for (const Line& line : lines)
     std::printf(line.format, line.seconds, share(line.seconds, total));
+  // Part of the search time of the modes that shorten their plans.
+  if (m_search_mode != SEARCH_DEFAULT && m_search_mode != SEARCH_OPTIMAL) {
+    const double shortening = m_timer->time(TIMER_SHORTENING);
+    std::printf("  Plan shortening: %.3f (sec) [%.2f %%]\n", shortening,
+                share(shortening, total));
+  }
 
   const int generated = records(m_cstates);
   std::printf("Total states allocated: %d\n", records(m_states));
@@ -70,7 +76,7 @@ void Planner::print_statistics() const {
                 static_cast<unsigned long long>(m_expanded));
     std::printf("Heuristic evaluations: %llu\n",
                 static_cast<unsigned long long>(m_evaluated));
-    if (m_search_mode == SEARCH_SAMPLE)
+    if (m_search_mode == SEARCH_SAMPLE || m_search_mode == SEARCH_OPTIMAL)
       std::printf("Initial worlds sampled: %llu\n",
                   static_cast<unsigned long long>(m_samples));
   }

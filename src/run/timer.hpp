@@ -1,6 +1,6 @@
 // Named wall-clock accumulators of one run.  Ids are fixed: 0 reading,
 // 1 preprocessing, 2 search, 15 executability SAT, 16 effect SAT,
-// 17 goal SAT, 18 CNF simplification, 19 merging.
+// 17 goal SAT, 18 CNF simplification, 19 merging, 20 plan shortening.
 #pragma once
 
 #include <sys/time.h>
@@ -40,6 +40,7 @@ enum TimerId {
   TIMER_SAT_GOAL = 17,
   TIMER_SIMPLIFICATION = 18,
   TIMER_MERGING = 19,
+  TIMER_SHORTENING = 20,
 };
 
 extern Timer timer;

@@ -10,6 +10,7 @@
 #include "run/planner.hpp"
 #include "run/quiet.hpp"
 #include "run/status.hpp"
+#include "search/shorten.hpp"
 
 namespace {
 
@@ -50,7 +51,13 @@ void Planner::report_plan(const CState* cs) const {
   report_plan(std::vector<const Action*>(plan.rbegin(), plan.rend()));
 }
 
-void Planner::report_plan(const std::vector<const Action*>& plan) const {
+// The default search prints its plan as found, and an optimal plan has
+// nothing to spare; the other modes shorten theirs.
+void Planner::report_plan(const std::vector<const Action*>& found) const {
+  const std::vector<const Action*> plan =
+      m_search_mode == SEARCH_DEFAULT || m_search_mode == SEARCH_OPTIMAL
+          ? found
+          : shortened_plan(*this, found);
   const ResultScope result;
   std::cout << "\nFound a plan of length " << plan.size() << ":\n";
   for (const Action* a : plan) std::cout << '"' << a->get_name() << '"' << ' ';

@@ -232,7 +232,9 @@ Lit PlanEncoding::disjunction(Conjunction&& lits) {
 // ---------------------------------------------------------------------------
 // The steps.
 
+// A switched step fails only where it is taken.
 void PlanEncoding::add_failure(Lit f) {
+  if (m_switch != Minisat::lit_Undef) f = conjunction({m_switch, f});
   if (f != ~m_true) m_failures.push_back(f);
 }
 
@@ -328,13 +330,26 @@ void PlanEncoding::add_step(const Action& a) {
   std::vector<std::pair<std::size_t, Lit>> copies;
   for (const Change& c : changes) {
     add_clash(c, bodies, fires);
-    const Lit next = next_value(c, bodies);
+    Lit next = next_value(c, bodies);
+    if (m_switch != Minisat::lit_Undef)
+      next =
+          disjunction({conjunction({m_switch, next}),
+                       conjunction({~m_switch, folded(m_current[c.fluent])})});
     if (next != m_current[c.fluent]) copies.emplace_back(c.fluent, next);
     m_slot[c.fluent] = -1;
   }
   // Only now: every condition of this step read the values before it.
   for (const auto& [f, p] : copies) m_current[f] = p;
   m_copies.push_back(std::move(copies));
+}
+
+Lit PlanEncoding::add_switched_step(const Action& a) {
+  start_steps();
+  m_switch = fresh();
+  add_step(a);
+  const Lit on = m_switch;
+  m_switch = Minisat::lit_Undef;
+  return on;
 }
 
 // A disjunction of the goal fails where all its literals are false; the
@@ -381,6 +396,21 @@ PlanEncoding::Answer PlanEncoding::solve(const std::function<void()>& tick) {
     clause({~f});
   }
   return HOLDS;
+}
+
+bool PlanEncoding::can_fail(std::size_t k, const std::vector<Lit>& assumptions,
+                            const std::function<void()>& tick) {
+  assert(k < m_failures.size());
+  start_steps();
+  tick();
+  Minisat::vec<Lit> assumed;
+  for (Lit p : assumptions) assumed.push(p);
+  assumed.push(m_failures[k]);
+  if (satisfiable(m_solver, assumed, tick)) return true;
+  // The final conflict names the assumptions that rule way k out; kept as a
+  // clause, it settles the same question by propagation next time.
+  m_solver.addClause(m_solver.conflict);
+  return false;
 }
 
 World PlanEncoding::initial_world() const {

@@ -35,6 +35,11 @@ class PlanEncoding {
                    const std::function<Literal(const std::string&)>& ground);
   // The next step of the plan.
   void add_step(const Action& a);
+  // The next step, taken only where the literal returned is true: where it
+  // is false the step changes nothing and cannot fail.  Plans that leave
+  // steps out are then asked about with can_fail under assumptions on these
+  // literals, in one solver.
+  Minisat::Lit add_switched_step(const Action& a);
   // The goal after the last step; call once, after the steps.
   void add_goal(const Goal& goal);
 
@@ -44,6 +49,15 @@ class PlanEncoding {
   // can fail at all.  tick runs before each question and between bounded
   // rounds of the solver, so that a time limit can end the run.
   Answer solve(const std::function<void()>& tick);
+
+  // The ways of failing added so far.  The ways of one step are those
+  // added by its add_step or add_switched_step, in the order solve asks.
+  std::size_t failures() const { return m_failures.size(); }
+  // Whether some initial world allowed by the assumptions makes way k
+  // happen; then initial_world and advance read that model.  Unlike solve
+  // it adds no facts, so that later questions may assume otherwise.
+  bool can_fail(std::size_t k, const std::vector<Minisat::Lit>& assumptions,
+                const std::function<void()>& tick);
 
   // After FAILS: the model's initial world, and the model's world after
   // step k taken from its world before it.
@@ -107,6 +121,9 @@ class PlanEncoding {
   // equivalent to it, so that a condition met twice costs one variable.
   GateTable m_gates;
   bool m_initial_part = true;  // no step or goal was added yet
+  // The switch of the step being added, or lit_Undef for a step always
+  // taken and for the goal.
+  Minisat::Lit m_switch = Minisat::lit_Undef;
   // Scratch of add_step: per fluent its index in the step's changes, or -1.
   std::vector<int> m_slot;
   Minisat::vec<Minisat::Lit> m_clause;  // scratch of clause

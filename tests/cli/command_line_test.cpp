@@ -102,6 +102,9 @@ std::string usage_text() {
          "     Print this text and stop (also -h).\n"
          "  --version\n"
          "     Print the version of this build and stop.\n"
+         "  --optimal\n"
+         "     Find a shortest plan: optimal for sampled worlds, checked\n"
+         "     against all of them, refined by counterexamples.\n"
          "\n";
 }
 
@@ -290,6 +293,16 @@ TEST(CommandLine, BadLongOptionValuesAreNamed) {
       {{"FILE", "--simplify=units", "--search=sample"},
        "ERROR: Options --heuristic and --simplify do not apply to --search "
        "sample.\n"},
+      {{"FILE", "--optimal", "--search", "ehc"},
+       "ERROR: Option --optimal does not combine with --search.\n"},
+      {{"FILE", "--search=default", "--optimal"},
+       "ERROR: Option --optimal does not combine with --search.\n"},
+      {{"FILE", "--optimal", "--heuristic", "rp"},
+       "ERROR: Options --heuristic and --simplify do not apply to "
+       "--optimal.\n"},
+      {{"FILE", "--simplify=vivify", "--optimal"},
+       "ERROR: Options --heuristic and --simplify do not apply to "
+       "--optimal.\n"},
   };
   for (const auto& [args, message] : cases) {
     SCOPED_TRACE(::testing::PrintToString(args));

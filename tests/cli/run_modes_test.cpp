@@ -3,6 +3,7 @@
 // and an execution with an empty plan both end normally.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -68,6 +69,70 @@ TEST(RunModes, NoPlanAndEmptyPlanEndNormally) {
   EXPECT_EQ(replay.out.find("CState: ", first + 1), std::string::npos);
   EXPECT_NE(replay.out.find("\nTotal CNF-states explored: 0\n"),
             std::string::npos);
+}
+
+// A corridor of six cells, the agent in any one: five steps left gather
+// every world at the wall, two right reach cell 3.  Seven steps is the
+// shortest plan, and the sampled search finds a longer one first.
+const char* const CORRIDOR =
+    "fluent at1, at2, at3, at4, at5, at6;\n"
+    "action left, right;\n"
+    "left causes at1, -at2 if at2; left causes at2, -at3 if at3;\n"
+    "left causes at3, -at4 if at4; left causes at4, -at5 if at5;\n"
+    "left causes at5, -at6 if at6;\n"
+    "right causes at6, -at5 if at5; right causes at5, -at4 if at4;\n"
+    "right causes at4, -at3 if at3; right causes at3, -at2 if at2;\n"
+    "right causes at2, -at1 if at1;\n"
+    "initially at1 | at2 | at3 | at4 | at5 | at6;\n"
+    "initially -at1 | -at2; initially -at1 | -at3; initially -at1 | -at4;\n"
+    "initially -at1 | -at5; initially -at1 | -at6; initially -at2 | -at3;\n"
+    "initially -at2 | -at4; initially -at2 | -at5; initially -at2 | -at6;\n"
+    "initially -at3 | -at4; initially -at3 | -at5; initially -at3 | -at6;\n"
+    "initially -at4 | -at5; initially -at4 | -at6; initially -at5 | -at6;\n"
+    "goal at3;\n";
+
+// The heuristic and sampled modes shorten their plans and give the time in
+// the statistics; a shortening that took steps out is told just before the
+// plan.  The default search and --optimal print their plans as found.
+TEST(RunModes, ShorteningIsToldByTheModesThatShorten) {
+  TempFile domain(CORRIDOR);
+  struct Mode {
+    std::vector<std::string> options;
+    bool shortens;
+  };
+  const Mode modes[] = {
+      {{}, false},
+      {{"--search", "ehc"}, true},
+      {{"--search", "gbfs"}, true},
+      {{"--search", "alt"}, true},
+      {{"--search", "sample"}, true},
+      {{"--optimal"}, false},
+  };
+  int shortened = 0;
+  for (const Mode& m : modes) {
+    std::vector<std::string> args{domain.path()};
+    args.insert(args.end(), m.options.begin(), m.options.end());
+    SCOPED_TRACE(::testing::PrintToString(args));
+    const auto r = run_binary(args);
+    EXPECT_EQ(r.status, 0) << r.err;
+    const std::size_t plan = r.out.find("\nFound a plan of length 7:\n");
+    ASSERT_NE(plan, std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("\n  Plan shortening: ") != std::string::npos,
+              m.shortens)
+        << r.out;
+    const std::size_t told = r.out.find("\nPlan shortened from ");
+    if (told == std::string::npos) continue;
+    ++shortened;
+    EXPECT_TRUE(m.shortens);
+    unsigned before = 0;
+    char rest[32] = {};
+    std::sscanf(r.out.c_str() + told, "\nPlan shortened from %u to 7 %31[^\n]",
+                &before, rest);
+    EXPECT_GT(before, 7u) << r.out;
+    EXPECT_STREQ(rest, "steps.");
+    EXPECT_EQ(r.out.find('\n', told + 1), plan - 1) << r.out;
+  }
+  EXPECT_GT(shortened, 0);
 }
 
 }  // namespace

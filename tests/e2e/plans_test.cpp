@@ -441,6 +441,125 @@ TEST(Plans, ReplayAgreesWithWorldEnumeration) {
   }
 }
 
+// The heuristic and sampled modes shorten their plans until no single step
+// can go: the printed plan works, leaving out any one of its steps does
+// not, and the line on the shortening gives the lengths before and after.
+TEST(Plans, ShortenedPlansHaveNoStepToSpare) {
+  const std::vector<std::vector<std::string>> modes = {
+      {"--search", "ehc"},
+      {"--search", "gbfs"},
+      {"--search", "alt"},
+      {"--search", "sample"},
+  };
+  int failures = 0, shortened = 0;
+  for (unsigned seed = 1; seed <= 150 && failures < 5; ++seed) {
+    auto [d, text] = RandomDomain(seed).make();
+    const std::string path = e2e::write_temp("random.al", text);
+    for (const std::vector<std::string>& mode : modes) {
+      std::vector<std::string> args{path};
+      args.insert(args.end(), mode.begin(), mode.end());
+      const e2e::Run r = e2e::run_planner(args);
+      const auto plan = check::plan_in(r.out);
+      if (!plan) continue;
+      std::string why;
+      if (auto fails = check::failure(d, *plan))
+        why = "the plan fails: " + *fails;
+      for (std::size_t k = 0; k < plan->size() && why.empty(); ++k) {
+        std::vector<std::string> dropped = *plan;
+        dropped.erase(dropped.begin() + k);
+        if (!check::failure(d, dropped))
+          why = "step " + std::to_string(k + 1) + " can go";
+      }
+      const std::size_t at = r.out.find("\nPlan shortened from ");
+      if (at != std::string::npos) {
+        ++shortened;
+        unsigned before = 0, after = 0;
+        std::sscanf(r.out.c_str() + at, "\nPlan shortened from %u to %u",
+                    &before, &after);
+        if (after != plan->size() || before <= after)
+          why = "the shortening line does not match the plan";
+      }
+      if (why.empty()) continue;
+      ++failures;
+      ADD_FAILURE() << "seed " << seed << " " << mode.back() << ": " << why
+                    << "\n"
+                    << text << "\n"
+                    << r.out;
+    }
+    std::remove(path.c_str());
+  }
+  EXPECT_GT(shortened, 0);
+}
+
+// The length of a shortest conformant plan: breadth-first search over the
+// sets of worlds the plan can lead the initial worlds to; -1 when none.
+int shortest_plan_length(const Domain& d) {
+  using Belief = std::set<check::World>;
+  const Belief start(d.initial.begin(), d.initial.end());
+  std::set<Belief> seen{start};
+  std::vector<Belief> layer{start};
+  for (int depth = 0; !layer.empty(); ++depth) {
+    std::vector<Belief> next_layer;
+    for (const Belief& b : layer) {
+      bool goal = true;
+      for (check::World w : b) goal = goal && check::goal_holds(d, w);
+      if (goal) return depth;
+      for (const auto& [name, act] : d.actions) {
+        bool ok = true;
+        Belief next;
+        for (check::World w : b) {
+          ok = ok && check::executable(act, w);
+          if (ok) next.insert(check::apply(act, w));
+        }
+        if (ok && seen.insert(next).second) next_layer.push_back(next);
+      }
+    }
+    layer = std::move(next_layer);
+  }
+  return -1;
+}
+
+// --optimal prints a plan exactly when one exists, that plan works, and no
+// conformant plan is shorter: on the examples, whose plans are longer, and
+// on random domains.
+TEST(Plans, OptimalPlansAreTheShortest) {
+  int failures = 0, plans = 0;
+  auto judge_optimal = [&](const Domain& d, const std::string& path,
+                           const std::string& what) {
+    const e2e::Run r = e2e::run_planner({path, "--optimal"});
+    const int shortest = shortest_plan_length(d);
+    const auto plan = check::plan_in(r.out);
+    std::string why;
+    if (r.status != 0) {
+      why = "exit status " + std::to_string(r.status);
+    } else if (!plan) {
+      if (shortest >= 0 ||
+          r.out.find("\nNo plan was found.\n") == std::string::npos)
+        why = "no plan printed";
+    } else if (auto fails = check::failure(d, *plan)) {
+      why = "the plan fails: " + *fails;
+    } else if (static_cast<int>(plan->size()) != shortest) {
+      why = "a plan of length " + std::to_string(shortest) + " exists";
+    } else if (r.out.find("\nPlan is optimal.\n") == std::string::npos) {
+      why = "no optimality line";
+    }
+    plans += plan.has_value();
+    if (why.empty()) return;
+    ++failures;
+    ADD_FAILURE() << what << ": " << why << "\n" << r.out;
+  };
+  for (const char* file :
+       {"bomb.al", "blw.al", "ring.al", "ring-lock.al", "grid.al", "coin.al"})
+    judge_optimal(check::load(e2e::example(file)), e2e::example(file), file);
+  for (unsigned seed = 1; seed <= 200 && failures < 5; ++seed) {
+    auto [d, text] = RandomDomain(seed).make();
+    const std::string path = e2e::write_temp("random.al", text);
+    judge_optimal(d, path, "seed " + std::to_string(seed) + "\n" + text);
+    std::remove(path.c_str());
+  }
+  EXPECT_GT(plans, 50);
+}
+
 }  // namespace
 
 namespace {

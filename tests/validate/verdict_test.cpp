@@ -15,6 +15,8 @@
 
 #include "e2e/checker.hpp"
 #include "e2e/run.hpp"
+#include "run/planner.hpp"
+#include "validate/subplan_check.hpp"
 
 namespace {
 
@@ -338,6 +340,68 @@ TEST(Verdict, EqualsTheEnumerationOnRandomDomains) {
   EXPECT_GT(invalid, cases / 4);
   EXPECT_LT(invalid, cases);
   EXPECT_GT(no_model, 0);
+}
+
+// The checker of subplans against the enumeration: one checker per random
+// plan, asked in turn about random choices of its steps to keep (so that
+// later questions start from what earlier ones left in the solver), must
+// give the enumeration's verdict on each, and an initial world from which
+// the steps kept fail.
+TEST(Verdict, SubplansOfOnePlanGetTheEnumerationsVerdict) {
+  int failures = 0, cases = 0, invalid = 0;
+  for (unsigned seed = 1; seed <= 200 && failures < 5; ++seed) {
+    RandomDomain g(seed);
+    const std::string text = g.text();
+    const std::string domain = e2e::write_temp("domain.al", text);
+    const Domain d = check::load(domain);
+    std::remove(domain.c_str());
+    // check::load leaves the domain in the global reader.
+    Planner pl(&reader, &timer);
+    pl.build_domain();
+    Goal goal;
+    for (const StringList& dis : reader.m_gd) goal.push_back(pl.ground(&dis));
+    std::vector<std::string> names;
+    std::vector<const Action*> plan;
+    for (int k = g.pick(0, 8); k > 0; --k) {
+      names.push_back(g.actions()[g.pick(0, g.actions().size() - 1)]);
+      plan.push_back(&pl.m_actions[pl.m_action_map.at(names.back())]);
+    }
+    SubplanCheck checker(pl, goal, plan, [] {});
+    for (int question = 0; question < 12; ++question) {
+      std::vector<bool> kept(plan.size());
+      std::vector<std::string> steps;
+      for (std::size_t k = 0; k < plan.size(); ++k) {
+        kept[k] = question == 0 || g.chance(70);
+        if (kept[k]) steps.push_back(names[k]);
+      }
+      ++cases;
+      const bool fails = check::failure(d, steps).has_value();
+      invalid += fails;
+      const std::optional<::World> found = checker.counterexample(kept, [] {});
+      std::string why;
+      if (found.has_value() != fails) {
+        why = fails ? "the steps fail from some world" : "the steps work";
+      } else if (found) {
+        World w = 0;
+        for (std::size_t f = 0; f < pl.m_fluent_names.size(); ++f)
+          if (found->test(f))
+            w |= World{1} << fluent_index(d, pl.m_fluent_names[f]);
+        if (std::find(d.initial.begin(), d.initial.end(), w) == d.initial.end())
+          why = "the counterexample is no initial world";
+        else if (first_fault(d, steps, w).step < 0)
+          why = "the steps work from the counterexample";
+      }
+      if (why.empty()) continue;
+      ++failures;
+      std::string shown;
+      for (const std::string& a : steps) shown += a + " ";
+      ADD_FAILURE() << "seed " << seed << ", steps " << shown << ": " << why
+                    << "\n"
+                    << text;
+    }
+  }
+  EXPECT_GT(invalid, cases / 4);
+  EXPECT_LT(invalid, cases * 3 / 4);
 }
 
 }  // namespace

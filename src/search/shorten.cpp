@@ -1,0 +1,436 @@
+// Candidates are judged first on a few known initial worlds, the
+// counterexamples the exact check has given so far, and only those that
+// work from all of them go to the check.  A candidate the check refutes
+// adds its counterexample, from which it fails, so no candidate is asked
+// twice and the loop ends.  The state of the known worlds before a step is
+// the set they form, as in the sampled search: a segment between two equal
+// states changes nothing for them.
+#include "search/shorten.hpp"
+
+#include <algorithm>
+#include <cstdio>
+#include <iostream>
+#include <map>
+#include <memory>
+#include <optional>
+
+#include "run/planner.hpp"
+#include "search/world_astar.hpp"
+#include "validate/subplan_check.hpp"
+#include "validate/world.hpp"
+
+namespace {
+
+using Worlds = std::vector<World>;
+
+// The breadth-first search for a shorter segment ends after this many
+// worlds stepped, or past this depth.
+constexpr std::size_t SEARCH_EFFORT = 20000;
+constexpr std::size_t MAX_DEPTH = 4;
+// The longest segment left out before the plan is finished anew, and the
+// work of one round of those trials (see Shortener::m_work).
+constexpr std::size_t MAX_SEGMENT = 24;
+constexpr std::uint64_t FINISH_EFFORT = 200000000;
+// Each such trial that passes on the known worlds costs an encoding of its
+// own; a round ends after this many that the check refutes.
+constexpr int MAX_FINISH_REFUTED = 16;
+// Planning anew for the known worlds ends after this much work (actions
+// and effects looked at, see WorldAStar::work).
+constexpr std::uint64_t REPLAN_EFFORT = 20000000;
+
+// Thrown to end the shortening with the shortest plan so far: when the time
+// limit passes, also from within a question of the check.
+struct Stop {};
+
+void canonical(Worlds& s) {
+  std::sort(s.begin(), s.end());
+  s.erase(std::unique(s.begin(), s.end()), s.end());
+}
+
+class Shortener {
+ public:
+  Shortener(const Planner& planner, const Goal& goal,
+            const std::vector<const Action*>& plan)
+      : m_planner(planner),
+        m_goal(goal),
+        m_astar(planner.m_actions, goal, planner.m_fluent_names.size()) {
+    restart(plan, std::make_unique<SubplanCheck>(planner, goal, plan,
+                                                 [this] { check_time(); }));
+  }
+
+  // Removes segments, then single steps, until neither goes; then tries to
+  // replace a segment by a shorter one, and after a replacement removes
+  // again.
+  void run() {
+    for (bool changed = true; changed;) {
+      changed = remove_segments();
+      changed = remove_steps() || changed;
+      if (!changed) changed = replace_segment();
+      if (!changed) changed = replan();
+      if (!changed) changed = remove_and_finish();
+    }
+  }
+
+  std::vector<const Action*> plan() const {
+    std::vector<const Action*> out;
+    for (std::size_t k : steps()) out.push_back(m_plan[k]);
+    return out;
+  }
+
+ private:
+  void check_time() const {
+    if (m_planner.time_limit_passed()) throw Stop{};
+  }
+
+  // The positions in the first plan of the steps kept.
+  std::vector<std::size_t> steps() const {
+    std::vector<std::size_t> out;
+    for (std::size_t k = 0; k < m_kept.size(); ++k)
+      if (m_kept[k]) out.push_back(k);
+    return out;
+  }
+
+  // The known worlds after a in s; false when a is not applicable in one.
+  bool step(const Action& a, const Worlds& s, Worlds& next) const {
+    m_work += s.size() * (1 + a.m_effects.size());
+    for (const World& w : s)
+      if (not_applicable(a, w).fault != Fault::NONE) return false;
+    next.resize(s.size());
+    for (std::size_t i = 0; i < s.size(); ++i) next[i] = next_world(a, s[i]);
+    canonical(next);
+    return true;
+  }
+
+  bool at_goal(const Worlds& s) const {
+    return std::all_of(s.begin(), s.end(), [this](const World& w) {
+      return goal_fails(m_goal, w).fault == Fault::NONE;
+    });
+  }
+
+  // The states of the known worlds before each kept step and after the
+  // last.  The kept plan works from every initial world, so from these.
+  std::vector<Worlds> trace(const std::vector<std::size_t>& kept) const {
+    std::vector<Worlds> states(1, m_known);
+    canonical(states[0]);
+    states.reserve(kept.size() + 1);
+    for (std::size_t k : kept) {
+      Worlds next;
+      step(*m_plan[k], states.back(), next);
+      states.push_back(std::move(next));
+    }
+    return states;
+  }
+
+  // Asks the exact check about the plan of candidate; keeps it when it
+  // works.  A refuting world becomes known; a world from which the
+  // candidate does not fail after all would be a fault of the check, and
+  // ends the shortening with the plan as it is.
+  bool accept(const std::vector<bool>& candidate) {
+    const std::optional<World> failing =
+        m_check->counterexample(candidate, [this] { check_time(); });
+    if (!failing) {
+      m_kept = candidate;
+      return true;
+    }
+    std::vector<const Action*> steps;
+    for (std::size_t k = 0; k < candidate.size(); ++k)
+      if (candidate[k]) steps.push_back(m_plan[k]);
+    if (replay(steps, m_goal, *failing).failure.fault == Fault::NONE)
+      throw Stop{};
+    m_known.push_back(*failing);
+    return false;
+  }
+
+  // Tries the segments between equal states, longest first; after every
+  // answer of the check the states are traced again, as the plan or the
+  // known worlds have changed.
+  bool remove_segments() {
+    bool changed = false;
+    for (bool asked = true; asked;) {
+      asked = false;
+      check_time();
+      const std::vector<std::size_t> kept = steps();
+      const std::vector<Worlds> states = trace(kept);
+      std::map<Worlds, std::size_t> first;
+      std::vector<std::pair<std::size_t, std::size_t>> segments;
+      for (std::size_t j = 0; j < states.size(); ++j) {
+        const auto [it, added] = first.emplace(states[j], j);
+        if (!added) segments.emplace_back(it->second, j);
+      }
+      std::stable_sort(segments.begin(), segments.end(),
+                       [](const auto& a, const auto& b) {
+                         return a.second - a.first > b.second - b.first;
+                       });
+      if (segments.empty()) break;
+      const auto [i, j] = segments.front();
+      std::vector<bool> candidate = m_kept;
+      for (std::size_t q = i; q < j; ++q) candidate[kept[q]] = false;
+      asked = true;
+      changed = accept(candidate) || changed;
+    }
+    return changed;
+  }
+
+  // Tries leaving out each step in turn, with the later steps that can no
+  // longer be taken from the known worlds.
+  bool remove_steps() {
+    bool changed = false;
+    std::vector<std::size_t> kept = steps();
+    std::vector<Worlds> states = trace(kept);
+    for (std::size_t p = 0; p < kept.size();) {
+      check_time();
+      std::vector<bool> candidate = m_kept;
+      candidate[kept[p]] = false;
+      Worlds s = states[p], next;
+      bool converged = false;
+      for (std::size_t q = p + 1; q < kept.size() && !converged; ++q) {
+        converged = s == states[q];
+        if (converged) break;
+        if (step(*m_plan[kept[q]], s, next))
+          s.swap(next);
+        else
+          candidate[kept[q]] = false;
+      }
+      if (!converged && !at_goal(s)) {
+        ++p;
+        continue;
+      }
+      if (accept(candidate)) {
+        changed = true;
+      } else {
+        ++p;
+      }
+      kept = steps();
+      states = trace(kept);
+    }
+    return changed;
+  }
+
+  // The plan to leave steps out of is now plan, which works; check is
+  // its checker.
+  void restart(const std::vector<const Action*>& plan,
+               std::unique_ptr<SubplanCheck> check) {
+    m_plan = plan;
+    m_kept.assign(plan.size(), true);
+    m_check = std::move(check);
+  }
+
+  // Looks for a segment of the plan that a shorter sequence of steps can
+  // stand for on the known worlds: from the state before each step, a
+  // breadth-first search of bounded effort finds the states a few steps
+  // away, and a state the plan reaches later, or one where the goal holds,
+  // is reached sooner that way.  The plan with the segment replaced is
+  // checked with an encoding of its own, and on success becomes the plan
+  // that steps are left out of.
+  // Checks plan, with steps of its own, exactly; on success it becomes the
+  // plan that steps are left out of, else its counterexample joins the
+  // known worlds.
+  bool accept_new(const std::vector<const Action*>& plan) {
+    auto check = std::make_unique<SubplanCheck>(m_planner, m_goal, plan,
+                                                [this] { check_time(); });
+    const std::optional<World> failing = check->counterexample(
+        std::vector<bool>(plan.size(), true), [this] { check_time(); });
+    if (!failing) {
+      restart(plan, std::move(check));
+      return true;
+    }
+    if (replay(plan, m_goal, *failing).failure.fault == Fault::NONE)
+      throw Stop{};
+    m_known.push_back(*failing);
+    return false;
+  }
+
+  // Tries leaving out a segment of a few steps, with the later steps that
+  // can no longer be taken from the known worlds, and finishing the plan by
+  // a short breadth-first search from where the rest leaves them: a detour
+  // that serves the goal early costs more than the few steps that serve it
+  // at the end.
+  bool remove_and_finish() {
+    std::vector<std::size_t> kept = steps();
+    std::vector<Worlds> states = trace(kept);
+    const std::map<Worlds, std::size_t> none;
+    const std::uint64_t start = m_work;
+    int refuted = 0;
+    for (std::size_t i = 0; i < kept.size() && m_work - start < FINISH_EFFORT &&
+                            refuted < MAX_FINISH_REFUTED;
+         ++i) {
+      const std::size_t last = std::min(kept.size(), i + MAX_SEGMENT);
+      for (std::size_t j = i + 2; j <= last; ++j) {
+        check_time();
+        std::vector<bool> candidate = m_kept;
+        for (std::size_t q = i; q < j; ++q) candidate[kept[q]] = false;
+        std::size_t removed = j - i;
+        Worlds s = states[i], next;
+        bool converged = false;
+        for (std::size_t q = j; q < kept.size() && !converged; ++q) {
+          converged = s == states[q];
+          if (converged) break;
+          if (step(*m_plan[kept[q]], s, next)) {
+            s.swap(next);
+          } else {
+            candidate[kept[q]] = false;
+            ++removed;
+          }
+        }
+        std::vector<const Action*> finish;
+        if (!converged && !at_goal(s)) {
+          const std::optional<Replacement> r = shortcut(s, 0, none, removed);
+          if (!r) continue;
+          finish = r->steps;
+        }
+        std::vector<const Action*> plan;
+        for (std::size_t k = 0; k < m_plan.size(); ++k)
+          if (candidate[k]) plan.push_back(m_plan[k]);
+        plan.insert(plan.end(), finish.begin(), finish.end());
+        if (accept_new(plan)) return true;
+        if (++refuted == MAX_FINISH_REFUTED) break;
+        states = trace(kept);
+      }
+    }
+    return false;
+  }
+
+  bool replace_segment() {
+    const std::vector<std::size_t> kept = steps();
+    std::vector<Worlds> states = trace(kept);
+    for (std::size_t i = 0; i < kept.size(); ++i) {
+      check_time();
+      std::map<Worlds, std::size_t> last;  // the latest position of a state
+      for (std::size_t j = i + 1; j < states.size(); ++j) last[states[j]] = j;
+      const std::optional<Replacement> r =
+          shortcut(states[i], i, last, kept.size());
+      if (!r) continue;
+      std::vector<const Action*> plan;
+      for (std::size_t q = 0; q < i; ++q) plan.push_back(m_plan[kept[q]]);
+      plan.insert(plan.end(), r->steps.begin(), r->steps.end());
+      for (std::size_t q = r->end; q < kept.size(); ++q)
+        plan.push_back(m_plan[kept[q]]);
+      auto check = std::make_unique<SubplanCheck>(m_planner, m_goal, plan,
+                                                  [this] { check_time(); });
+      const std::optional<World> failing = check->counterexample(
+          std::vector<bool>(plan.size(), true), [this] { check_time(); });
+      if (!failing) {
+        restart(plan, std::move(check));
+        return true;
+      }
+      if (replay(plan, m_goal, *failing).failure.fault == Fault::NONE)
+        throw Stop{};
+      m_known.push_back(*failing);
+      states = trace(kept);
+    }
+    return false;
+  }
+
+  // Plans anew for the known worlds, by A* for a plan shorter than the
+  // current one, with a bounded effort; a plan found is checked, and its
+  // counterexample joins the known worlds for the next try.
+  bool replan() {
+    const std::uint64_t start = m_astar.work();
+    while (m_astar.work() - start < REPLAN_EFFORT) {
+      const WorldAStar::Result r = m_astar.run(
+          m_known, steps().size(), REPLAN_EFFORT - (m_astar.work() - start),
+          [this] { check_time(); });
+      if (r.outcome != WorldAStar::FOUND) return false;
+      auto check = std::make_unique<SubplanCheck>(m_planner, m_goal, r.plan,
+                                                  [this] { check_time(); });
+      const std::optional<World> failing = check->counterexample(
+          std::vector<bool>(r.plan.size(), true), [this] { check_time(); });
+      if (!failing) {
+        restart(r.plan, std::move(check));
+        return true;
+      }
+      if (replay(r.plan, m_goal, *failing).failure.fault == Fault::NONE)
+        throw Stop{};
+      m_known.push_back(*failing);
+    }
+    return false;
+  }
+
+  struct Replacement {
+    std::vector<const Action*> steps;
+    std::size_t end;  // the position in the plan after the segment replaced
+  };
+
+  // The best replacement of a segment from position i, whose state is
+  // from, found by breadth-first search: a state at depth d that the plan
+  // reaches at position j > i + d (last gives the latest), or a goal state
+  // at depth d < end - i.
+  std::optional<Replacement> shortcut(const Worlds& from, std::size_t i,
+                                      const std::map<Worlds, std::size_t>& last,
+                                      std::size_t plan_end) const {
+    struct Node {
+      Worlds worlds;
+      int parent;
+      const Action* action;
+      std::size_t depth;
+    };
+    std::vector<Node> nodes{{from, -1, nullptr, 0}};
+    std::map<Worlds, int> seen{{from, 0}};
+    std::optional<std::pair<std::size_t, int>> best;  // (saving, node)
+    std::size_t best_end = 0;
+    std::size_t effort = 0;
+    Worlds next;
+    for (std::size_t n = 0; n < nodes.size() && effort < SEARCH_EFFORT; ++n) {
+      if (nodes[n].depth >= MAX_DEPTH) break;
+      check_time();
+      for (const Action& a : m_planner.m_actions) {
+        effort += from.size() + 1;
+        if (!step(a, nodes[n].worlds, next)) continue;
+        if (!seen.emplace(next, static_cast<int>(nodes.size())).second)
+          continue;
+        const std::size_t depth = nodes[n].depth + 1;
+        nodes.push_back({next, static_cast<int>(n), &a, depth});
+        std::size_t j = 0;
+        if (auto it = last.find(next); it != last.end()) j = it->second;
+        if (at_goal(next)) j = plan_end;
+        if (j > i + depth && (!best || j - i - depth > best->first)) {
+          best = {j - i - depth, static_cast<int>(nodes.size()) - 1};
+          best_end = j;
+        }
+      }
+    }
+    if (!best) return std::nullopt;
+    Replacement r;
+    r.end = best_end;
+    for (int n = best->second; nodes[n].parent >= 0; n = nodes[n].parent)
+      r.steps.insert(r.steps.begin(), nodes[n].action);
+    return r;
+  }
+
+  const Planner& m_planner;
+  const Goal& m_goal;
+  std::vector<const Action*> m_plan;      // a plan that works
+  std::unique_ptr<SubplanCheck> m_check;  // of m_plan
+  WorldAStar m_astar;
+  // The laws looked at in steps of the known worlds: effects and the
+  // action itself, per world; for the budget of remove_and_finish.
+  mutable std::uint64_t m_work = 0;
+  // Per step of m_plan: whether the shortest plan that works keeps it.
+  std::vector<bool> m_kept;
+  // Initial worlds from which some candidate failed, in the order found.
+  Worlds m_known;
+};
+
+}  // namespace
+
+std::vector<const Action*> shortened_plan(
+    const Planner& planner, const std::vector<const Action*>& plan) {
+  if (plan.empty()) return plan;
+  planner.m_timer->start(TIMER_SHORTENING);
+  Goal goal;
+  for (const StringList& d : planner.m_reader->m_gd)
+    goal.push_back(planner.ground(&d));
+  std::vector<const Action*> out = plan;
+  std::unique_ptr<Shortener> shortener;
+  try {
+    shortener = std::make_unique<Shortener>(planner, goal, plan);
+    shortener->run();
+  } catch (const Stop&) {
+  }
+  if (shortener) out = shortener->plan();
+  planner.m_timer->end(TIMER_SHORTENING);
+  if (out.size() < plan.size())
+    std::cout << "\nPlan shortened from " << plan.size() << " to " << out.size()
+              << " steps.\n";
+  return out;
+}

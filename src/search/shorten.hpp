@@ -1,0 +1,18 @@
+// Plan shortening for the heuristic and sampled modes: the steps a plan
+// does not need are left out, each removal kept only when the exact check
+// (the validator's encoding) still passes.
+#pragma once
+
+#include <vector>
+
+#include "domain/action.hpp"
+
+class Planner;
+
+// The plan, shortened as far as removals of single steps and of segments
+// that return the known worlds to a state already seen go; prints "Plan
+// shortened from N to M steps." when it is shorter.  Its time is the
+// planner's TIMER_SHORTENING; when the time limit passes it returns the
+// shortest plan found so far, which works from every initial world.
+std::vector<const Action*> shortened_plan(
+    const Planner& planner, const std::vector<const Action*>& plan);

@@ -1,0 +1,147 @@
+// h_max: a literal true in the world costs 0, and one an effect makes
+// costs one step more than the dearest literal of the effect's body and of
+// the action's cheapest executability condition.  Impossibility
+// conditions, clashes and what effects undo are left out, which only
+// lowers it; every world must reach the goal, so the largest over the
+// worlds never exceeds the steps left, and it is consistent.
+#include "search/world_astar.hpp"
+
+#include <algorithm>
+#include <climits>
+#include <map>
+#include <queue>
+#include <tuple>
+
+namespace {
+
+constexpr int UNREACHABLE = INT_MAX / 2;
+
+using Worlds = std::vector<World>;
+
+void canonical(Worlds& s) {
+  std::sort(s.begin(), s.end());
+  s.erase(std::unique(s.begin(), s.end()), s.end());
+}
+
+bool step(const Action& a, const Worlds& s, Worlds& next) {
+  for (const World& w : s)
+    if (not_applicable(a, w).fault != Fault::NONE) return false;
+  next.resize(s.size());
+  for (std::size_t i = 0; i < s.size(); ++i) next[i] = next_world(a, s[i]);
+  canonical(next);
+  return true;
+}
+
+}  // namespace
+
+WorldAStar::WorldAStar(const ActionList& actions, const Goal& goal,
+                       std::size_t fluents)
+    : m_actions(actions), m_goal(goal), m_cost(2 * fluents) {
+  for (const Action& a : actions) m_laws += 1 + a.m_effects.size();
+}
+
+int WorldAStar::cost(const Literals& c) const {
+  int most = 0;
+  for (Literal l : c) most = std::max(most, m_cost[l]);
+  return most;
+}
+
+int WorldAStar::max_cost(const World& w) {
+  for (std::size_t l = 0; l < m_cost.size(); ++l)
+    m_cost[l] = holds(static_cast<Literal>(l), w) ? 0 : UNREACHABLE;
+  for (bool changed = true; changed;) {
+    changed = false;
+    m_work += m_laws;
+    for (const Action& a : m_actions) {
+      int enabled = a.m_execs.empty() ? 0 : UNREACHABLE;
+      for (const Literals& k : a.m_execs) enabled = std::min(enabled, cost(k));
+      if (enabled >= UNREACHABLE) continue;
+      for (const Effect& e : a.m_effects) {
+        const int c = std::max(enabled, cost(e.m_body));
+        if (c >= UNREACHABLE) continue;
+        for (Literal l : e.m_head)
+          if (c + 1 < m_cost[l]) {
+            m_cost[l] = c + 1;
+            changed = true;
+          }
+      }
+    }
+  }
+  int h = 0;
+  for (const Literals& d : m_goal) {
+    int cheapest = UNREACHABLE;
+    for (Literal l : d) cheapest = std::min(cheapest, m_cost[l]);
+    h = std::max(h, cheapest);
+  }
+  return h;
+}
+
+int WorldAStar::estimate(const Worlds& s) {
+  ++m_evaluated;
+  int h = 0;
+  for (const World& w : s) h = std::max(h, max_cost(w));
+  return h;
+}
+
+bool WorldAStar::at_goal(const Worlds& s) const {
+  return std::all_of(s.begin(), s.end(), [this](const World& w) {
+    return goal_fails(m_goal, w).fault == Fault::NONE;
+  });
+}
+
+WorldAStar::Result WorldAStar::run(const Worlds& from, std::size_t bound,
+                                   std::uint64_t budget,
+                                   const std::function<void()>& tick) {
+  struct Node {
+    Worlds worlds;
+    int g;
+    int parent;
+    const Action* action;
+  };
+  // (f, -g, node): the least f first, the deepest among equals.
+  using Entry = std::tuple<int, int, int>;
+  std::priority_queue<Entry, std::vector<Entry>, std::greater<Entry>> open;
+  std::vector<Node> nodes;
+  std::map<Worlds, int> best_g;
+  // A plan must have fewer than bound steps: f must stay below it.
+  const int limit =
+      static_cast<int>(std::min(bound, static_cast<std::size_t>(UNREACHABLE)));
+  Worlds start = from;
+  canonical(start);
+  const int h0 = estimate(start);
+  if (h0 >= UNREACHABLE || h0 >= limit) return {NONE, {}};
+  nodes.push_back({start, 0, -1, nullptr});
+  best_g[start] = 0;
+  open.emplace(h0, 0, 0);
+  Worlds next;
+  const std::uint64_t first = m_work;
+  while (!open.empty()) {
+    tick();
+    if (m_work - first >= budget) return {GAVE_UP, {}};
+    const int index = std::get<2>(open.top());
+    open.pop();
+    const Node node = nodes[index];
+    if (best_g[node.worlds] < node.g) continue;
+    if (at_goal(node.worlds)) {
+      Result r{FOUND, {}};
+      for (int i = index; nodes[i].parent >= 0; i = nodes[i].parent)
+        r.plan.push_back(nodes[i].action);
+      std::reverse(r.plan.begin(), r.plan.end());
+      return r;
+    }
+    ++m_expanded;
+    m_work += m_laws * node.worlds.size();
+    for (const Action& a : m_actions) {
+      if (!step(a, node.worlds, next)) continue;
+      const int g = node.g + 1;
+      const auto it = best_g.find(next);
+      if (it != best_g.end() && it->second <= g) continue;
+      const int h = estimate(next);
+      if (h >= UNREACHABLE || g + h >= limit) continue;
+      best_g[next] = g;
+      nodes.push_back({next, g, index, &a});
+      open.emplace(g + h, -g, static_cast<int>(nodes.size()) - 1);
+    }
+  }
+  return {NONE, {}};
+}

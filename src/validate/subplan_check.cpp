@@ -1,0 +1,51 @@
+// A way of failing of step k reads only the switches of steps up to k, so
+// a candidate that agrees with a plan known to work up to a step is asked
+// only about the ways from there on, each under the switches it reads.
+#include "validate/subplan_check.hpp"
+
+#include <algorithm>
+
+#include "run/planner.hpp"
+
+SubplanCheck::SubplanCheck(const Planner& planner, const Goal& goal,
+                           const std::vector<const Action*>& plan,
+                           const std::function<void()>& tick)
+    : m_encoding(planner.m_fluent_names.size()) {
+  m_encoding.add_initial(
+      &planner.m_reader->m_init,
+      [&planner](const std::string& name) { return planner.ground(name); });
+  for (const Action* a : plan) {
+    tick();
+    m_first_failure.push_back(m_encoding.failures());
+    m_switches.push_back(m_encoding.add_switched_step(*a));
+  }
+  m_first_failure.push_back(m_encoding.failures());
+  m_encoding.add_goal(goal);
+}
+
+std::optional<World> SubplanCheck::counterexample(
+    const std::vector<bool>& kept, const std::function<void()>& tick) {
+  const std::size_t steps = m_switches.size();
+  std::size_t same = 0;  // kept agrees with m_works on the steps before it
+  if (m_works) {
+    while (same < steps && kept[same] == (*m_works)[same]) ++same;
+    if (same == steps) return std::nullopt;
+  }
+
+  std::vector<Minisat::Lit> assumed;
+  for (std::size_t k = 0; k < same; ++k)
+    assumed.push_back(kept[k] ? m_switches[k] : ~m_switches[k]);
+  for (std::size_t k = same; k <= steps; ++k) {
+    const std::size_t end =
+        k < steps ? m_first_failure[k + 1] : m_encoding.failures();
+    if (k < steps) {
+      assumed.push_back(kept[k] ? m_switches[k] : ~m_switches[k]);
+      if (!kept[k]) continue;
+    }
+    for (std::size_t f = m_first_failure[k]; f < end; ++f)
+      if (m_encoding.can_fail(f, assumed, tick))
+        return m_encoding.initial_world();
+  }
+  m_works = kept;
+  return std::nullopt;
+}
