@@ -79,6 +79,9 @@ class Grounder {
   template <class Classify>
   GFormula instantiate(const Formula& f, std::vector<int>& binding,
                        Classify& classify);
+  void count_sure_fluents();
+  bool sure(int lit) const;
+  void make_sure(int lit);
   void ground_schema(const ActionSchema& schema);
   bool test_fails(const Formula& c, const std::vector<int>& binding);
   void enumerate(const ActionSchema& schema, std::size_t slot,
@@ -123,6 +126,17 @@ class Grounder {
   // parameters they need bound.
   std::vector<std::vector<const Formula*>> m_tests;
   std::vector<int> m_key;  // the key of the atom a test looks up
+  // Per parameter of the current schema: no precondition or effect names
+  // it, so its instances are all the same action and it is bound once.
+  std::vector<bool> m_unused;
+  std::vector<std::vector<bool>> m_unused_of;  // per schema, m_unused
+
+  // Literals reachable for sure, found while grounding without going back
+  // to earlier actions: a subset of what reach() finds, so the atoms with
+  // both literals sure are fluents of the final task, and the fluent limit
+  // holds while grounding.  An atom beyond the vectors is false initially.
+  std::vector<bool> m_sure_true, m_sure_false;
+  std::size_t m_sure_fluents = 0;
 
   int m_atom_count = 0;  // atoms of the task; selectors are numbered after
   std::vector<bool> m_can_true, m_can_false;  // relaxed reachability
