@@ -438,6 +438,7 @@ void Grounder::run(Reader& reader) {
   reach();
   prune();
   fill(reader);
+  keep_pruned_names();
 }
 
 void ground_into(Task& task, Reader& reader, const std::string& file) {

@@ -4,6 +4,7 @@
 // instantiates, reach.cpp prunes, initial.cpp writes the initial formula).
 #pragma once
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -99,6 +100,9 @@ class Grounder {
   void add_option_constraints(const InitItem& item, std::vector<Node*>& parts);
   void at_least_one(const Terms& options, std::vector<Node*>& parts);
   void fill(Reader& reader);
+  // Keeps what pruned_action() reads: the schemas, the objects, the names
+  // of the ground actions kept, and the inert ones with their conditions.
+  void keep_pruned_names();
 
   std::string literal_name(int lit) const {
     return (lit % 2 == 1 ? "-" : "") + fluent_name(lit / 2);
@@ -141,6 +145,9 @@ class Grounder {
   int m_atom_count = 0;  // atoms of the task; selectors are numbered after
   std::vector<bool> m_can_true, m_can_false;  // relaxed reachability
   std::vector<std::string> m_aux_names;       // selector fluents
+  // The ground actions prune() drops as changing nothing, by name: their
+  // executability conditions, as literal names.
+  std::map<std::string, std::vector<StringList>> m_inert;
 };
 
 }  // namespace pddl

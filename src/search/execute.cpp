@@ -6,6 +6,7 @@
 
 #include "run/output.hpp"
 #include "run/planner.hpp"
+#include "validate/plan_file.hpp"
 
 namespace {
 
@@ -25,12 +26,15 @@ bool Planner::execute() {
   for (const std::string& name : m_plan) {
     check_time_limit();
     auto it = m_action_map.find(name);
-    if (it == m_action_map.end()) {
+    // A step that grounding pruned replays as what it is.
+    const Action* found = it != m_action_map.end() ? &m_actions[it->second]
+                                                   : pruned_step(*this, name);
+    if (found == nullptr) {
       std::cout << "\nERROR: Could not find action " << shown(name)
                 << " in the source file." << std::endl;
       return false;
     }
-    const Action& act = m_actions[it->second];
+    const Action& act = *found;
     std::cout << "-> Action: ";
     act.print();
 

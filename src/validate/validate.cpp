@@ -72,6 +72,12 @@ std::vector<const Action*> resolve(const Planner& p,
              s.competition && f != folded.end())
       index = f->second;
     if (index < 0) {
+      // A step that grounding pruned still means something.
+      if (const Action* a =
+              pruned_step(p, s.competition ? lower_case(s.name) : s.name)) {
+        plan.push_back(a);
+        continue;
+      }
       std::cout << std::flush;
       std::cerr << "ERROR: Plan file " << shown(p.m_validate_file) << ", line "
                 << s.line << ", step " << i + 1 << ": unknown action \""
