@@ -1,8 +1,8 @@
 // The names of the ground actions that grounding pruned, kept for reading
 // plans that other planners wrote: a step the grounder dropped as inert
 // changes nothing, one it dropped as never applicable makes a plan fail.
-// Only the schemas, the objects and the inert actions are stored; every
-// other instance of a schema is never applicable.
+// Only the schemas, the objects, the names kept and the inert actions are
+// stored: every other instance of a schema is never applicable.
 #include <map>
 #include <set>
 
