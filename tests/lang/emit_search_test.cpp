@@ -80,6 +80,46 @@ TEST(EmitSearch, TheExamplesSearchTheirEmittedFilesAlike) {
   }
 }
 
+// A ring of rooms with a key whose place, like the agent's, is unknown: the
+// joint "oneof" takes selector fluents ("_choice0_0"), which the renaming
+// would sort after the task's own fluents, and room names with "-" and
+// digits ("ra-1", "r10") that it would sort the other way round.
+TEST(EmitSearch, ATaskWhoseRenamingChangesTheFluentOrderSearchesAlike) {
+  const std::vector<std::string> rooms = {"ra-1", "r10", "ra-2", "ra0", "ra-3"};
+  const std::string domain = R"(
+(define (domain ring-key)
+  (:types room)
+  (:predicates (at ?r - room) (next ?a ?b - room) (closed ?r - room)
+               (locked ?r - room) (key-at ?r - room) (has-key))
+  (:action fwd :parameters (?a ?b - room) :precondition (next ?a ?b)
+    :effect (when (at ?a) (and (at ?b) (not (at ?a))
+                (when (has-key) (key-at ?b))
+                (when (has-key) (not (key-at ?a))))))
+  (:action pick :parameters (?r - room)
+    :effect (when (and (at ?r) (key-at ?r)) (has-key)))
+  (:action close :parameters (?r - room)
+    :effect (when (at ?r) (closed ?r)))
+  (:action lock :parameters (?r - room)
+    :effect (when (and (at ?r) (closed ?r) (has-key)) (locked ?r))))
+)";
+  std::string objects, init, goal;
+  for (std::size_t i = 0; i < rooms.size(); ++i) {
+    objects += " " + rooms[i];
+    init += " (next " + rooms[i] + " " + rooms[(i + 1) % rooms.size()] +
+            ") (unknown (closed " + rooms[i] + "))";
+    goal += " (locked " + rooms[i] + ")";
+  }
+  init += " (oneof";
+  for (const std::string& at : rooms)
+    for (const std::string& key : rooms)
+      init += " (and (at " + at + ") (key-at " + key + "))";
+  TempFile d(domain, ".pddl");
+  TempFile p("(define (problem rk) (:domain ring-key) (:objects" + objects +
+                 " - room) (:init" + init + ")) (:goal (and" + goal + ")))",
+             ".pddl");
+  expect_same_pddl_search(d.path(), p.path());
+}
+
 // Instances of every shipped family that plan within a second or two.
 TEST(EmitSearch, CompetitionInstancesSearchTheirEmittedFilesAlike) {
   const std::filesystem::path folder =
