@@ -4,6 +4,7 @@
 // scanner does not accept, so names are rewritten first.
 #include "lang/emit.hpp"
 
+#include <algorithm>
 #include <cctype>
 #include <set>
 #include <vector>
@@ -69,9 +70,12 @@ std::string joined(const std::map<std::string, std::string>& names,
   return out;
 }
 
-// The formula tree in the grammar's syntax.  "," binds tighter than "|" and
-// both group to the left, so only a disjunction under a conjunction needs
-// parentheses; the walk keeps its own stack, so deep trees are no risk.
+// The formula tree in the grammar's syntax, to be read back as the same
+// tree: the order of the clauses the planner builds from it follows its
+// shape.  "," binds tighter than "|" and both group to the left, so a
+// disjunction under a conjunction and a right operand of its own connective
+// take parentheses; the left-grouped chains the grammar builds take none.
+// The walk keeps its own stack, so deep trees are no risk.
 std::string formula(const std::map<std::string, std::string>& names,
                     const Node* root) {
   std::string out;
@@ -90,24 +94,68 @@ std::string formula(const std::map<std::string, std::string>& names,
       stack.pop_back();
       continue;
     }
-    auto child = [&](const Node* c) {
-      const bool parens = n->label == "&" && c->label == "|";
+    auto child = [&](const Node* c, bool right) {
+      const bool parens = (n->label == "&" && c->label == "|") ||
+                          (right && c->label == n->label);
       return Step{c, 0, parens};
     };
     if (s.stage == 0) {
       if (s.parens) out += "(";
       s.stage = 1;
-      stack.push_back(child(n->left));
+      stack.push_back(child(n->left, false));
     } else if (s.stage == 1) {
       out += n->label == "&" ? ", " : " | ";
       s.stage = 2;
-      stack.push_back(child(n->right));
+      stack.push_back(child(n->right, true));
     } else {
       if (s.parens) out += ")";
       stack.pop_back();
     }
   }
   return out;
+}
+
+// Whether the names of the fluents, taken in the order the planner numbers
+// them (byte order of the names), are in byte order too.
+bool keeps_order(const StringList& fluents,
+                 const std::map<std::string, std::string>& names) {
+  const std::string* last = nullptr;
+  for (const std::string& f : fluents) {
+    const std::string& name = names.at(f);
+    if (last != nullptr && !(*last < name)) return false;
+    last = &name;
+  }
+  return true;
+}
+
+// Every fluent's name starts with its number, "f07_at(r_1)", which keeps the
+// planner's order whatever follows; an action that would share a fluent's
+// new name is numbered on.
+void number_fluents(const Reader& reader,
+                    std::map<std::string, std::string>& names) {
+  const std::size_t width = std::to_string(reader.m_fluents.size() - 1).size();
+  std::set<std::string> used;
+  std::size_t i = 0;
+  for (const std::string& f : reader.m_fluents) {
+    std::string number = std::to_string(i++);
+    number.insert(0, width - number.size(), '0');
+    names[f] = "f" + number + "_" + legal_name(f, "");
+    used.insert(names[f]);
+  }
+  for (const auto& [original, name] : names)
+    if (reader.m_fluents.count(original) == 0) used.insert(name);
+  for (auto& [original, name] : names) {
+    if (reader.m_fluents.count(original) != 0) continue;
+    const bool clash =
+        std::any_of(reader.m_fluents.begin(), reader.m_fluents.end(),
+                    [&](const std::string& f) { return names.at(f) == name; });
+    if (!clash) continue;
+    std::string legal = name;
+    for (int k = 2; used.count(legal) != 0; ++k)
+      legal = legal_name(original, "_" + std::to_string(k));
+    used.insert(legal);
+    name = legal;
+  }
 }
 
 }  // namespace
@@ -138,6 +186,9 @@ std::map<std::string, std::string> legal_names(const Reader& reader) {
     used.insert(legal);
     names[n] = legal;
   }
+  // The planner numbers the fluents of the emitted file by their new names:
+  // they must keep the order of the old ones.
+  if (!keeps_order(reader.m_fluents, names)) number_fluents(reader, names);
   return names;
 }
 
@@ -171,6 +222,12 @@ std::string action_language_text(const Reader& reader) {
   }
   if (!reader.m_init.label.empty())
     out += "initially " + formula(names, &reader.m_init) + ";\n";
+  // The goal as it was read when its formula is kept: the planner may
+  // negate that formula rather than the clauses.
+  if (reader.m_gd_tree != nullptr) {
+    out += "goal " + formula(names, reader.m_gd_tree) + ";\n";
+    return out;
+  }
   for (const StringList& clause : reader.m_gd) {
     // The empty clause (a goal that cannot hold) has no syntax of its own:
     // a fluent and its negation say the same.

@@ -1,7 +1,9 @@
 // The parsed domain written back as an action-language domain that the
-// planner reads again to the same model, up to names: every name is made a
-// legal identifier ("-" becomes "_"), and names that would then clash get
-// a numbered suffix.
+// planner reads again to the same model, numbered alike (fluents, actions,
+// laws and the trees of the formulas), up to names: every name is made a
+// legal identifier ("-" becomes "_"), names that would then clash get a
+// numbered suffix, and when the new names would sort the fluents in another
+// order, every fluent's name starts with its number.
 #pragma once
 
 #include <map>

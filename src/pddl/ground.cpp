@@ -26,6 +26,38 @@ void Grounder::count_parts(std::size_t n) {
          "is too large.");
 }
 
+bool Grounder::sure(int lit) const {
+  const std::size_t a = static_cast<std::size_t>(lit / 2);
+  if (a >= m_sure_true.size()) return lit % 2 == 1;
+  return lit % 2 == 0 ? m_sure_true[a] : m_sure_false[a];
+}
+
+void Grounder::make_sure(int lit) {
+  const std::size_t a = static_cast<std::size_t>(lit / 2);
+  if (a >= m_sure_true.size()) {
+    m_sure_true.resize(a + 1, false);
+    m_sure_false.resize(a + 1, true);
+  }
+  std::vector<bool>& side = lit % 2 == 0 ? m_sure_true : m_sure_false;
+  if (side[a]) return;
+  side[a] = true;
+  if (m_sure_true[a] && m_sure_false[a] && ++m_sure_fluents > MAX_FLUENTS)
+    fail("the task grounds to more than " + std::to_string(MAX_FLUENTS) +
+         " fluents; at most " + std::to_string(MAX_FLUENTS) +
+         " are supported.");
+}
+
+// The atoms open initially are fluents whatever the actions do.
+void Grounder::count_sure_fluents() {
+  m_sure_true.assign(m_task.atoms.size(), false);
+  m_sure_false.assign(m_task.atoms.size(), true);
+  for (std::size_t a = 0; a < m_task.atoms.size(); ++a) {
+    const InitValue v = init_value(static_cast<int>(a));
+    m_sure_false[a] = v != INIT_TRUE;
+    if (v != INIT_FALSE) make_sure(2 * static_cast<int>(a));
+  }
+}
+
 void Grounder::fail(const std::string& message) const {
   std::cout << std::flush;
   std::cerr << "ERROR: " << shown(m_file) << ": " << message << std::endl;
@@ -151,6 +183,23 @@ GFormula Grounder::instantiate(const Formula& f, std::vector<int>& binding,
 
 namespace {
 
+void mark_used(const std::vector<Term>& args, std::vector<bool>& used) {
+  for (const Term& t : args)
+    if (t.is_var && static_cast<std::size_t>(t.id) < used.size())
+      used[t.id] = true;
+}
+
+void mark_used(const Formula& f, std::vector<bool>& used) {
+  mark_used(f.atom.args, used);
+  for (const Formula& k : f.kids) mark_used(k, used);
+}
+
+void mark_used(const Effect& e, std::vector<bool>& used) {
+  mark_used(e.atom.args, used);
+  mark_used(e.cond, used);
+  for (const Effect& k : e.kids) mark_used(k, used);
+}
+
 // The number of parameters a conjunct of a precondition needs bound when
 // it is a static test (an "=", or an atom of a predicate no effect changes,
 // either possibly negated, over parameters and constants); -1 otherwise.
@@ -184,6 +233,12 @@ void Grounder::ground_schema(const ActionSchema& schema) {
     const int needs = test_needs(*c, m_changed_pred, params);
     if (needs >= 0) m_tests[needs].push_back(c);
   }
+  std::vector<bool> used(params, false);
+  mark_used(schema.precondition, used);
+  mark_used(schema.effect, used);
+  m_unused.assign(params, false);
+  for (std::size_t i = 0; i < params; ++i) m_unused[i] = !used[i];
+  m_unused_of.push_back(m_unused);
   std::vector<int> binding(schema.slots, 0);
   enumerate(schema, 0, binding);
 }
@@ -211,7 +266,13 @@ void Grounder::enumerate(const ActionSchema& schema, std::size_t slot,
     add_instance(schema, binding);
     return;
   }
-  for (int o : m_objects_of[schema.param_types[slot]]) {
+  const std::vector<int>& objects = m_objects_of[schema.param_types[slot]];
+  // An unused parameter takes the first object of its type only.
+  const std::size_t n = m_unused[slot]
+                            ? std::min<std::size_t>(objects.size(), 1)
+                            : objects.size();
+  for (std::size_t k = 0; k < n; ++k) {
+    const int o = objects[k];
     check_time_limit();
     if (++m_bindings > MAX_BINDINGS)
       fail("grounding needs more than " + std::to_string(MAX_BINDINGS) +
@@ -239,6 +300,15 @@ void Grounder::add_instance(const ActionSchema& schema,
   count_parts(a.pre.size());
   std::vector<GFormula> path;
   collect_effects(schema, schema.effect, binding, path, a);
+  if (m_actions.size() == MAX_GROUND_ACTIONS)
+    fail("grounding makes more than " + std::to_string(MAX_GROUND_ACTIONS) +
+         " actions; the task is too large.");
+  auto all_sure = [this](const Conj& c) {
+    return std::all_of(c.begin(), c.end(), [this](int l) { return sure(l); });
+  };
+  if (std::any_of(a.pre.begin(), a.pre.end(), all_sure))
+    for (const GroundEffect& e : a.effects)
+      if (all_sure(e.cond)) make_sure(e.lit);
   m_actions.push_back(std::move(a));
 }
 
@@ -365,12 +435,14 @@ void Grounder::run(Reader& reader) {
     for (const Effect& k : e->kids) todo.push_back(&k);
   }
   read_init();
+  count_sure_fluents();
   index_objects();
   for (const ActionSchema& s : m_task.actions) ground_schema(s);
   m_atom_count = static_cast<int>(m_task.atoms.size());
   reach();
   prune();
   fill(reader);
+  keep_pruned_names();
 }
 
 void ground_into(Task& task, Reader& reader, const std::string& file) {

@@ -4,6 +4,7 @@
 // instantiates, reach.cpp prunes, initial.cpp writes the initial formula).
 #pragma once
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -79,6 +80,9 @@ class Grounder {
   template <class Classify>
   GFormula instantiate(const Formula& f, std::vector<int>& binding,
                        Classify& classify);
+  void count_sure_fluents();
+  bool sure(int lit) const;
+  void make_sure(int lit);
   void ground_schema(const ActionSchema& schema);
   bool test_fails(const Formula& c, const std::vector<int>& binding);
   void enumerate(const ActionSchema& schema, std::size_t slot,
@@ -96,6 +100,9 @@ class Grounder {
   void add_option_constraints(const InitItem& item, std::vector<Node*>& parts);
   void at_least_one(const Terms& options, std::vector<Node*>& parts);
   void fill(Reader& reader);
+  // Keeps what pruned_action() reads: the schemas, the objects, the names
+  // of the ground actions kept, and the inert ones with their conditions.
+  void keep_pruned_names();
 
   std::string literal_name(int lit) const {
     return (lit % 2 == 1 ? "-" : "") + fluent_name(lit / 2);
@@ -123,10 +130,24 @@ class Grounder {
   // parameters they need bound.
   std::vector<std::vector<const Formula*>> m_tests;
   std::vector<int> m_key;  // the key of the atom a test looks up
+  // Per parameter of the current schema: no precondition or effect names
+  // it, so its instances are all the same action and it is bound once.
+  std::vector<bool> m_unused;
+  std::vector<std::vector<bool>> m_unused_of;  // per schema, m_unused
+
+  // Literals reachable for sure, found while grounding without going back
+  // to earlier actions: a subset of what reach() finds, so the atoms with
+  // both literals sure are fluents of the final task, and the fluent limit
+  // holds while grounding.  An atom beyond the vectors is false initially.
+  std::vector<bool> m_sure_true, m_sure_false;
+  std::size_t m_sure_fluents = 0;
 
   int m_atom_count = 0;  // atoms of the task; selectors are numbered after
   std::vector<bool> m_can_true, m_can_false;  // relaxed reachability
   std::vector<std::string> m_aux_names;       // selector fluents
+  // The ground actions prune() drops as changing nothing, by name: their
+  // executability conditions, as literal names.
+  std::map<std::string, std::vector<StringList>> m_inert;
 };
 
 }  // namespace pddl

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "lang/reader.hpp"
 
@@ -20,5 +21,25 @@ bool is_pddl_file(const std::string& path);
 // status 1.
 void read_into(Reader& reader, const std::string& domain_file,
                const std::string& problem_file);
+
+// What a plan step's name stands for when the planner has no action of that
+// name, for the PDDL task read last: a ground action that grounding pruned,
+// or another name of an action the planner has (a parameter that nothing
+// mentions may take any object of its type).
+struct PrunedAction {
+  enum Kind {
+    NONE,              // no ground action of the task has the name
+    SAME_AS,           // the planner's action same_as
+    INERT,             // it changes nothing where it applies
+    NEVER_APPLICABLE,  // no reachable state allows it
+  };
+  Kind kind = NONE;
+  std::string same_as;
+  // INERT: one conjunction of literal names per disjunct of the
+  // precondition; a single empty one when it always applies.
+  std::vector<StringList> executable;
+};
+
+PrunedAction pruned_action(const std::string& name);
 
 }  // namespace pddl

@@ -96,7 +96,16 @@ void Grounder::prune() {
     std::erase_if(a.effects, [](const GroundEffect& e) {
       return std::binary_search(e.cond.begin(), e.cond.end(), e.lit);
     });
-    if (!a.effects.empty()) kept.push_back(std::move(a));
+    if (!a.effects.empty()) {
+      kept.push_back(std::move(a));
+      continue;
+    }
+    std::vector<StringList>& conditions = m_inert[a.name];
+    for (const Conj& c : a.pre) {
+      StringList names;
+      for (int lit : c) names.insert(literal_name(lit));
+      conditions.push_back(std::move(names));
+    }
   }
   m_actions.swap(kept);
 }

@@ -151,6 +151,17 @@ int TaskReader::type_of(const Sexpr& name) {
   return it->second;
 }
 
+// Published files often glue the type marker to the type, "?i -pos": an
+// atom of a typed list that starts with "-" is the marker, and the rest of
+// it the type.  No name starts with "-", so nothing else is read so.
+bool is_marker(const Sexpr& s) {
+  return !s.is_list && !s.atom.empty() && s.atom[0] == '-';
+}
+
+Sexpr glued_type(const Sexpr& marker) {
+  return Sexpr{false, marker.atom.substr(1), {}, marker.line};
+}
+
 std::vector<std::pair<const Sexpr*, int>> TaskReader::typed_list(
     const Sexpr& list, bool variables) {
   if (!list.is_list)
@@ -159,10 +170,12 @@ std::vector<std::pair<const Sexpr*, int>> TaskReader::typed_list(
   std::size_t pending = 0;  // names of out still waiting for their type
   const std::vector<Sexpr>& items = list.items;
   for (std::size_t i = 0; i < items.size(); ++i) {
-    if (items[i].is_atom("-")) {
-      if (i + 1 == items.size() || pending == out.size())
-        fail(items[i].line, "\"-\" without a name before it or a type after.");
-      const int t = type_of(items[++i]);
+    const Sexpr& item = items[i];
+    if (is_marker(item)) {
+      const bool glued = item.atom.size() > 1;
+      if ((!glued && i + 1 == items.size()) || pending == out.size())
+        fail(item.line, "\"-\" without a name before it or a type after.");
+      const int t = type_of(glued ? glued_type(item) : items[++i]);
       for (; pending < out.size(); ++pending) out[pending].second = t;
     } else {
       check_name(items[i], variables);
@@ -177,8 +190,8 @@ void TaskReader::read_types(const Sexpr& section) {
   // first, then link.
   const std::vector<Sexpr>& items = section.items;
   for (std::size_t i = 1; i < items.size(); ++i) {
-    const Sexpr& s = items[i];
-    if (s.is_atom("-")) continue;
+    if (items[i].is_atom("-")) continue;
+    const Sexpr s = is_marker(items[i]) ? glued_type(items[i]) : items[i];
     if (s.is_form("either"))
       fail(s.line, "(either ...) types are not supported.");
     check_name(s, false);

@@ -27,14 +27,15 @@ bool Planner::execute() {
 
   for (const std::string& name : m_plan) {
     check_time_limit();
-    const int index = names.find(name);
-    if (index < 0) {
+    // A step that grounding pruned replays as what it is.
+    const Action* found = named_action(*this, names, name);
+    if (found == nullptr) {
       const ResultScope error;
       std::cout << "\nERROR: Could not find action " << shown(name)
                 << " in the source file." << std::endl;
       return false;
     }
-    const Action& act = m_actions[index];
+    const Action& act = *found;
     std::cout << "-> Action: ";
     act.print();
 

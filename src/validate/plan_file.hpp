@@ -22,3 +22,14 @@ struct PlanFileError {
 // when some line is neither of the forms above.
 bool read_plan_text(const std::string& text, std::vector<PlanStep>& steps,
                     PlanFileError& error);
+
+class Action;
+class Planner;
+
+// The action a plan step names when the planner has no action of that
+// name but the PDDL task has one (see pddl::pruned_action): the planner's
+// own action for another name of it, or a stand-in that changes nothing,
+// applicable where the pruned action is (never, for one that can never
+// apply).  Null for the name of no action.  Stand-ins live until the
+// process ends.
+const Action* pruned_step(const Planner& planner, const std::string& name);

@@ -7,9 +7,11 @@
 #include <cctype>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <sstream>
 
 #include "run/output.hpp"
+#include "run/planner.hpp"
 #include "run/status.hpp"
 
 namespace {
@@ -32,6 +34,16 @@ std::string read_whole_file(const std::string& path) {
   if (in.bad())
     plan_file_error("Plan file " + shown(path) + " cannot be read.");
   return text.str();
+}
+
+// A name after -e in the competition form, "(dunk p1)", as a plan step.
+std::optional<PlanStep> competition_step(const std::string& name) {
+  std::vector<PlanStep> steps;
+  PlanFileError error;
+  if (name.empty() || name[0] != '(' || !read_plan_text(name, steps, error) ||
+      steps.size() != 1)
+    return std::nullopt;
+  return steps[0];
 }
 
 std::string lower_case(std::string s) {
@@ -86,10 +98,20 @@ int ActionNames::find(const PlanStep& step) const {
 
 int ActionNames::find(const std::string& name) const {
   if (auto it = m_actions.find(name); it != m_actions.end()) return it->second;
-  std::vector<PlanStep> steps;
-  PlanFileError error;
-  if (name.empty() || name[0] != '(' || !read_plan_text(name, steps, error) ||
-      steps.size() != 1)
-    return -1;
-  return find(steps[0]);
+  const std::optional<PlanStep> step = competition_step(name);
+  return step ? find(*step) : -1;
+}
+
+const Action* named_action(const Planner& p, const ActionNames& names,
+                           const PlanStep& step) {
+  const int index = names.find(step);
+  if (index >= 0) return &p.m_actions[index];
+  return pruned_step(p, step.competition ? lower_case(step.name) : step.name);
+}
+
+const Action* named_action(const Planner& p, const ActionNames& names,
+                           const std::string& name) {
+  if (const std::optional<PlanStep> step = competition_step(name))
+    return named_action(p, names, *step);
+  return named_action(p, names, PlanStep{name, 0, false});
 }

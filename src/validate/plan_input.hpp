@@ -39,3 +39,15 @@ class ActionNames {
   mutable std::map<std::string, int> m_folded;
   mutable bool m_has_folded = false;
 };
+
+class Action;
+class Planner;
+
+// The action a plan step names: one of the domain's, or the stand-in of a
+// PDDL action that grounding pruned (it changes nothing, or can never be
+// applied); null for the name of no action.
+const Action* named_action(const Planner& p, const ActionNames& names,
+                           const PlanStep& step);
+// The same for a name after -e, in either form.
+const Action* named_action(const Planner& p, const ActionNames& names,
+                           const std::string& name);

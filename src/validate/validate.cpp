@@ -29,8 +29,8 @@ std::vector<const Action*> resolve(const Planner& p,
   bool unknown = false;
   for (std::size_t i = 0; i < steps.size(); ++i) {
     const PlanStep& s = steps[i];
-    const int index = names.find(s);
-    if (index < 0) {
+    const Action* a = named_action(p, names, s);
+    if (a == nullptr) {
       std::cout << std::flush;
       std::cerr << "ERROR: Plan file " << shown(p.m_validate_file) << ", line "
                 << s.line << ", step " << i + 1 << ": unknown action \""
@@ -38,7 +38,7 @@ std::vector<const Action*> resolve(const Planner& p,
       unknown = true;
       continue;
     }
-    plan.push_back(&p.m_actions[index]);
+    plan.push_back(a);
   }
   if (unknown) end_run(Status::UsageOrInput);
   return plan;

@@ -75,9 +75,9 @@ TEST(PddlCommandLine, TooManyGroundFluentsGetTheFluentLimitMessage) {
                    ".pddl");
   const auto r = run_binary({domain.path(), problem.path()});
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err,
-            "ERROR: The domain declares 33000 fluents; at most 32768 are "
-            "supported.\n");
+  EXPECT_EQ(r.err, "ERROR: " + problem.path() +
+                       ": the task grounds to more than 32768 fluents; at "
+                       "most 32768 are supported.\n");
 }
 
 TEST(PddlCommandLine, PlanFileHoldsThePlanInTheCompetitionFormat) {
@@ -171,6 +171,8 @@ TEST(PddlCommandLine, EmittedDomainPlansTheSameActions) {
 TEST(PddlCommandLine, EmittedNamesAreLegalAndDistinct) {
   // "a-b" and "a_b" both become legal identifiers and must stay apart; a
   // keyword as a name and a name starting with a digit get rewritten too.
+  // "a-b" sorts before "a_b", but its new name would sort after: the
+  // fluents are numbered so that they keep the planner's order.
   TempFile domain(
       "(define (domain names) (:constants o-1)\n"
       "  (:predicates (a-b) (a_b) (goal) (if-x ?o))\n"
@@ -184,10 +186,10 @@ TEST(PddlCommandLine, EmittedNamesAreLegalAndDistinct) {
   ASSERT_EQ(run_binary({domain.path(), problem.path(), "--emit-al", al}).status,
             0);
   const std::string text = slurp(al);
-  EXPECT_NE(text.find("fluent a_b;\n"), std::string::npos) << text;
-  EXPECT_NE(text.find("fluent a_b_2;\n"), std::string::npos) << text;
-  EXPECT_NE(text.find("fluent goal_;\n"), std::string::npos) << text;
-  EXPECT_NE(text.find("fluent if_x(o_1);\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("fluent f0_a_b;\nfluent f1_a_b;\nfluent f2_goal_;\n"
+                      "fluent f3_if_x(o_1);\naction go_1;\n"),
+            std::string::npos)
+      << text;
   const auto r = run_binary({al});
   std::remove(al.c_str());
   ASSERT_EQ(r.status, 0) << r.err;

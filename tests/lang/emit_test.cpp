@@ -75,6 +75,61 @@ TEST(Emit, TextReadsBackToTheSameDomain) {
   }
 }
 
+TEST(Emit, FluentsKeepThePlannersOrderThroughTheRenaming) {
+  // "-" sorts before the digits and "_" after them, so "at(c1-2)" comes
+  // before "at(c10)" and "at(c1_2)" after it; a fluent "x" and an action
+  // "f0_x" would share a name if the fluents were only numbered.
+  Reader r;
+  r.m_fluents = {"at(c1-2)", "at(c10)", "at(c1_2)", "x"};
+  Proposition p;
+  p.n_type = DYNAMIC;
+  p.act_name = "f0_x";
+  p.effect = {"x", "-at(c1-2)"};
+  p.precond = {"at(c1_2)"};
+  r.m_propositions.push_back(p);
+  r.m_init = Node{"&", new Node{"at(c1-2)"}, new Node{"-x"}};
+  r.m_gd = {{"x", "at(c10)"}};
+  const std::map<std::string, std::string> names = legal_names(r);
+  const Reader& again = parse_text(action_language_text(r));
+  std::vector<std::string> renamed;
+  for (const std::string& f : r.m_fluents) renamed.push_back(names.at(f));
+  EXPECT_EQ(
+      std::vector<std::string>(again.m_fluents.begin(), again.m_fluents.end()),
+      renamed);
+  EXPECT_EQ(again.m_fluents.count(names.at("f0_x")), 0u);
+  ASSERT_EQ(again.m_propositions.size(), 1u);
+  EXPECT_EQ(again.m_propositions.front().act_name, names.at("f0_x"));
+  EXPECT_EQ(again.m_propositions.front().precond,
+            StringList{names.at("at(c1_2)")});
+}
+
+TEST(Emit, FormulasReadBackAsTheSameTrees) {
+  // A balanced tree, as the PDDL grounder builds, and goals whose formula
+  // the planner may negate instead of their clauses.
+  const char* const texts[] = {
+      "fluent a, b, c, d;\ninitially (a, b), (c, d);\ngoal a;\n",
+      "fluent a, b, c, d;\ninitially (a | b) | (c | (d, a));\ngoal a;\n",
+      "fluent a, b, c, d;\ninitially a;\ngoal (a, b) | (c, d) | -a, b;\n"
+      "goal c | (a | d);\n",
+  };
+  std::function<std::string(const Node*)> shape = [&](const Node* n) {
+    if (n->left == nullptr) return n->label;
+    return "[" + shape(n->left) + " " + n->label + " " + shape(n->right) + "]";
+  };
+  for (const char* text : texts) {
+    SCOPED_TRACE(text);
+    const Reader& first = parse_text(text);
+    const std::string init = shape(&first.m_init);
+    const std::string goal = shape(first.m_gd_tree);
+    const StringList2 clauses = first.m_gd;
+    const std::string emitted = action_language_text(first);
+    const Reader& again = parse_text(emitted);
+    EXPECT_EQ(shape(&again.m_init), init) << emitted;
+    EXPECT_EQ(shape(again.m_gd_tree), goal) << emitted;
+    EXPECT_EQ(again.m_gd, clauses) << emitted;
+  }
+}
+
 TEST(Emit, LongChainsNeedNoParentheses) {
   std::string text = "fluent ";
   std::string chain;

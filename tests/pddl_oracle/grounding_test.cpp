@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <set>
@@ -129,6 +130,15 @@ testing::AssertionResult match_fluents(const Interpreter& in, const Space& s,
   return testing::AssertionSuccess();
 }
 
+// The variables that e mentions and no quantifier inside it binds.
+void free_variables(const oracle::Expr& e, std::set<std::string> bound,
+                    std::set<std::string>& out) {
+  for (const oracle::Variable& v : e.vars) bound.insert(v.name);
+  for (const oracle::Term& t : e.args)
+    if (t.is_var && bound.count(t.var) == 0) out.insert(t.var);
+  for (const oracle::Expr& k : e.kids) free_variables(k, bound, out);
+}
+
 check::World project(World w, const std::vector<int>& atom_of) {
   check::World g = 0;
   for (std::size_t i = 0; i < atom_of.size(); ++i)
@@ -182,6 +192,27 @@ testing::AssertionResult same_behaviour(const Interpreter& in, const Space& s,
     if (!found)
       return testing::AssertionFailure()
              << "ground action " << name << " is no instance";
+  }
+
+  // A parameter that no precondition or effect mentions is bound once:
+  // the instances that differ only there are one action, with its laws.
+  for (std::size_t i = 0; i < in.instances().size(); ++i) {
+    const Instance& inst = in.instances()[i];
+    if (ground_of[i] != nullptr) continue;
+    const oracle::Action& act = in.problem().actions[inst.action];
+    std::set<std::string> used;
+    free_variables(act.precondition, {}, used);
+    free_variables(act.effect, {}, used);
+    for (std::size_t j = 0; j < in.instances().size(); ++j) {
+      const Instance& other = in.instances()[j];
+      if (ground_of[j] == nullptr || other.action != inst.action) continue;
+      bool same = true;
+      for (std::size_t k = 0; k < act.params.size(); ++k)
+        if (used.count(act.params[k].name) != 0 &&
+            other.args[k] != inst.args[k])
+          same = false;
+      if (same) ground_of[i] = ground_of[j];
+    }
   }
 
   for (std::size_t k = 0; k < s.worlds.size(); ++k) {
@@ -260,7 +291,21 @@ std::vector<std::string> name_parts(const std::string& name) {
 // Whether the emitted name stands for the PDDL name: "-" becomes "_", a
 // word of the action language takes a "_" after it, and the head may end
 // in "_2", "_3" (a clash with another rewritten name).
-bool emitted_as(const std::string& pddl_name, const std::string& emitted) {
+// The head of an emitted name, without the number a fluent gets in front
+// when the renaming would change the fluents' order ("f07_").
+std::string without_number(const std::string& head) {
+  std::size_t end = 1;
+  while (end < head.size() &&
+         std::isdigit(static_cast<unsigned char>(head[end])))
+    ++end;
+  if (head.size() < 3 || head[0] != 'f' || end == 1 || end == head.size() ||
+      head[end] != '_')
+    return head;
+  return head.substr(end + 1);
+}
+
+bool emitted_as(const std::string& pddl_name, const std::string& emitted,
+                bool numbered) {
   const std::vector<std::string> want = name_parts(pddl_name);
   const std::vector<std::string> got = name_parts(emitted);
   if (want.size() != got.size()) return false;
@@ -269,6 +314,7 @@ bool emitted_as(const std::string& pddl_name, const std::string& emitted) {
     std::replace(w.begin(), w.end(), '-', '_');
     std::string g = got[i];
     if (i == 0) {
+      if (numbered) g = without_number(g);
       const std::size_t cut = g.find_last_not_of("0123456789");
       const std::string head = g.substr(0, cut);
       if (cut != std::string::npos && cut + 1 < g.size() && g[cut] == '_' &&
@@ -278,6 +324,11 @@ bool emitted_as(const std::string& pddl_name, const std::string& emitted) {
     if (g != w && g != w + "_") return false;
   }
   return true;
+}
+
+bool emitted_as(const std::string& pddl_name, const std::string& emitted) {
+  return emitted_as(pddl_name, emitted, false) ||
+         emitted_as(pddl_name, emitted, true);
 }
 
 bool same_plan(const std::optional<std::vector<std::string>>& pddl_plan,
@@ -545,6 +596,9 @@ TEST(Grounding, EmittedNamesMatchOnlyTheirRewriting) {
       {"mv(x,y)", "mv(y,x)", false},
       {"mv(x)", "mv_2(x_2)", false},
       {"mv(x)", "mv(x,x)", false},
+      {"at(c1-2)", "f00_at(c1_2)", true},
+      {"f1_x", "f1_x", true},
+      {"at(c1-2)", "f0at(c1_2)", false},
   };
   for (const Case& c : cases)
     EXPECT_EQ(emitted_as(c.pddl, c.emitted), c.same)

@@ -114,6 +114,7 @@ class Interpreter {
 
   // Every instance over objects of the parameter types, equal or not.
   const std::vector<Instance>& instances() const { return m_instances; }
+  const Problem& problem() const { return m_problem; }
 
   // The worlds the initial state allows: atoms it never mentions are false.
   std::vector<World> initial_worlds() const;
