@@ -114,8 +114,8 @@ def number(pattern, text):
     return int(m.group(1)) if m else None
 
 
-def run_one(binary, inputs, mode, limit, memory):
-    cmd = ([binary] + inputs + MODES[mode]
+def run_one(binary, inputs, mode, limit, memory, extra):
+    cmd = ([binary] + inputs + MODES[mode] + extra
            + ["--time-limit", str(limit), "--memory-limit", str(memory)])
     start = time.monotonic()
     with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
@@ -149,8 +149,8 @@ def run_one(binary, inputs, mode, limit, memory):
     return {"time": wall, "peak_mb": usage.ru_maxrss / 1024.0, "status": code,
             "verdict": verdict, "length": length,
             "worlds": number(r"Initial worlds sampled: (\d+)", text),
-            "error": errtext.strip().splitlines()[-1] if verdict.startswith("status")
-            and errtext.strip() else None}
+            "error": ((errtext.strip() or text.strip()).splitlines() or [""])[-1]
+            if verdict.startswith("status") else None}
 
 
 def chain(binary, family, mode, sizes, args, folder, log, lock):
@@ -158,7 +158,8 @@ def chain(binary, family, mode, sizes, args, folder, log, lock):
     for size in sizes:
         with tempfile.TemporaryDirectory(dir=folder) as tmp:
             inputs = instance(family, size, tmp)
-            rec = run_one(binary, inputs, mode, args.time_limit, args.memory_limit)
+            rec = run_one(binary, inputs, mode, args.time_limit, args.memory_limit,
+                          args.planner_options.split())
         rec.update({"family": family, "mode": mode, "size": size})
         with lock:
             with open(log, "a") as f:
@@ -197,7 +198,11 @@ def fmt(x, digits=2):
 
 
 def report(folder, command):
-    runs = load(os.path.join(folder, "runs.jsonl"))
+    # A size measured again (a second invocation) counts by its last run.
+    latest = {}
+    for r in load(os.path.join(folder, "runs.jsonl")):
+        latest[(r["family"], r["mode"], r["size"])] = r
+    runs = list(latest.values())
     try:
         with open(os.path.join(folder, "commands")) as f:
             commands = [c for c in f.read().splitlines() if c]
@@ -245,7 +250,8 @@ def report(folder, command):
                   "|---|---|---|---|---|---|---|"]
         for m in modes:
             for r in sorted(by.get((fam, m), []), key=lambda r: r["size"]):
-                lines.append(f"| {m} | {r['size']} | {r['verdict']} | {fmt(r['time'])} | "
+                result = r["verdict"] + (f": {r['error']}" if r.get("error") else "")
+                lines.append(f"| {m} | {r['size']} | {result} | {fmt(r['time'])} | "
                              f"{fmt(r['peak_mb'], 0)} | {fmt(r['length'])} | "
                              f"{fmt(r['worlds'])} |")
             if by.get((fam, m)):
@@ -263,6 +269,7 @@ def plot(folder, families, modes, by):
         import matplotlib
         matplotlib.use("Agg")
         import matplotlib.pyplot as plt
+        from matplotlib.ticker import NullFormatter, ScalarFormatter
     except ImportError:
         print("bench/scale.py: no plot: matplotlib is missing "
               "(install Debian's python3-matplotlib: apt-get install "
@@ -284,6 +291,11 @@ def plot(folder, families, modes, by):
                     marker="o", label=label)
         ax.set_xscale("log")
         ax.set_yscale("log")
+        # Sizes as plain numbers: the default 2x10^2 labels of the minor
+        # ticks run into each other.
+        ax.xaxis.set_major_formatter(ScalarFormatter())
+        ax.xaxis.set_minor_formatter(NullFormatter())
+        ax.set_xticks(sorted({r["size"] for m in modes for r in by.get((fam, m), [])}))
         ax.set_title(fam, fontsize=10)
         ax.set_xlabel("size")
         ax.set_ylabel("seconds")
@@ -315,6 +327,12 @@ def main():
     ap.add_argument("--time-limit", type=float, default=60)
     ap.add_argument("--memory-limit", type=int, default=8000, metavar="MB")
     ap.add_argument("--jobs", type=int, default=4)
+    # The bounds on the size of the initial clause form guard a user from a
+    # long wait; here time and memory are bounded, and the pairwise
+    # exclusions of grid 1200 or cube 1190 pass both default bounds.
+    ap.add_argument("--planner-options", metavar="OPTIONS",
+                    default="--max-clauses 100000000 --max-literals 200000000",
+                    help="added to every run (default: %(default)s)")
     ap.add_argument("--out", metavar="DIR")
     ap.add_argument("--report", metavar="DIR")
     args = ap.parse_args()
