@@ -53,7 +53,8 @@ def comm_stages(packets):
 # (family, generator, arguments for a size, sizes, what the size counts,
 # published largest). The first size is the published largest (or, where
 # the issue gave figures, a smaller one as well), the last at least ten
-# times it.
+# times it, closer together where the sampled search stops early, so that
+# the exponent rests on more than two sizes.
 FAMILIES = [
     ("bomb", "gen", lambda n: ["bomb", n, n // 10],
      [100, 200, 300, 500, 700, 1000], "packages, a tenth as many toilets",
@@ -63,29 +64,31 @@ FAMILIES = [
      "cff bomb 100 packages"),
     ("ring", "gen", lambda n: ["ring", n], [35, 60, 100, 150, 250, 350],
      "rooms", "cff ring 35"),
-    ("ringlock", "gen", lambda n: ["ringlock", n], [35, 60, 100, 150, 250, 350],
+    ("ringlock", "gen", lambda n: ["ringlock", n],
+     [35, 60, 100, 150, 200, 250, 350],
      "rooms", "cff ring 35"),
     ("grid", "gen", lambda n: ["grid", n], [120, 200, 400, 700, 1200],
      "cells a side", "emptyroom 120"),
     ("cube", "gen", lambda n: ["cube", n], [60, 119, 200, 400, 700, 1190],
      "cells a side", "cube 119"),
-    ("blocks", "gen", lambda n: ["blocks", n], [6, 10, 15, 20, 30, 45, 60],
+    ("blocks", "gen", lambda n: ["blocks", n], [6, 10, 15, 20, 25, 30, 45, 60],
      "blocks", "blocks-right 6"),
-    ("dial", "gen", lambda n: ["dial", n], [100, 200, 400, 700, 1000],
+    ("dial", "gen", lambda n: ["dial", n], [100, 150, 200, 300, 400, 700, 1000],
      "positions", "cff safe 100"),
-    ("safe", "gen", lambda n: ["safe", n], [100, 200, 400, 700, 1000],
+    ("safe", "gen", lambda n: ["safe", n], [100, 200, 300, 400, 500, 700, 1000],
      "combinations", "cff safe 100"),
     ("pddl-bomb", "pddl", lambda n: ["bomb", n, 10],
      [100, 200, 300, 500, 700, 1000], "bombs, 10 toilets (clogging)",
      "cff bomb_b100-t10"),
-    ("pddl-ring", "pddl", lambda n: ["ring", n], [35, 60, 100, 150, 250, 350],
+    ("pddl-ring", "pddl", lambda n: ["ring", n],
+     [35, 60, 100, 150, 200, 250, 350],
      "windows", "cff ring-35"),
     ("pddl-cube", "pddl", lambda n: ["cube", n], [119, 200, 400, 700, 1190],
      "cells a side", "cube-d119"),
     ("pddl-emptyroom", "pddl", lambda n: ["emptyroom", n],
      [120, 200, 400, 700, 1200], "cells a side", "emptyroom-d120"),
     ("pddl-comm", "pddl", lambda n: ["comm", n, comm_stages(n)],
-     [65, 100, 200, 400, 650], "packets (stages: 6/5 of them less 3)",
+     [65, 100, 150, 200, 300, 400, 650], "packets (stages: 6/5 of them less 3)",
      "ipc5 comm_c-25 (65 packets)"),
     ("pddl-coins", "pddl", lambda n: ["coins", 10, 10, 5, n],
      [11, 20, 50, 100, 200], "coins (10 floors, 10 positions, 5 elevators)",
@@ -236,12 +239,17 @@ def report(folder, command):
             if not rs:
                 cells.append("-")
             elif solved:
+                last = max(rs, key=lambda r: r["size"])
+                top_time = max(solved)[1]
+                stop = ("" if last["verdict"] == "solved" else
+                        f"; {last['verdict']} at {last['size']}")
                 cells.append((f"{e:.2f}" if e is not None else "n/a")
-                             + f" (to {top})")
+                             + f" (to {top}, {top_time:.1f} s{stop})")
             else:
                 cells.append(f"none ({rs[0]['verdict']} at {rs[0]['size']})")
         lines.append(f"| {fam} | {spec[4] if spec else ''} | " + " | ".join(cells) + " |")
-    lines += ["", "(to N): the largest size solved.", ""]
+    lines += ["", "(to N, T s; F at M): the largest size solved, its time, "
+              "and how the first size not solved failed.", ""]
     for fam in families:
         spec = next((f for f in FAMILIES if f[0] == fam), None)
         lines += [f"## {fam}", "",
