@@ -14,7 +14,8 @@ finished process), plan length and, for the sampled search, the initial
 worlds sampled. Writes DIR/runs.jsonl (a line per run, as runs finish),
 DIR/results.md (a table per family and the growth exponent of each mode: the
 least-squares slope of log time against log size over the solved sizes) and
-DIR/scale.png (time against size, log-log, a panel per family). Without
+DIR/scale.png (time against size, log-log, a panel per family, an x where
+a mode failed). Without
 --out, DIR is a new folder under the system's temporary folder.
 """
 import argparse
@@ -289,14 +290,20 @@ def plot(folder, families, modes, by):
                              squeeze=False)
     for ax, fam in zip(axes.flat, families):
         for m in modes:
-            pts = sorted((r["size"], r["time"]) for r in by.get((fam, m), [])
-                         if r["verdict"] == "solved")
+            color = f"C{list(MODES).index(m)}"
+            rs = by.get((fam, m), [])
+            pts = sorted((r["size"], r["time"]) for r in rs if r["verdict"] == "solved")
+            # The size a mode failed at, marked where its run ended.
+            for r in rs:
+                if r["verdict"] != "solved":
+                    ax.plot([r["size"]], [max(r["time"], 1e-3)], marker="x",
+                            color=color, linestyle="none")
             if not pts:
                 continue
             e = exponent(pts)
             label = m + (f" (n^{e:.2f})" if e is not None else "")
             ax.plot([p[0] for p in pts], [max(p[1], 1e-3) for p in pts],
-                    marker="o", label=label)
+                    marker="o", color=color, label=label)
         ax.set_xscale("log")
         ax.set_yscale("log")
         # Sizes as plain numbers: the default 2x10^2 labels of the minor
@@ -308,7 +315,7 @@ def plot(folder, families, modes, by):
         ax.set_xlabel("size")
         ax.set_ylabel("seconds")
         ax.grid(True, which="both", alpha=0.3)
-        if ax.lines:
+        if any(line.get_label()[:1] != "_" for line in ax.lines):
             ax.legend(fontsize=7)
     for ax in list(axes.flat)[len(families):]:
         ax.set_visible(False)
