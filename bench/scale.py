@@ -125,7 +125,13 @@ def run_one(binary, inputs, mode, limit, memory, extra):
     with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
         proc = subprocess.Popen(cmd, stdout=out, stderr=err,
                                 start_new_session=True)
-        timer = threading.Timer(limit + 10, lambda: os.killpg(proc.pid, signal.SIGKILL))
+        def kill():
+            try:
+                os.killpg(proc.pid, signal.SIGKILL)
+            except ProcessLookupError:
+                pass
+        # The planner checks its own limit; this only ends a run that hangs.
+        timer = threading.Timer(limit + 10, kill)
         timer.start()
         try:
             _, status, usage = os.wait4(proc.pid, 0)
