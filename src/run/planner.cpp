@@ -4,7 +4,6 @@
 Planner::Planner(const Reader* reader, Timer* timer)
     : m_semantics(PC),
       m_task(SEARCH),
-      m_algorithm(GREEDY),
       m_detect_essential(true),
       m_output_decisive(false),
       THRESHOLD(0),

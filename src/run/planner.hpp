@@ -21,7 +21,6 @@
 
 enum Semantics { PC = 0, PH = 1 };
 enum Task { SEARCH = 0, DOPLAN = 1, VALIDATE = 2 };
-enum Algorithm { GREEDY = 0 };
 // The strategy behind a search run (--search); SEARCH_DEFAULT is the
 // best-first search on goal counts whose output is fixed.
 enum SearchMode {
@@ -65,14 +64,12 @@ class Planner {
  public:
   Semantics m_semantics;
   Task m_task;
-  Algorithm m_algorithm;
   RawPlan m_plan;
   bool m_detect_essential;
   bool m_output_decisive;
   int THRESHOLD;  // clause count at which a belief state indexes its clauses
   const Reader* m_reader;
   Timer* m_timer;
-  std::string m_domain_name;
   std::map<std::string, int> m_action_map;
   Literals m_literals;
   ActionList m_actions;
@@ -90,9 +87,6 @@ class Planner {
   std::vector<std::set<CSClause*, ClauseComp>> m_clauses;
   std::vector<std::set<CState*, CStateComp>> m_cstates;
   PriorityCStateQueue m_queue;
-  PriorityCStateQueue1 m_queue1;
-  PriorityCStateQueue2 m_queue2;
-  std::set<CState*> m_done;
   std::uint64_t m_size;
   int m_isize;
   int m_max_h;  // the best goal count reported by the search so far

@@ -61,7 +61,6 @@ TEST(ScanOptions, RecordsTheOptionFields) {
     EXPECT_EQ(p.m_semantics, c.semantics);
     EXPECT_EQ(p.m_detect_essential, c.detect_essential);
     EXPECT_EQ(p.m_output_decisive, c.output_decisive);
-    EXPECT_EQ(p.m_algorithm, GREEDY);
   }
 }
 
