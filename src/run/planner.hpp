@@ -18,6 +18,7 @@
 #include "lang/reader.hpp"
 #include "run/timer.hpp"
 #include "search/queue.hpp"
+#include "search/visited.hpp"
 
 enum Semantics { PC = 0, PH = 1 };
 enum Task { SEARCH = 0, DOPLAN = 1, VALIDATE = 2 };
@@ -85,7 +86,7 @@ class Planner {
   std::vector<std::string> m_fluent_names;  // fluent i's name, with m_map
   std::vector<std::set<State*, StateComp>> m_states;
   std::vector<std::set<CSClause*, ClauseComp>> m_clauses;
-  std::vector<std::set<CState*, CStateComp>> m_cstates;
+  VisitedTable m_cstates;
   PriorityCStateQueue m_queue;
   std::uint64_t m_size;
   int m_isize;

@@ -8,6 +8,7 @@
 
 #include "run/output.hpp"
 #include "run/planner.hpp"
+#include "search/visited.hpp"
 
 namespace {
 
@@ -61,7 +62,7 @@ bool Planner::search() {
   }
 
   m_queue.push(&m_init_cstate);
-  m_cstates[m_init_cstate.hash()].insert(&m_init_cstate);
+  visit(m_cstates, &m_init_cstate);
 
   std::cout << "Goals satisfied: ";
   bool found = false;
@@ -95,14 +96,9 @@ bool Planner::explore_once() {
       return true;
     }
 
-    auto& bucket = m_cstates[next->hash()];
-    if (bucket.find(next) == bucket.end()) {
+    if (visit(m_cstates, next).added) {
       next->hvalue();
       m_queue.push(next);
-      bucket.insert(next);
-    } else {
-      // Its State record and clauses are interned and stay in the tables.
-      delete next;
     }
   }
 

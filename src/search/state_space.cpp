@@ -7,13 +7,14 @@
 #include <iostream>
 
 #include "run/planner.hpp"
+#include "search/visited.hpp"
 
 StateSpace::StateSpace(Planner& planner, Heuristic& heuristic)
     : m_planner(planner), m_heuristic(heuristic) {}
 
 bool StateSpace::start() {
   CState* init = &m_planner.m_init_cstate;
-  m_planner.m_cstates[init->hash()].insert(init);
+  visit(m_planner.m_cstates, init);
   return init->goal_satisfied();
 }
 
@@ -25,15 +26,8 @@ StateSpace::Step StateSpace::successor(CState* cs, int action) {
   if (!act->is_executable(cs)) return {};
   CState* next = m_planner.next_cstate(cs, act);
   if (next == cs) return {};
-  auto& bucket = m_planner.m_cstates[next->hash()];
-  auto it = bucket.find(next);
-  if (it != bucket.end()) {
-    // Its State record and clauses are interned and stay in the tables.
-    delete next;
-    return {*it, false};
-  }
-  bucket.insert(next);
-  return {next, next->goal_satisfied()};
+  const Visit v = visit(m_planner.m_cstates, next);
+  return {v.state, v.added && v.state->goal_satisfied()};
 }
 
 const Evaluation& StateSpace::evaluate(CState* cs) {
