@@ -12,7 +12,7 @@
 
 #include "run/planner.hpp"
 #include "search/world_search.hpp"
-#include "validate/encoding.hpp"
+#include "validate/check.hpp"
 
 namespace {
 
@@ -28,15 +28,8 @@ std::vector<const Action*> actions_of(const Planner& p,
 std::optional<World> counterexample(const Planner& p, const Goal& goal,
                                     const std::vector<int>& plan) {
   PlanEncoding encoding(p.m_fluent_names.size());
-  encoding.add_initial(&p.m_reader->m_init, [&p](const std::string& name) {
-    return p.ground(name);
-  });
-  for (int a : plan) {
-    p.check_time_limit();
-    encoding.add_step(p.m_actions[a]);
-  }
-  encoding.add_goal(goal);
-  if (encoding.solve([&p] { p.check_time_limit(); }) != PlanEncoding::FAILS)
+  encode_initial(p, encoding);
+  if (check_plan(p, encoding, actions_of(p, plan), goal) != PlanEncoding::FAILS)
     return std::nullopt;
   return encoding.initial_world();
 }
@@ -59,9 +52,7 @@ std::optional<Worlds> ends(const Planner& p, const Goal& goal,
 }  // namespace
 
 bool sampling_search(Planner& planner) {
-  Goal goal;
-  for (const StringList& d : planner.m_reader->m_gd)
-    goal.push_back(planner.ground(&d));
+  const Goal goal = parsed_goal(planner);
   WorldRelaxedPlan heuristic(planner.m_actions, goal,
                              planner.m_fluent_names.size());
   WorldSearch search(planner, goal, heuristic);

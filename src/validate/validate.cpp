@@ -16,6 +16,7 @@
 
 #include "run/output.hpp"
 #include "run/planner.hpp"
+#include "validate/check.hpp"
 #include "validate/encoding.hpp"
 #include "validate/plan_file.hpp"
 #include "validate/world.hpp"
@@ -205,14 +206,9 @@ Replay confirmed_failure(const Planner& p, const PlanEncoding& encoding,
 }  // namespace
 
 bool Planner::validate() {
-  Goal goal;
-  for (const StringList& d : m_reader->m_gd) goal.push_back(ground(&d));
-
-  const std::size_t fluents = m_fluent_names.size();
-  PlanEncoding encoding(fluents);
-  encoding.add_initial(&m_reader->m_init, [this](const std::string& name) {
-    return ground(name);
-  });
+  const Goal goal = parsed_goal(*this);
+  PlanEncoding encoding(m_fluent_names.size());
+  encode_initial(*this, encoding);
 
   std::vector<PlanStep> steps;
   PlanFileError error;
@@ -222,13 +218,7 @@ bool Planner::validate() {
   const std::vector<const Action*> plan = resolve(*this, steps);
   std::cout << "Plan length: " << plan.size() << '\n' << std::flush;
 
-  for (const Action* a : plan) {
-    check_time_limit();
-    encoding.add_step(*a);
-  }
-  encoding.add_goal(goal);
-
-  switch (encoding.solve([this] { check_time_limit(); })) {
+  switch (check_plan(*this, encoding, plan, goal)) {
     case PlanEncoding::NO_INITIAL_WORLD:
       std::cout << "The initial formula has no model: every plan is valid.\n";
       [[fallthrough]];
