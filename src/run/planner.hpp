@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <list>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "lang/reader.hpp"
 #include "run/timer.hpp"
 #include "search/queue.hpp"
+#include "search/search_algorithm.hpp"
 #include "search/visited.hpp"
 
 enum Semantics { PC = 0, PH = 1 };
@@ -112,6 +114,10 @@ class Planner {
   std::uint64_t m_expanded;
   std::uint64_t m_evaluated;
   std::uint64_t m_samples;  // --search sample: initial worlds sampled
+
+  // The search mode of the run, made from the mode table when the run
+  // starts; null before that.
+  std::unique_ptr<SearchAlgorithm> m_search;
 
   Planner(const Reader* reader, Timer* timer);
   virtual ~Planner();

@@ -8,9 +8,27 @@
 
 #include "run/planner.hpp"
 #include "search/sampling.hpp"
+#include "search/search.hpp"
 #include "search/state_space.hpp"
 
+namespace {
+
+template <class Mode>
+std::unique_ptr<SearchAlgorithm> make(Planner& planner) {
+  return std::make_unique<Mode>(planner);
+}
+
+// The search modes of --search.
+const SearchModeEntry MODES[] = {
+    {"default", true, false, make<DefaultSearch>},
+};
+
+}  // namespace
+
 bool Planner::main() {
+  // The mode is made first, before the domain: its lines end the statistics
+  // block of every run, a replay's and a validation's too.
+  if (m_search_mode == SEARCH_DEFAULT) m_search = MODES[0].make(*this);
   std::cout << "Building domain..." << std::flush;
   m_timer->start(TIMER_PREPROCESSING);
   m_states.assign(TABLE_BUCKETS, {});
@@ -35,8 +53,8 @@ bool Planner::main() {
   switch (m_task) {
     case SEARCH:
       m_timer->start(TIMER_SEARCH);
-      if (m_search_mode == SEARCH_DEFAULT)
-        search();
+      if (m_search != nullptr)
+        m_search->run();
       else if (m_search_mode == SEARCH_SAMPLE)
         sampling_search(*this);
       else

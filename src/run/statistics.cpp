@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "run/planner.hpp"
+#include "search/search.hpp"
 
 namespace {
 
@@ -60,9 +61,10 @@ void Planner::print_statistics() const {
   std::printf("Total states allocated: %d\n", records(m_states));
   std::printf("Total clauses allocated: %d\n", records(m_clauses));
   std::printf("Total CNF-states generated: %d\n", generated);
-  if (m_search_mode == SEARCH_DEFAULT) {
-    std::printf("Total CNF-states explored: %d\n",
-                generated - static_cast<int>(m_queue.size()));
+  if (m_search != nullptr) {
+    m_search->print_statistics();
+  } else if (m_search_mode == SEARCH_DEFAULT) {
+    print_default_statistics(*this);
   } else {
     std::printf("Total CNF-states explored: %llu\n",
                 static_cast<unsigned long long>(m_expanded));
