@@ -21,8 +21,7 @@ Planner::Planner(const Reader* reader, Timer* timer)
       m_literal_limit(DEFAULT_LITERAL_LIMIT),
       m_names(false),
       m_expanded(0),
-      m_evaluated(0),
-      m_samples(0) {}
+      m_evaluated(0) {}
 
 // Nothing is torn down: every record lives until the process exits.
 Planner::~Planner() = default;

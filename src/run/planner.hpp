@@ -113,7 +113,6 @@ class Planner {
   // statistics: states expanded and heuristic evaluations.
   std::uint64_t m_expanded;
   std::uint64_t m_evaluated;
-  std::uint64_t m_samples;  // --search sample: initial worlds sampled
 
   // The search mode of the run, made from the mode table when the run
   // starts; null before that.

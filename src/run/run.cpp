@@ -21,6 +21,7 @@ std::unique_ptr<SearchAlgorithm> make(Planner& planner) {
 // The search modes of --search.
 const SearchModeEntry MODES[] = {
     {"default", true, false, make<DefaultSearch>},
+    {"sample", false, false, make<SampledSearch>},
 };
 
 }  // namespace
@@ -29,6 +30,7 @@ bool Planner::main() {
   // The mode is made first, before the domain: its lines end the statistics
   // block of every run, a replay's and a validation's too.
   if (m_search_mode == SEARCH_DEFAULT) m_search = MODES[0].make(*this);
+  if (m_search_mode == SEARCH_SAMPLE) m_search = MODES[1].make(*this);
   std::cout << "Building domain..." << std::flush;
   m_timer->start(TIMER_PREPROCESSING);
   m_states.assign(TABLE_BUCKETS, {});
@@ -55,8 +57,6 @@ bool Planner::main() {
       m_timer->start(TIMER_SEARCH);
       if (m_search != nullptr)
         m_search->run();
-      else if (m_search_mode == SEARCH_SAMPLE)
-        sampling_search(*this);
       else
         heuristic_search(*this);
       m_timer->end(TIMER_SEARCH);

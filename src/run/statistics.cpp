@@ -70,9 +70,6 @@ void Planner::print_statistics() const {
                 static_cast<unsigned long long>(m_expanded));
     std::printf("Heuristic evaluations: %llu\n",
                 static_cast<unsigned long long>(m_evaluated));
-    if (m_search_mode == SEARCH_SAMPLE)
-      std::printf("Initial worlds sampled: %llu\n",
-                  static_cast<unsigned long long>(m_samples));
   }
   std::fflush(stdout);
 }

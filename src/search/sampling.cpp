@@ -6,6 +6,7 @@
 // the last plan left them proves nothing, and falls back to that one.
 #include "search/sampling.hpp"
 
+#include <cstdio>
 #include <iostream>
 #include <optional>
 #include <vector>
@@ -51,11 +52,12 @@ std::optional<Worlds> ends(const Planner& p, const Goal& goal,
 
 }  // namespace
 
-bool sampling_search(Planner& planner) {
+bool SampledSearch::run() {
+  Planner& planner = m_planner;
   const Goal goal = parsed_goal(planner);
   WorldRelaxedPlan heuristic(planner.m_actions, goal,
                              planner.m_fluent_names.size());
-  WorldSearch search(planner, goal, heuristic);
+  WorldSearch search(planner, goal, heuristic, m_statistics);
   Worlds samples;
   std::vector<int> plan;
   std::cout << "Sampled worlds: " << std::flush;
@@ -64,7 +66,7 @@ bool sampling_search(Planner& planner) {
     if (!failing) break;
     samples.push_back(*failing);
     std::cout << samples.size() << ' ' << std::flush;
-    planner.m_samples = samples.size();
+    m_samples = samples.size();
     // First try to go on from where the plan leaves the samples: when only
     // the goal fails in the new world, more steps may mend it.
     if (std::optional<Worlds> reached = ends(planner, goal, plan, samples)) {
@@ -82,4 +84,10 @@ bool sampling_search(Planner& planner) {
   }
   planner.report_plan(actions_of(planner, plan));
   return true;
+}
+
+void SampledSearch::print_statistics() const {
+  m_statistics.print();
+  std::printf("Initial worlds sampled: %llu\n",
+              static_cast<unsigned long long>(m_samples));
 }

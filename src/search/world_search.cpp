@@ -187,7 +187,7 @@ std::optional<std::vector<int>> WorldSearch::run(const Worlds& samples) {
     return std::nullopt;
   };
 
-  ++m_planner.m_evaluated;
+  ++m_statistics.evaluated;
   if (!m_heuristic.evaluate(start, value, helpful)) return std::nullopt;
   RelaxedValue best = value;
   open(0);
@@ -211,9 +211,9 @@ std::optional<std::vector<int>> WorldSearch::run(const Worlds& samples) {
       nodes.pop_back();
       continue;
     }
-    ++m_planner.m_expanded;
+    ++m_statistics.expanded;
     if (is_goal(nodes[index].worlds)) return plan_to(index);
-    ++m_planner.m_evaluated;
+    ++m_statistics.evaluated;
     if (!m_heuristic.evaluate(nodes[index].worlds, value, helpful)) continue;
     if (value.actions < best.actions || value.effects < best.effects) {
       best.actions = std::min(best.actions, value.actions);
