@@ -109,11 +109,6 @@ class Planner {
   std::uint64_t m_literal_limit;  // --max-literals
   bool m_names;                   // --names: literals written by name
 
-  // Counts of the heuristic searches (--search ehc|gbfs), for the
-  // statistics: states expanded and heuristic evaluations.
-  std::uint64_t m_expanded;
-  std::uint64_t m_evaluated;
-
   // The search mode of the run, made from the mode table when the run
   // starts; null before that.
   std::unique_ptr<SearchAlgorithm> m_search;

@@ -7,9 +7,11 @@
 #include <iostream>
 
 #include "run/planner.hpp"
+#include "search/alt.hpp"
+#include "search/ehc.hpp"
+#include "search/gbfs.hpp"
 #include "search/sampling.hpp"
 #include "search/search.hpp"
-#include "search/state_space.hpp"
 
 namespace {
 
@@ -18,9 +20,12 @@ std::unique_ptr<SearchAlgorithm> make(Planner& planner) {
   return std::make_unique<Mode>(planner);
 }
 
-// The search modes of --search.
+// The search modes of --search, in the order of SearchMode.
 const SearchModeEntry MODES[] = {
     {"default", true, false, make<DefaultSearch>},
+    {"ehc", true, true, make<EhcSearch>},
+    {"gbfs", true, true, make<GbfsSearch>},
+    {"alt", true, true, make<AltSearch>},
     {"sample", false, false, make<SampledSearch>},
 };
 
@@ -29,8 +34,7 @@ const SearchModeEntry MODES[] = {
 bool Planner::main() {
   // The mode is made first, before the domain: its lines end the statistics
   // block of every run, a replay's and a validation's too.
-  if (m_search_mode == SEARCH_DEFAULT) m_search = MODES[0].make(*this);
-  if (m_search_mode == SEARCH_SAMPLE) m_search = MODES[1].make(*this);
+  m_search = MODES[m_search_mode].make(*this);
   std::cout << "Building domain..." << std::flush;
   m_timer->start(TIMER_PREPROCESSING);
   m_states.assign(TABLE_BUCKETS, {});
@@ -55,10 +59,7 @@ bool Planner::main() {
   switch (m_task) {
     case SEARCH:
       m_timer->start(TIMER_SEARCH);
-      if (m_search != nullptr)
-        m_search->run();
-      else
-        heuristic_search(*this);
+      m_search->run();
       m_timer->end(TIMER_SEARCH);
       break;
     case DOPLAN:

@@ -61,15 +61,10 @@ void Planner::print_statistics() const {
   std::printf("Total states allocated: %d\n", records(m_states));
   std::printf("Total clauses allocated: %d\n", records(m_clauses));
   std::printf("Total CNF-states generated: %d\n", generated);
-  if (m_search != nullptr) {
+  // A planner that has not started a run counts as the default search's.
+  if (m_search != nullptr)
     m_search->print_statistics();
-  } else if (m_search_mode == SEARCH_DEFAULT) {
+  else
     print_default_statistics(*this);
-  } else {
-    std::printf("Total CNF-states explored: %llu\n",
-                static_cast<unsigned long long>(m_expanded));
-    std::printf("Heuristic evaluations: %llu\n",
-                static_cast<unsigned long long>(m_evaluated));
-  }
   std::fflush(stdout);
 }

@@ -8,8 +8,6 @@
 #include <unordered_set>
 #include <vector>
 
-#include "run/planner.hpp"
-
 namespace {
 
 struct Entry {
@@ -62,4 +60,8 @@ CState* GreedyBestFirst::run(CState* init) {
     }
   }
   return nullptr;
+}
+
+CState* GbfsSearch::find(StateSpace& space, CState* init) {
+  return GreedyBestFirst(space, false).run(init);
 }

@@ -9,8 +9,9 @@
 #include "run/planner.hpp"
 #include "search/visited.hpp"
 
-StateSpace::StateSpace(Planner& planner, Heuristic& heuristic)
-    : m_planner(planner), m_heuristic(heuristic) {}
+StateSpace::StateSpace(Planner& planner, Heuristic& heuristic,
+                       SearchStatistics& statistics)
+    : m_planner(planner), m_heuristic(heuristic), m_statistics(statistics) {}
 
 bool StateSpace::start() {
   CState* init = &m_planner.m_init_cstate;
@@ -38,7 +39,7 @@ const Evaluation& StateSpace::evaluate(CState* cs) {
   cs->inClauses();
   Evaluation e = m_heuristic.evaluate(cs);
   if (!indexed) cs->m_inS.clear();
-  ++m_planner.m_evaluated;
+  ++m_statistics.evaluated;
   return m_evaluations.emplace(cs, std::move(e)).first->second;
 }
 
@@ -53,7 +54,7 @@ Rank StateSpace::goal_rank(CState* cs) {
   return {open, static_cast<int>(cs->m_L->m_L.count())};
 }
 
-void StateSpace::count_expansion() { ++m_planner.m_expanded; }
+void StateSpace::count_expansion() { ++m_statistics.expanded; }
 
 void StateSpace::report_value(int value) {
   if (m_best >= 0 && value >= m_best) return;
