@@ -53,18 +53,9 @@ double positive_seconds(const std::string& option, const std::string& value) {
 void set_long_option(Planner& planner, const std::string& name,
                      const std::string& value) {
   if (name == "--search") {
-    if (value == "default")
-      planner.m_search_mode = SEARCH_DEFAULT;
-    else if (value == "ehc")
-      planner.m_search_mode = SEARCH_EHC;
-    else if (value == "gbfs")
-      planner.m_search_mode = SEARCH_GBFS;
-    else if (value == "alt")
-      planner.m_search_mode = SEARCH_ALT;
-    else if (value == "sample")
-      planner.m_search_mode = SEARCH_SAMPLE;
-    else
-      bad_value(name, value, "default, ehc, gbfs, alt or sample");
+    const SearchModeEntry* mode = find_search_mode(value);
+    if (mode == nullptr) bad_value(name, value, search_mode_names().c_str());
+    planner.m_search_mode = mode;
   } else if (name == "--heuristic") {
     if (value == "goals")
       planner.m_heuristic = HEURISTIC_GOALS;
@@ -164,14 +155,15 @@ void scan_options(Planner& planner, int argc, char** argv) {
   // A replay and a validation are two different runs.
   if (replay && !planner.m_validate_file.empty()) print_usage(argv[0]);
   // The default search is defined by its goal counts.
-  if (planner.m_search_mode == SEARCH_DEFAULT &&
+  if (planner.m_search_mode->belief_states &&
+      !planner.m_search_mode->ranks_by_heuristic &&
       planner.m_heuristic == HEURISTIC_RP) {
     std::cerr << "ERROR: Option --heuristic rp needs --search ehc or gbfs."
               << std::endl;
     std::exit(1);
   }
   // The sampled search ranks explicit worlds with its own relaxed plan.
-  if (planner.m_search_mode == SEARCH_SAMPLE &&
+  if (!planner.m_search_mode->belief_states &&
       (planner.m_heuristic != HEURISTIC_AUTO ||
        planner.m_simplify != SIMPLIFY_AUTO)) {
     std::cerr << "ERROR: Options --heuristic and --simplify do not apply to "

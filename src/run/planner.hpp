@@ -24,15 +24,6 @@
 
 enum Semantics { PC = 0, PH = 1 };
 enum Task { SEARCH = 0, DOPLAN = 1, VALIDATE = 2 };
-// The strategy behind a search run (--search); SEARCH_DEFAULT is the
-// best-first search on goal counts whose output is fixed.
-enum SearchMode {
-  SEARCH_DEFAULT = 0,
-  SEARCH_EHC = 1,
-  SEARCH_GBFS = 2,
-  SEARCH_ALT = 3,    // greedy best-first, alternating with the goal count
-  SEARCH_SAMPLE = 4  // plans for sampled worlds, refined by counterexamples
-};
 // The ranking of belief states (--heuristic).  HEURISTIC_AUTO picks the
 // strategy's own: goal counts for the default search, the relaxed plan for
 // the others.
@@ -96,14 +87,14 @@ class Planner {
 
   // Options beyond the action language's own (long options); each keeps
   // its default unless its option is given, and a default run reads none.
-  std::string m_problem_file;     // a PDDL problem: argument 2 when no option
-  std::string m_plan_file;        // --plan-file: the plan, one action a line
-  std::string m_emit_al_file;     // --emit-al: the grounded domain as text
-  std::string m_validate_file;    // --validate: the plan to check
-  SearchMode m_search_mode;       // --search
-  HeuristicKind m_heuristic;      // --heuristic
-  SimplifyKind m_simplify;        // --simplify
-  double m_time_limit;            // --time-limit, seconds; 0 for none
+  std::string m_problem_file;   // a PDDL problem: argument 2 when no option
+  std::string m_plan_file;      // --plan-file: the plan, one action a line
+  std::string m_emit_al_file;   // --emit-al: the grounded domain as text
+  std::string m_validate_file;  // --validate: the plan to check
+  const SearchModeEntry* m_search_mode;  // --search: a row of the table
+  HeuristicKind m_heuristic;             // --heuristic
+  SimplifyKind m_simplify;               // --simplify
+  double m_time_limit;                   // --time-limit, seconds; 0 for none
   std::uint64_t m_memory_limit;   // --memory-limit, megabytes; 0 for none
   std::uint64_t m_clause_limit;   // --max-clauses
   std::uint64_t m_literal_limit;  // --max-literals
@@ -209,5 +200,9 @@ void scan_options(Planner& planner, int argc, char** argv);
 // (--memory-limit, with the out-of-memory handler) and the time limit's
 // clock (--time-limit).
 void arm_limits(const Planner& planner);
+// The row of the table of search modes (run/run.cpp) that name names, or
+// null; the names as an option's error lists them ("a, b or c").
+const SearchModeEntry* find_search_mode(const std::string& name);
+std::string search_mode_names();
 // Writes the usage text to standard output and ends the process (status 1).
 [[noreturn]] void print_usage(const char* prog_name);

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
+#include <iterator>
+#include <string>
 
 #include "run/planner.hpp"
 #include "search/alt.hpp"
@@ -20,7 +22,8 @@ std::unique_ptr<SearchAlgorithm> make(Planner& planner) {
   return std::make_unique<Mode>(planner);
 }
 
-// The search modes of --search, in the order of SearchMode.
+// The search modes of --search.  A new mode is a class in its own file and a
+// row here.
 const SearchModeEntry MODES[] = {
     {"default", true, false, make<DefaultSearch>},
     {"ehc", true, true, make<EhcSearch>},
@@ -31,10 +34,27 @@ const SearchModeEntry MODES[] = {
 
 }  // namespace
 
+const SearchModeEntry* find_search_mode(const std::string& name) {
+  for (const SearchModeEntry& mode : MODES)
+    if (name == mode.name) return &mode;
+  return nullptr;
+}
+
+std::string search_mode_names() {
+  std::string names;
+  const std::size_t n = std::size(MODES);
+  for (std::size_t i = 0; i < n; ++i)
+    names += (i == 0      ? ""
+              : i + 1 < n ? ", "
+                          : " or ") +
+             std::string(MODES[i].name);
+  return names;
+}
+
 bool Planner::main() {
   // The mode is made first, before the domain: its lines end the statistics
   // block of every run, a replay's and a validation's too.
-  m_search = MODES[m_search_mode].make(*this);
+  m_search = m_search_mode->make(*this);
   std::cout << "Building domain..." << std::flush;
   m_timer->start(TIMER_PREPROCESSING);
   m_states.assign(TABLE_BUCKETS, {});

@@ -76,7 +76,7 @@ TEST(ScanOptions, RecordsTheLongOptions) {
         "2.5", "--memory-limit=512", "--max-clauses", "7", "--max-literals=9",
         "--names", "--plan-file=out.plan", "--emit-al", "d.al"});
   EXPECT_EQ(a.m_problem_file, "problem.pddl");
-  EXPECT_EQ(a.m_search_mode, SEARCH_EHC);
+  EXPECT_STREQ(a.m_search_mode->name, "ehc");
   EXPECT_EQ(a.m_heuristic, HEURISTIC_GOALS);
   EXPECT_DOUBLE_EQ(a.m_time_limit, 2.5);
   EXPECT_EQ(a.m_memory_limit, 512u);
@@ -92,7 +92,7 @@ TEST(ScanOptions, RecordsTheLongOptions) {
            "units"});
   EXPECT_EQ(b.m_task, DOPLAN);
   EXPECT_EQ(b.m_plan, RawPlan{"a"});
-  EXPECT_EQ(b.m_search_mode, SEARCH_GBFS);
+  EXPECT_STREQ(b.m_search_mode->name, "gbfs");
   EXPECT_EQ(b.m_heuristic, HEURISTIC_RP);
   EXPECT_EQ(b.m_simplify, SIMPLIFY_UNITS);
   EXPECT_EQ(a.m_simplify, SIMPLIFY_AUTO);
