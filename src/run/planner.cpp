@@ -24,5 +24,7 @@ Planner::Planner(const Reader* reader, Timer* timer)
 // Nothing is torn down: every record lives until the process exits.
 Planner::~Planner() = default;
 
-// No time limit is enforced.
+// The normal-form conversions never give up on their own: they always answer
+// false here.  The run's time limit (--time-limit) is enforced by the alarm
+// and check_time_limit (run/limits.cpp).
 bool Planner::timeout() const { return false; }
