@@ -42,6 +42,50 @@ std::size_t hash_of(const Worlds& s) {
   return h;
 }
 
+// Every state made so far, once: the nodes in the order they were made, and
+// the set of their indices that finds a node by its worlds.
+class NodeTable {
+ public:
+  NodeTable() : m_seen(1024, Hash{this}, Same{this}) {}
+  NodeTable(const NodeTable&) = delete;
+  NodeTable& operator=(const NodeTable&) = delete;
+
+  SearchNode& operator[](int i) { return m_nodes[i]; }
+  // The index of node, now in the table; -1, and node is dropped, when a
+  // node of the same worlds is there.
+  int add(SearchNode&& node) {
+    m_nodes.push_back(std::move(node));
+    const int index = static_cast<int>(m_nodes.size()) - 1;
+    if (m_seen.insert(index).second) return index;
+    m_nodes.pop_back();
+    return -1;
+  }
+  // The actions from the samples to node i.
+  std::vector<int> plan_to(int i) const {
+    std::vector<int> plan;
+    for (; m_nodes[i].parent >= 0; i = m_nodes[i].parent)
+      plan.insert(plan.end(), m_nodes[i].repeats, m_nodes[i].action);
+    return std::vector<int>(plan.rbegin(), plan.rend());
+  }
+
+ private:
+  struct Hash {
+    const NodeTable* table;
+    std::size_t operator()(int i) const { return table->m_nodes[i].hash; }
+  };
+  struct Same {
+    const NodeTable* table;
+    bool operator()(int i, int j) const {
+      const SearchNode& a = table->m_nodes[i];
+      const SearchNode& b = table->m_nodes[j];
+      return a.hash == b.hash && a.worlds == b.worlds;
+    }
+  };
+
+  std::vector<SearchNode> m_nodes;
+  std::unordered_set<int, Hash, Same> m_seen;
+};
+
 // The number of fluents on whose value the worlds of s disagree.
 int unsettled(const Worlds& s) {
   World all = s.front(), some = s.front();
@@ -111,25 +155,11 @@ int WorldSearch::repeat(const Worlds& s, int action, Worlds& next) const {
 }
 
 std::optional<std::vector<int>> WorldSearch::run(const Worlds& samples) {
-  std::vector<SearchNode> nodes;
-  auto hash = [&nodes](int i) { return nodes[i].hash; };
-  auto same = [&nodes](int i, int j) {
-    return nodes[i].hash == nodes[j].hash && nodes[i].worlds == nodes[j].worlds;
-  };
-  std::unordered_set<int, decltype(hash), decltype(same)> seen(1024, hash,
-                                                               same);
-  auto plan_to = [&nodes](int i) {
-    std::vector<int> plan;
-    for (; nodes[i].parent >= 0; i = nodes[i].parent)
-      plan.insert(plan.end(), nodes[i].repeats, nodes[i].action);
-    return std::vector<int>(plan.rbegin(), plan.rend());
-  };
-
+  NodeTable nodes;
   Worlds start = samples;
   canonical(start);
-  nodes.push_back({start, hash_of(start), -1, -1, 0, {}});
-  seen.insert(0);
-  if (is_goal(start)) return plan_to(0);
+  nodes.add({start, hash_of(start), -1, -1, 0, {}});
+  if (is_goal(start)) return nodes.plan_to(0);
 
   // Orders 0 and 1: by the action and the effect count, with a queue of
   // every action and one of the helpful ones; order 2: by disagreement,
@@ -191,14 +221,11 @@ std::optional<std::vector<int>> WorldSearch::run(const Worlds& samples) {
       continue;
     }
     if (next == nodes[parent].worlds) continue;
-    nodes.push_back({next, hash_of(next), parent, s.action, repeats, {}});
-    const int index = static_cast<int>(nodes.size()) - 1;
-    if (!seen.insert(index).second) {
-      nodes.pop_back();
-      continue;
-    }
+    const int index =
+        nodes.add({next, hash_of(next), parent, s.action, repeats, {}});
+    if (index < 0) continue;
     ++m_statistics.expanded;
-    if (is_goal(nodes[index].worlds)) return plan_to(index);
+    if (is_goal(nodes[index].worlds)) return nodes.plan_to(index);
     ++m_statistics.evaluated;
     if (!m_heuristic.evaluate(nodes[index].worlds, value, helpful)) continue;
     if (value.actions < best.actions || value.effects < best.effects) {
