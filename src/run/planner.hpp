@@ -1,7 +1,8 @@
 // The planner: options of the run, the compiled domain, the goal, the
-// initial belief state, the interning and visited tables and the search
-// queue.  Declared once here; its operations are defined in the folder of
-// the subsystem they belong to (run, domain, belief, search).
+// initial belief state, the interning and visited tables, the default
+// search's queue and the run's search mode.  Declared once here; its
+// operations are defined in the folder of the subsystem they belong to
+// (run, domain, belief, search).
 #pragma once
 
 #include <cstdint>
@@ -83,7 +84,7 @@ class Planner {
   PriorityCStateQueue m_queue;
   std::uint64_t m_size;
   int m_isize;
-  int m_max_h;  // the best goal count reported by the search so far
+  int m_max_h;  // the best goal count the default search has reported
 
   // Options beyond the action language's own (long options); each keeps
   // its default unless its option is given, and a default run reads none.
