@@ -6,8 +6,22 @@
 #include <iostream>
 
 #include "run/planner.hpp"
+#include "search/goal_count.hpp"
 #include "search/heuristic.hpp"
+#include "search/relaxed_plan.hpp"
 #include "search/state_space.hpp"
+
+namespace {
+
+// The heuristic --heuristic names, else the relaxed plan, the heuristic
+// searches' own.
+std::unique_ptr<Heuristic> make_heuristic(const Planner& planner) {
+  if (planner.m_heuristic == HEURISTIC_GOALS)
+    return std::make_unique<GoalCount>(planner);
+  return std::make_unique<RelaxedPlan>(planner);
+}
+
+}  // namespace
 
 bool HeuristicSearch::run() {
   Planner& planner = m_planner;
