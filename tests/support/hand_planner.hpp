@@ -41,8 +41,8 @@ using LiteralList = std::vector<Literal>;
 using ClauseShape = std::set<LiteralList>;
 
 struct HandPlanner {
-  // A clause-count threshold no test state reaches: states build their
-  // literal index only when a test asks for it.
+  // A clause-count threshold no test state reaches: its states never build
+  // a literal index, and clause lookups scan the clause set.
   static constexpr int UNINDEXED = 1000;
 
   Planner p{&reader, &timer};
