@@ -1,5 +1,5 @@
-# make run: set up, build, and plan for the bundled example.
-# make test: set up, build, and run every test through CTest.
+# make run: set up, build the planner alone, and plan for the bundled example.
+# make test: set up, build everything, and run every test through CTest.
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 EXAMPLE ?= examples/bomb.al
@@ -17,8 +17,9 @@ $(BUILD)/Makefile: CMakeLists.txt | setup
 build: setup $(BUILD)/Makefile
 	cmake --build $(BUILD) -j $(JOBS)
 
-run: build
-	./$(BUILD)/conformist $(EXAMPLE)
+run: setup $(BUILD)/Makefile
+	cmake --build $(BUILD) --target conformist -j $(JOBS)
+	$(BUILD)/conformist $(EXAMPLE)
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)

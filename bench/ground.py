@@ -1,12 +1,14 @@
 #!/usr/bin/env python3
 """Grounds every PDDL instance of a folder with --emit-al and writes a
 per-family table (instances, ground fluents and actions, grounding time)
-to bench/grounding.md.  Instances under non-deterministic/ must be refused
+to build/bench/grounding.md, or to --out (bench/grounding.md is the
+recorded table).  Instances under non-deterministic/ must be refused
 and are counted apart.  With --solve SECONDS it also runs the default
 search on each deterministic instance under that time limit, two at a
 time, and adds the number solved per family.
 
   bench/ground.py FOLDER [--bin build/conformist] [--solve 60] [--jobs 2]
+                  [--out FILE]
 
 FOLDER holds one folder per instance with a domain file (d.pddl or
 domain.pddl) and a problem file; when it is absent the script says so and
@@ -78,7 +80,8 @@ def main():
     ap.add_argument("--solve", type=float, default=0,
                     help="also search with this time limit (seconds)")
     ap.add_argument("--jobs", type=int, default=2)
-    ap.add_argument("--out", default=os.path.join(HERE, "grounding.md"))
+    ap.add_argument("--out",
+                    default=os.path.join(ROOT, "build", "bench", "grounding.md"))
     args = ap.parse_args()
     if not os.path.isdir(args.folder):
         print(f"{args.folder}: no such folder; nothing to ground.")
@@ -139,9 +142,11 @@ def main():
               f"{refused + accepted}.", ""]
     if failures:
         lines += ["Failures:", ""] + [f"- {f}" for f in failures] + [""]
+    os.makedirs(os.path.dirname(os.path.abspath(args.out)), exist_ok=True)
     with open(args.out, "w") as out:
         out.write("\n".join(lines))
     print("\n".join(lines))
+    print(f"Wrote {args.out}")
     return 1 if failures else 0
 
 

@@ -5,7 +5,7 @@ family and a cactus plot.
 
   bench/planners.py [--bin build/conformist] [--gen | --folder DIR ...]
                     [--config NAME=OPTIONS ...] [--time-limit 60] [--jobs 2]
-                    [--out bench/heuristic] [--filter REGEX]
+                    [--out build/bench/heuristic] [--filter REGEX]
 
 Instances: --gen writes bench/gen.py's families into a temporary folder;
 --folder takes every *.al file below DIR and every folder holding a PDDL
@@ -23,6 +23,9 @@ Writes OUT/results.md (per family and configuration: solved, median time
 over the solved, median plan length, median states expanded, median states
 expanded per second of search), OUT/runs.json (every run) and
 OUT/cactus.png (instances solved against time, one line per configuration).
+OUT is build/bench/heuristic unless --out says otherwise; the recorded
+results are under bench/heuristic/.  The plot needs matplotlib
+(scripts/setup.sh --bench installs it).
 """
 import argparse
 import concurrent.futures
@@ -240,12 +243,17 @@ def main():
     ap.add_argument("--time-limit", type=float, default=60)
     ap.add_argument("--jobs", type=int, default=2)
     ap.add_argument("--filter", default="")
-    ap.add_argument("--out", default=os.path.join(HERE, "heuristic"))
+    ap.add_argument("--out",
+                    default=os.path.join(ROOT, "build", "bench", "heuristic"))
     ap.add_argument("--replot", action="store_true",
                     help="only redraw OUT/cactus.png from OUT/runs.json")
     a = ap.parse_args()
     # Fail before hours of runs, not after them, when the plot cannot be drawn.
-    import matplotlib  # noqa: F401  (Debian: python3-matplotlib)
+    try:
+        import matplotlib  # noqa: F401
+    except ImportError:
+        sys.exit("bench/planners.py needs matplotlib for its plot: run "
+                 "scripts/setup.sh --bench (Debian's python3-matplotlib).")
     configs = []
     for c in a.config or ["default=", "ehc=--search ehc", "gbfs=--search gbfs"]:
         name, _, opts = c.partition("=")

@@ -1,9 +1,11 @@
 #!/usr/bin/env python3
 """Runs the planner over ranges of generated instances and writes a table
 of median wall time, plan length and the record counts of the statistics
-block to bench/results.md.
+block to build/bench/results.md, or to --out (bench/results.md is the
+recorded table).
 
   bench/run.py [--bin build/conformist] [--runs 3] [--timeout 120] [--quick]
+               [--out FILE]
 """
 import argparse
 import os
@@ -74,8 +76,10 @@ def main():
     ap.add_argument("--runs", type=int, default=3)
     ap.add_argument("--timeout", type=float, default=120)
     ap.add_argument("--quick", action="store_true")
-    ap.add_argument("--out", default=os.path.join(HERE, "results.md"))
+    ap.add_argument("--out",
+                    default=os.path.join(ROOT, "build", "bench", "results.md"))
     args = ap.parse_args()
+    os.makedirs(os.path.dirname(os.path.abspath(args.out)), exist_ok=True)
 
     rows = []
     with tempfile.TemporaryDirectory() as tmp:
@@ -132,6 +136,7 @@ def main():
                                                  else []))) + "\n")
         f.write("```\n\nEach instance is `python3 bench/gen.py <instance> > "
                 "x.al` followed by `build/conformist x.al`.\n")
+    print(f"Wrote {args.out}")
 
 
 if __name__ == "__main__":

@@ -11,6 +11,9 @@
 #include "pddl/pddl.hpp"
 #include "run/output.hpp"
 #include "run/planner.hpp"
+#include "run/quiet.hpp"
+#include "run/status.hpp"
+#include "validate/plan_input.hpp"
 
 namespace {
 
@@ -38,13 +41,13 @@ bool open_domain(const char* path) {
   if (!write_file_atomically(path, action_language_text(reader), error)) {
     std::cerr << "ERROR: The file " << shown(path)
               << " cannot be written: " << error << "." << std::endl;
-    std::exit(1);
+    end_run(Status::UsageOrInput);
   }
   std::cout << "Wrote the grounded domain to " << shown(path) << ": "
             << reader.m_fluents.size() << " fluents, " << action_count(reader)
             << " actions, read in " << timer.time(TIMER_READING) << " s."
             << std::endl;
-  std::exit(0);
+  end_run(Status::Ok);
 }
 
 }  // namespace
@@ -54,13 +57,21 @@ int main(int argc, char** argv) {
   scan_options(planner, argc, argv);
   // A PDDL domain needs its problem file; the action language takes none.
   const bool is_pddl = pddl::is_pddl_file(argv[1]);
-  if (is_pddl == planner.m_problem_file.empty()) print_usage(argv[0]);
+  if (is_pddl && planner.m_problem_file.empty())
+    print_usage(argv[0], "The PDDL domain " + shown(argv[1]) +
+                             " needs its problem file as argument 2.");
+  if (!is_pddl && !planner.m_problem_file.empty())
+    print_usage(argv[0], "Unknown option \"" + shown(planner.m_problem_file) +
+                             "\"; only a PDDL domain takes a problem file.");
+  if (planner.m_quiet) quiet_output();
   arm_limits(planner);
+  if (!planner.m_replay_file.empty())
+    planner.m_plan = replay_names(read_plan_file(planner.m_replay_file));
 
   if (!is_pddl && !open_domain(argv[1])) {
     std::cerr << argv[0] << ": File " << shown(argv[1]) << " cannot be opened."
               << std::endl;
-    std::exit(1);
+    end_run(Status::UsageOrInput);
   }
 
   timer.start(TIMER_READING);
@@ -73,5 +84,5 @@ int main(int argc, char** argv) {
   if (!planner.m_emit_al_file.empty()) emit_domain(planner);
   planner.main();
   std::cout << std::flush;
-  std::exit(0);
+  end_run(Status::Ok);
 }

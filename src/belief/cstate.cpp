@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <boost/container/small_vector.hpp>
+#include <cassert>
 #include <functional>
 #include <iostream>
 
@@ -54,8 +55,8 @@ void CState::copy(const CState* cs) {
   m_L = new State(m_planner);
   m_L->m_L = cs->m_L->m_L;
   m_EF = cs->m_EF;
-  // New records get addresses in no particular order: sort once instead of
-  // paying a shifting insertion per clause.
+  // The copies are created in the order of the originals, so the sequence
+  // is sorted already and is adopted whole.
   ClauseRefs::sequence_type copies;
   copies.reserve(cs->m_clauses.size());
   for (const CSClause* c : cs->m_clauses) {
@@ -63,8 +64,7 @@ void CState::copy(const CState* cs) {
     c2->m_literals = c->m_literals;
     copies.push_back(c2);
   }
-  if (!std::is_sorted(copies.begin(), copies.end(), ClauseOrder()))
-    std::sort(copies.begin(), copies.end(), ClauseOrder());
+  assert(std::is_sorted(copies.begin(), copies.end(), ClauseOrder()));
   m_clauses.adopt_sequence(boost::container::ordered_unique_range,
                            std::move(copies));
   inClauses();
@@ -146,8 +146,8 @@ void CState::allocate() {
     return;
   }
   m_L = m_planner->add_state(m_L);
-  // Interning may merge equal clauses and hand back records at other
-  // addresses, so the set is rebuilt from the interned pointers.
+  // Interning may merge equal clauses and hand back older records, so the
+  // set is rebuilt from the interned pointers.
   ClauseRefs::sequence_type own = m_clauses.extract_sequence();
   for (CSClause*& c : own) c = m_planner->add_clause(c);
   std::sort(own.begin(), own.end(), ClauseOrder());
@@ -170,15 +170,15 @@ void CState::inClauses() {
     for (Literal l : c->m_literals) ++occurrences[l];
   m_inS.resize(codes);
   for (std::size_t l = 0; l < codes; ++l) m_inS[l].reserve(occurrences[l]);
-  // Clauses come in address order, so every entry grows at its end.
+  // Clauses come in creation order, so every entry grows at its end.
   for (CSClause* c : m_clauses)
     for (Literal l : c->m_literals) m_inS[l].insert(m_inS[l].end(), c);
 }
 
 // ---------------------------------------------------------------------------
 // Lookups.  With the index they read the entries; without it they scan the
-// clause set in address order.  Either way is_inClause and includeClause
-// return the clause of lowest address.
+// clause set in creation order.  Either way is_inClause and includeClause
+// return the earliest created clause.
 
 CSClause* CState::is_inClause(Literal l) const {
   if (!m_inS.empty()) {
@@ -205,7 +205,7 @@ bool CState::includes(const Literals* x) const {
 }
 
 // An equal clause holds every literal of s, so it sits in every entry of s's
-// literals, lowest address first; the smallest entry finds it soonest.
+// literals, earliest first; the smallest entry finds it soonest.
 CSClause* CState::includeClause(const CSClause* s) const {
   if (s->m_literals.empty()) return nullptr;
   for (CSClause* c : candidates(s))

@@ -29,8 +29,8 @@ void CState::print() const {
   m_L->print();
   std::cout << std::endl;
   std::cout << "<{";
-  // Address order differs between builds; with names, where printouts are
-  // meant to be compared, the clauses go in the order of their literals.
+  // Creation order depends on the path that led to the state; with names,
+  // where printouts are meant to be compared, the clauses go in the order of their literals.
   std::vector<const CSClause*> clauses(m_clauses.begin(), m_clauses.end());
   if (m_planner->m_names)
     std::sort(clauses.begin(), clauses.end(),

@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "run/planner.hpp"
+#include "run/status.hpp"
 
 namespace {
 
@@ -14,7 +15,7 @@ void check_fluent_limit(std::size_t fluents) {
   std::cout << std::flush;
   std::cerr << "ERROR: The domain declares " << fluents << " fluents; at most "
             << MAX_FLUENTS << " are supported." << std::endl;
-  std::exit(1);
+  end_run(Status::UsageOrInput);
 }
 
 }  // namespace

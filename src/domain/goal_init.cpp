@@ -10,6 +10,8 @@
 
 #include "belief/entailment.hpp"
 #include "run/planner.hpp"
+#include "run/quiet.hpp"
+#include "run/status.hpp"
 #include "simplify/clause_set.hpp"
 #include "simplify/vivify.hpp"
 
@@ -24,7 +26,7 @@ namespace {
   std::cerr << "ERROR: " << what << " a clause form of up to " << size << ' '
             << units << ", more than the bound of " << bound << " (option "
             << option << ")." << std::endl;
-  std::exit(1);
+  end_run(Status::UsageOrInput);
 }
 
 }  // namespace
@@ -149,7 +151,7 @@ bool Planner::build_init() {
     std::cerr << "ERROR: The domain has no initial state (no initially "
                  "statement)."
               << std::endl;
-    std::exit(1);
+    end_run(Status::UsageOrInput);
   }
   // The bound below reads the saturated count; the line shows either count
   // exactly or, past 64 bits, as a bound no smaller than it.
@@ -168,8 +170,9 @@ bool Planner::build_init() {
 
   ClauseList list;
   if (!CNF(init, list)) {
+    const ResultScope error;
     std::cout << "\nInitial information is inconsistent!\n" << std::flush;
-    std::exit(1);
+    end_run(Status::UsageOrInput);
   }
 
   m_init_cstate.m_planner = this;
@@ -207,8 +210,9 @@ bool Planner::build_init() {
   const bool refuted = !m_init_cstate.satisfiable();
   if (refuted) report_unsatisfiable();
   if (refuted || !simplifyCNF(&m_init_cstate)) {
+    const ResultScope result;
     std::cout << "Inconsistent Initial Information!\n" << std::flush;
-    std::exit(0);
+    end_run(Status::Ok);
   }
   m_init_cstate.inClauses();
 

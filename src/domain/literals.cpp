@@ -6,14 +6,17 @@
 
 #include "run/output.hpp"
 #include "run/planner.hpp"
+#include "run/quiet.hpp"
+#include "run/status.hpp"
 
 Literal Planner::ground(const std::string& x) const {
   auto it = m_map.find(x);
   if (it == m_map.end()) {
+    const ResultScope error;
     std::cout << "ERROR: Literal " << shown(x) << " is undeclared.\n"
               << "Check the fluent declaration.\n\n"
               << std::flush;
-    std::exit(1);
+    end_run(Status::UsageOrInput);
   }
   return it->second;
 }

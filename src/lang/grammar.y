@@ -29,6 +29,7 @@ struct GoalFormula {
 
 #include "lang/lang.hpp"
 #include "run/output.hpp"
+#include "run/status.hpp"
 
 namespace {
 
@@ -78,7 +79,7 @@ void refuse_beyond_bound(std::uint64_t a, std::uint64_t b) {
             << " has a clause form of up to " << saturating_mul(a, b)
             << " clauses, more than the bound of " << limit
             << " (option --max-clauses)." << std::endl;
-  std::exit(1);
+  end_run(Status::UsageOrInput);
 }
 
 // True when the two clauses hold no complementary pair; the smaller one is
@@ -355,7 +356,7 @@ void yyerror(const char* reason) {
   std::cout << std::flush;
   std::cerr << "ERROR: " << reason << " at symbol \"" << shown(scan_text)
             << "\" on line " << scan_line << std::endl;
-  std::exit(1);
+  end_run(Status::UsageOrInput);
 }
 
 void lexical_error() {

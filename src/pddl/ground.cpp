@@ -13,6 +13,7 @@
 
 #include "pddl/grounder.hpp"
 #include "run/output.hpp"
+#include "run/status.hpp"
 
 namespace pddl {
 
@@ -27,7 +28,7 @@ void Grounder::count_parts(std::size_t n) {
 void Grounder::fail(const std::string& message) const {
   std::cout << std::flush;
   std::cerr << "ERROR: " << shown(m_file) << ": " << message << std::endl;
-  std::exit(1);
+  end_run(Status::UsageOrInput);
 }
 
 // Known values of the atoms before any action: plain atoms true, negated

@@ -11,6 +11,7 @@
 #include "pddl/sexpr.hpp"
 #include "pddl/task.hpp"
 #include "run/output.hpp"
+#include "run/status.hpp"
 
 namespace pddl {
 
@@ -85,7 +86,7 @@ void TaskReader::fail(int line, const std::string& message) const {
   std::cout << std::flush;
   std::cerr << "ERROR: " << shown(m_file) << ", line " << line << ": "
             << message << std::endl;
-  std::exit(1);
+  end_run(Status::UsageOrInput);
 }
 
 std::string quoted(const Sexpr& s) {
@@ -103,7 +104,7 @@ Sexpr TaskReader::load(const std::string& file, const char* kind) {
     std::cout << std::flush;
     std::cerr << "ERROR: The PDDL " << kind << " file " << shown(file)
               << " cannot be read." << std::endl;
-    std::exit(1);
+    end_run(Status::UsageOrInput);
   }
   std::vector<Sexpr> top;
   std::string error;

@@ -13,6 +13,8 @@
 #include "run/memory.hpp"
 #include "run/output.hpp"
 #include "run/planner.hpp"
+#include "run/quiet.hpp"
+#include "run/status.hpp"
 
 namespace {
 
@@ -37,10 +39,12 @@ void on_alarm(int) {
     set_alarm(GRACE_SECONDS);
     return;
   }
+  // Quiet output has no progress line to end first.
   static const char message[] = "\nTime limit reached.\n";
+  const std::size_t skip = output_is_quiet() ? 1 : 0;
   [[maybe_unused]] ssize_t n =
-      write(STDOUT_FILENO, message, sizeof message - 1);
-  _exit(4);
+      write(STDOUT_FILENO, message + skip, sizeof message - 1 - skip);
+  end_run_now(Status::TimeLimit);
 }
 
 }  // namespace
@@ -69,8 +73,11 @@ void Planner::stop_timers() const {
 
 void Planner::stop_at_time_limit() const {
   stop_timers();
-  std::cout << "Time limit reached." << std::endl;
+  {
+    const ResultScope result;
+    std::cout << "Time limit reached." << std::endl;
+  }
   std::cout << '\n' << std::flush;
   print_statistics();
-  std::exit(4);
+  end_run(Status::TimeLimit);
 }

@@ -14,6 +14,7 @@
 #include <stdexcept>
 
 #include "run/planner.hpp"
+#include "run/status.hpp"
 
 namespace {
 
@@ -39,12 +40,12 @@ void on_terminate() {
   } catch (const std::exception& e) {
     std::cout << std::flush;
     std::cerr << "ERROR: Internal error: " << e.what() << "." << std::endl;
-    std::_Exit(1);
+    end_run_now(Status::UsageOrInput);
   } catch (...) {
   }
   std::cout << std::flush;
   std::cerr << "ERROR: Internal error." << std::endl;
-  std::_Exit(1);
+  end_run_now(Status::UsageOrInput);
 }
 
 }  // namespace
@@ -78,7 +79,7 @@ void out_of_memory() {
   std::cout << std::flush;
   std::fflush(stdout);
   std::cerr << "ERROR: Out of memory." << std::endl;
-  std::_Exit(3);
+  end_run_now(Status::OutOfMemory);
 }
 
 void* checked_malloc(std::size_t bytes) {

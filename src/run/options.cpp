@@ -1,17 +1,20 @@
 // The command line: argument 1 names the domain file, the options from
-// argument 2 on set the planner's run fields; "-e" switches to replaying
-// the action names that follow it.  Long options ("--search ehc", also
-// "--search=ehc") come after the action language's own; a PDDL problem
-// file may stand as argument 2, before any option.
+// argument 2 on set the planner's run fields, as the option table says;
+// "-e" switches to replaying the action names that follow it.  Long options
+// are also written "--search=ehc"; a PDDL problem file may stand as
+// argument 2, before any option.
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <set>
 #include <string>
 
+#include "run/option_table.hpp"
 #include "run/output.hpp"
 #include "run/planner.hpp"
+#include "run/status.hpp"
 
 namespace {
 
@@ -21,7 +24,7 @@ bool is_option(const char* arg) { return arg[0] == '-'; }
                             const char* wanted) {
   std::cerr << "ERROR: Option " << option << " takes " << wanted << ", not \""
             << shown(value) << "\"." << std::endl;
-  std::exit(1);
+  end_run(Status::UsageOrInput);
 }
 
 // A whole positive number of at most 2^53, so that it converts exactly.
@@ -49,118 +52,113 @@ double positive_seconds(const std::string& option, const std::string& value) {
   return s;
 }
 
-// Records one long option and its value in the planner's fields.
-void set_long_option(Planner& planner, const std::string& name,
-                     const std::string& value) {
-  if (name == "--search") {
-    const SearchModeEntry* mode = find_search_mode(value);
-    if (mode == nullptr) bad_value(name, value, search_mode_names().c_str());
-    planner.m_search_mode = mode;
-  } else if (name == "--heuristic") {
-    if (value == "goals")
-      planner.m_heuristic = HEURISTIC_GOALS;
-    else if (value == "rp")
-      planner.m_heuristic = HEURISTIC_RP;
-    else
-      bad_value(name, value, "goals or rp");
-  } else if (name == "--simplify") {
-    if (value == "vivify")
-      planner.m_simplify = SIMPLIFY_VIVIFY;
-    else if (value == "units")
-      planner.m_simplify = SIMPLIFY_UNITS;
-    else
-      bad_value(name, value, "vivify or units");
-  } else if (name == "--time-limit") {
-    planner.m_time_limit = positive_seconds(name, value);
-  } else if (name == "--memory-limit") {
-    planner.m_memory_limit = positive_count(name, value);
-  } else if (name == "--max-clauses") {
-    planner.m_clause_limit = positive_count(name, value);
-  } else if (name == "--max-literals") {
-    planner.m_literal_limit = positive_count(name, value);
-  } else if (name == "--plan-file") {
-    planner.m_plan_file = value;
-  } else if (name == "--emit-al") {
-    planner.m_emit_al_file = value;
-  } else if (name == "--validate") {
-    planner.m_task = VALIDATE;
-    planner.m_validate_file = value;
+// "a, b or c": the words of a choice option, for its message.
+std::string word_list(const std::vector<OptionChoice>& choices) {
+  std::string text;
+  for (std::size_t i = 0; i < choices.size(); ++i)
+    text += (i == 0                    ? ""
+             : i + 1 == choices.size() ? " or "
+                                       : ", ") +
+            std::string(choices[i].word);
+  return text;
+}
+
+// The value of an option checked against its kind; a value it cannot take
+// ends the run.
+OptionValue checked_value(const OptionRow& row, const std::string& text) {
+  OptionValue v;
+  v.text = text;
+  switch (row.kind) {
+    case ValueKind::Choice: {
+      const std::vector<OptionChoice> choices = option_choices(row.name);
+      for (const OptionChoice& c : choices)
+        if (text == c.word) {
+          v.choice = c.code;
+          return v;
+        }
+      bad_value(row.name, text, word_list(choices).c_str());
+    }
+    case ValueKind::Count:
+      v.count = positive_count(row.name, text);
+      break;
+    case ValueKind::Seconds:
+      v.seconds = positive_seconds(row.name, text);
+      break;
+    default:
+      break;
   }
+  return v;
 }
 
-bool takes_value(const std::string& name) {
-  static const char* const names[] = {
-      "--search",       "--heuristic",   "--simplify",     "--time-limit",
-      "--memory-limit", "--max-clauses", "--max-literals", "--plan-file",
-      "--emit-al",      "--validate",
-  };
-  for (const char* n : names)
-    if (name == n) return true;
-  return false;
-}
-
-// Reads the long option at argv[i]; returns false when it is none.  Its
-// value is the text after "=" or else the next argument, taken whole.
-bool scan_long_option(Planner& planner, int argc, char** argv, int& i) {
+// Reads the option at argv[i], and the values it takes, into the planner.
+// A long option's value is the text after "=" or else the next argument,
+// taken whole.  Returns the option's name.
+const char* scan_option(Planner& planner, int argc, char** argv, int& i) {
   const std::string arg = argv[i];
-  if (arg.rfind("--", 0) != 0) return false;
-  const std::size_t eq = arg.find('=');
+  const bool is_long = arg.rfind("--", 0) == 0;
+  const std::size_t eq = is_long ? arg.find('=') : std::string::npos;
   const std::string name = arg.substr(0, eq);
-  if (name == "--names" && eq == std::string::npos) {
-    planner.m_names = true;
-    return true;
-  }
-  if (!takes_value(name)) return false;
-  if (eq != std::string::npos) {
-    set_long_option(planner, name, arg.substr(eq + 1));
+  const OptionRow* row = find_option(name);
+  if (row == nullptr)
+    print_usage(argv[0], "Unknown option \"" + shown(arg) + "\".");
+  OptionValue value;
+  if (row->kind == ValueKind::None || row->kind == ValueKind::Actions) {
+    if (eq != std::string::npos)
+      print_usage(argv[0], "Option " + name + " takes no value.");
+  } else if (eq != std::string::npos) {
+    value = checked_value(*row, arg.substr(eq + 1));
   } else {
-    if (i == argc - 1) print_usage(argv[0]);
-    set_long_option(planner, name, argv[++i]);
+    if (i == argc - 1)
+      print_usage(argv[0], "Option " + name + " needs a value.");
+    value = checked_value(*row, argv[++i]);
   }
-  return true;
+  value.program = argv[0];
+  if (row->kind == ValueKind::Actions) {
+    if (i == argc - 1)
+      print_usage(argv[0], name + " needs at least one action.");
+    // Each argument is one whole action name, parentheses and commas
+    // included; the first argument that looks like an option ends the list.
+    while (i + 1 < argc && !is_option(argv[i + 1]))
+      planner.m_plan.push_back(argv[++i]);
+  }
+  row->set(planner, value);
+  return row->name;
 }
 
 }  // namespace
 
 void scan_options(Planner& planner, int argc, char** argv) {
-  if (argc < 2) print_usage(argv[0]);
+  if (argc < 2) print_usage(argv[0], "No domain file given.");
+  if (const OptionRow* row = find_option(argv[1]); row && row->at_once) {
+    OptionValue value;
+    value.program = argv[0];
+    row->set(planner, value);
+  }
   int first = 2;
   if (argc > 2 && !is_option(argv[2])) {
     planner.m_problem_file = argv[2];
     first = 3;
   }
-  bool replay = false;
-  for (int i = first; i < argc; ++i) {
-    const char* arg = argv[i];
-    if (std::strcmp(arg, "-pc") == 0) {
-      planner.m_semantics = PC;
-    } else if (std::strcmp(arg, "-ph") == 0) {
-      planner.m_semantics = PH;
-    } else if (std::strcmp(arg, "-e") == 0) {
-      if (i == argc - 1) print_usage(argv[0]);
-      planner.m_task = DOPLAN;
-      replay = true;
-      // Each argument is one whole action name, parentheses and commas
-      // included; the first argument that looks like an option ends the list.
-      while (i + 1 < argc && !is_option(argv[i + 1]))
-        planner.m_plan.push_back(argv[++i]);
-    } else if (std::strcmp(arg, "-p") == 0) {
-      planner.m_detect_essential = false;
-    } else if (std::strcmp(arg, "-o") == 0) {
-      planner.m_output_decisive = true;
-    } else if (!scan_long_option(planner, argc, argv, i)) {
-      print_usage(argv[0]);
-    }
-  }
-  // A replay and a validation are two different runs.
-  if (replay && !planner.m_validate_file.empty()) print_usage(argv[0]);
+  std::set<std::string> given;
+  for (int i = first; i < argc; ++i)
+    given.insert(scan_option(planner, argc, argv, i));
+  // A replay and a validation are two different runs, and a replay has one
+  // source of actions.
+  const char* const exclusive[][2] = {
+      {"-e", "--validate"}, {"--replay", "--validate"}, {"-e", "--replay"}};
+  for (const auto& [a, b] : exclusive)
+    if (given.count(a) && given.count(b))
+      print_usage(argv[0],
+                  std::string(a) + " and " + b + " cannot be combined.");
+  if (given.count("--replay") && planner.m_replay_file.empty())
+    bad_value("--replay", "", "a file name");
   // The default search is defined by its goal counts.
   if (planner.m_search_mode->belief_states &&
       !planner.m_search_mode->ranks_by_heuristic &&
       planner.m_heuristic == HEURISTIC_RP) {
-    std::cerr << "ERROR: Option --heuristic rp needs --search ehc or gbfs."
+    std::cerr << "ERROR: Option --heuristic rp needs --search ehc, gbfs or alt."
               << std::endl;
-    std::exit(1);
+    end_run(Status::UsageOrInput);
   }
   // The sampled search ranks explicit worlds with its own relaxed plan.
   if (!planner.m_search_mode->belief_states &&
@@ -169,6 +167,6 @@ void scan_options(Planner& planner, int argc, char** argv) {
     std::cerr << "ERROR: Options --heuristic and --simplify do not apply to "
                  "--search sample."
               << std::endl;
-    std::exit(1);
+    end_run(Status::UsageOrInput);
   }
 }

@@ -13,6 +13,8 @@
 #include <iostream>
 #include <string>
 
+#include "run/status.hpp"
+
 namespace {
 
 constexpr std::size_t SHOWN_LENGTH = 200;
@@ -93,7 +95,7 @@ void check_standard_output() {
   std::cerr << "ERROR: Cannot write to standard output"
             << (error != 0 ? std::string(": ") + std::strerror(error) : "")
             << "." << std::endl;
-  _exit(1);
+  end_run_now(Status::UsageOrInput);
 }
 
 }  // namespace

@@ -100,6 +100,8 @@ class Planner {
   std::uint64_t m_clause_limit;   // --max-clauses
   std::uint64_t m_literal_limit;  // --max-literals
   bool m_names;                   // --names: literals written by name
+  std::string m_replay_file;      // --replay: the plan to replay, as -e
+  bool m_quiet = false;           // --quiet: only results and errors
 
   // The search mode of the run, made from the mode table when the run
   // starts; null before that.
@@ -194,7 +196,8 @@ class Planner {
 
 // Reads the command line into the planner's option fields: argument 1 is
 // the domain file, options follow.  Bad arguments print the usage text and
-// end the process (status 1).
+// end the process (status 1); --help, -h and --version, also as argument
+// 1, print their text and end it (status 0).
 void scan_options(Planner& planner, int argc, char** argv);
 // Sets the limits given on the command line before the domain is read: the
 // clause bound of the reader (--max-clauses), the memory limit
@@ -202,8 +205,10 @@ void scan_options(Planner& planner, int argc, char** argv);
 // clock (--time-limit).
 void arm_limits(const Planner& planner);
 // The row of the table of search modes (run/run.cpp) that name names, or
-// null; the names as an option's error lists them ("a, b or c").
+// null.
 const SearchModeEntry* find_search_mode(const std::string& name);
-std::string search_mode_names();
-// Writes the usage text to standard output and ends the process (status 1).
-[[noreturn]] void print_usage(const char* prog_name);
+// Writes the usage text to standard output.
+void write_usage(const char* prog_name);
+// A usage error: the usage text, then "ERROR: " and the fault on standard
+// error; ends the process (status 1).
+[[noreturn]] void print_usage(const char* prog_name, const std::string& fault);

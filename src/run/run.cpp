@@ -9,6 +9,8 @@
 #include <string>
 
 #include "run/planner.hpp"
+#include "run/quiet.hpp"
+#include "run/status.hpp"
 #include "search/alt.hpp"
 #include "search/ehc.hpp"
 #include "search/gbfs.hpp"
@@ -38,17 +40,6 @@ const SearchModeEntry* find_search_mode(const std::string& name) {
   for (const SearchModeEntry& mode : MODES)
     if (name == mode.name) return &mode;
   return nullptr;
-}
-
-std::string search_mode_names() {
-  std::string names;
-  const std::size_t n = std::size(MODES);
-  for (std::size_t i = 0; i < n; ++i)
-    names += (i == 0      ? ""
-              : i + 1 < n ? ", "
-                          : " or ") +
-             std::string(MODES[i].name);
-  return names;
 }
 
 bool Planner::main() {
@@ -93,11 +84,15 @@ bool Planner::main() {
     default:
       return false;
   }
-  std::cout << '\n' << std::flush;
+  {
+    // Ends the result's last line.
+    const ResultScope result;
+    std::cout << '\n' << std::flush;
+  }
   print_statistics();
   if (!valid) {
     std::cout << std::flush;
-    std::exit(2);
+    end_run(Status::PlanInvalid);
   }
   return true;
 }

@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "run/planner.hpp"
+#include "run/quiet.hpp"
 #include "search/search.hpp"
 
 namespace {
@@ -29,6 +30,7 @@ void Planner::print_statistics() const {
   const double t1 = m_timer->time(TIMER_PREPROCESSING);
   const double t2 = m_timer->time(TIMER_SEARCH);
   const double total = t0 + t1 + t2;
+  if (output_is_quiet()) return;
 
   // printf and iostreams share standard output; flush what came before.
   std::cout << std::flush;

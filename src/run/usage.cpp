@@ -1,11 +1,12 @@
 // The usage text.  "-pc" and "-ph" are accepted but not listed; the long
-// options follow the action language's own lines.
-#include <cstdlib>
+// options follow the action language's own lines, from the option table.
 #include <iostream>
 
+#include "run/option_table.hpp"
 #include "run/planner.hpp"
+#include "run/status.hpp"
 
-void print_usage(const char* prog_name) {
+void write_usage(const char* prog_name) {
   const std::string p = prog_name;
   std::cout << "USAGE:\n"
             << "  " << p << " input_domain [options]\n"
@@ -37,44 +38,12 @@ void print_usage(const char* prog_name) {
             << "     problem file comes next.\n"
             << "\n"
             << "LONG OPTIONS (also written --option=value):\n"
-            << "  --search default|ehc|gbfs\n"
-            << "     The search strategy: best-first on goal counts (the\n"
-            << "     default), enforced hill-climbing with a complete\n"
-            << "     fallback, or greedy best-first on the heuristic.\n"
-            << "  --heuristic goals|rp\n"
-            << "     Rank belief states by satisfied goals or by the length\n"
-            << "     of a relaxed plan (the default of ehc and gbfs).\n"
-            << "  --time-limit SECONDS\n"
-            << "     End the run after this time (status 4).\n"
-            << "  --memory-limit MB\n"
-            << "     Limit the memory of the process (status 3 when spent).\n"
-            << "  --max-clauses N\n"
-            << "     Refuse a formula whose clause form or negation would\n"
-            << "     pass N clauses (default 1000000).\n"
-            << "  --max-literals N\n"
-            << "     Refuse an initial formula whose clause form would hold\n"
-            << "     more than N literals (default 2000000).\n"
-            << "  --validate PLANFILE\n"
-            << "     Check the plan in PLANFILE from every initial world\n"
-            << "     instead of searching (status 2 when it fails).\n"
-            << "  --names\n"
-            << "     Write literals by their fluents' names.\n"
-            << "  --plan-file FILE\n"
-            << "     Also write the plan found to FILE, one action a line.\n"
-            << "  --emit-al FILE\n"
-            << "     Write the grounded domain to FILE in the action\n"
-            << "     language and stop.\n"
-            << "  --simplify vivify|units\n"
-            << "     Simplify each successor belief state by vivification\n"
-            << "     (the default search's way) or by unit propagation\n"
-            << "     only (the default of ehc, gbfs and alt).\n"
-            << "  --search alt\n"
-            << "     Greedy best-first search that takes turns between the\n"
-            << "     heuristic's order and the goal counts of the default.\n"
-            << "  --search sample\n"
-            << "     Plan for a few sampled initial worlds, check the plan\n"
-            << "     against all of them, add a world where it fails, repeat.\n"
-            << "\n"
-            << std::flush;
-  std::exit(1);
+            << appended_usage() << "\n";
+}
+
+void print_usage(const char* prog_name, const std::string& fault) {
+  write_usage(prog_name);
+  std::cout << std::flush;
+  std::cerr << "ERROR: " << fault << std::endl;
+  end_run(Status::UsageOrInput);
 }

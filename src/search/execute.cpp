@@ -6,6 +6,8 @@
 
 #include "run/output.hpp"
 #include "run/planner.hpp"
+#include "run/quiet.hpp"
+#include "validate/plan_input.hpp"
 
 namespace {
 
@@ -21,20 +23,23 @@ void show(CState* cs) {
 bool Planner::execute() {
   CState* cs = &m_init_cstate;
   show(cs);
+  const ActionNames names(m_action_map);
 
   for (const std::string& name : m_plan) {
     check_time_limit();
-    auto it = m_action_map.find(name);
-    if (it == m_action_map.end()) {
+    const int index = names.find(name);
+    if (index < 0) {
+      const ResultScope error;
       std::cout << "\nERROR: Could not find action " << shown(name)
                 << " in the source file." << std::endl;
       return false;
     }
-    const Action& act = m_actions[it->second];
+    const Action& act = m_actions[index];
     std::cout << "-> Action: ";
     act.print();
 
     if (!act.is_executable(cs)) {
+      const ResultScope error;
       std::cout << "\nSTOP: Action ";
       act.print();
       std::cout << " cannot be executed." << std::endl;

@@ -6,6 +6,7 @@
 #include <iostream>
 
 #include "run/planner.hpp"
+#include "run/quiet.hpp"
 #include "search/goal_count.hpp"
 #include "search/heuristic.hpp"
 #include "search/relaxed_plan.hpp"
@@ -35,6 +36,7 @@ bool HeuristicSearch::run() {
   }
   CState* goal = find(space, init);
   if (goal == nullptr) {
+    const ResultScope result;
     std::cout << "No plan was found." << std::endl;
     return false;
   }

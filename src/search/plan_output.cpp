@@ -1,12 +1,13 @@
 // The plan a search found, on standard output and, with --plan-file, in
 // the competition's format in a file: every search mode ends a successful
 // run here.
-#include <cstdlib>
 #include <iostream>
 #include <vector>
 
 #include "run/output.hpp"
 #include "run/planner.hpp"
+#include "run/quiet.hpp"
+#include "run/status.hpp"
 
 namespace {
 
@@ -33,7 +34,7 @@ void write_plan_file(const std::string& path,
     std::cout << std::flush;
     std::cerr << "ERROR: The plan file " << shown(path)
               << " cannot be written: " << error << "." << std::endl;
-    std::exit(1);
+    end_run(Status::UsageOrInput);
   }
 }
 
@@ -47,6 +48,7 @@ void Planner::report_plan(const CState* cs) const {
 }
 
 void Planner::report_plan(const std::vector<const Action*>& plan) const {
+  const ResultScope result;
   std::cout << "\nFound a plan of length " << plan.size() << ":\n";
   for (const Action* a : plan) std::cout << '"' << a->get_name() << '"' << ' ';
   if (!m_plan_file.empty()) write_plan_file(m_plan_file, plan);

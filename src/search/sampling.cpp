@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "run/planner.hpp"
+#include "run/quiet.hpp"
 #include "search/world_search.hpp"
 #include "validate/check.hpp"
 
@@ -77,6 +78,7 @@ bool SampledSearch::run() {
     }
     std::optional<std::vector<int>> found = search.run(samples);
     if (!found) {
+      const ResultScope result;
       std::cout << "\nNo plan was found." << std::endl;
       return false;
     }

@@ -8,6 +8,7 @@
 #include <iostream>
 
 #include "run/planner.hpp"
+#include "run/quiet.hpp"
 #include "search/visited.hpp"
 
 bool Planner::search() {
@@ -23,7 +24,10 @@ bool Planner::search() {
   bool found = false;
   while (!found && !m_queue.empty()) found = explore_once();
 
-  if (!found) std::cout << "No plan was found." << std::endl;
+  if (!found) {
+    const ResultScope result;
+    std::cout << "No plan was found." << std::endl;
+  }
   return found;
 }
 

@@ -25,7 +25,7 @@ void delete_case(CState* cs) {
   delete cs;
 }
 
-// The clauses of cs holding literal l, in address order.
+// The clauses of cs holding literal l, in creation order.
 ClauseRefs clauses_with(const CState* cs, Literal l) {
   if (!cs->m_inS.empty()) return cs->m_inS[l];
   ClauseRefs found;

@@ -3,12 +3,9 @@
 // the plain world simulator, and print the verdict with its counterexample.
 // Nothing here touches the belief states: only the built actions, the
 // parsed goal and the parsed initial formula.
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
-#include <fstream>
 #include <iostream>
 #include <map>
 #include <set>
@@ -16,62 +13,24 @@
 
 #include "run/output.hpp"
 #include "run/planner.hpp"
+#include "run/quiet.hpp"
+#include "run/status.hpp"
 #include "validate/check.hpp"
 #include "validate/encoding.hpp"
-#include "validate/plan_file.hpp"
+#include "validate/plan_input.hpp"
 #include "validate/world.hpp"
 
 namespace {
 
-// Status of a run whose SAT model does not replay as a failing run: a fault
-// of the validator, never a verdict on the plan.
-constexpr int STATUS_INTERNAL_ERROR = 5;
-
-[[noreturn]] void input_error(const std::string& message) {
-  std::cout << std::flush;
-  std::cerr << "ERROR: " << message << std::endl;
-  std::exit(1);
-}
-
-// A directory opens on some systems but reads as nothing; it is refused
-// like a file that does not open, not taken for the empty plan.
-std::string read_whole_file(const std::string& path) {
-  struct stat info;
-  std::ifstream in(path, std::ios::binary);
-  if (!in || stat(path.c_str(), &info) != 0 || S_ISDIR(info.st_mode))
-    input_error("Plan file " + shown(path) + " cannot be opened.");
-  std::ostringstream text;
-  text << in.rdbuf();
-  if (in.bad()) input_error("Plan file " + shown(path) + " cannot be read.");
-  return text.str();
-}
-
-std::string lower_case(std::string s) {
-  for (char& c : s)
-    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return s;
-}
-
-// The actions of the steps.  A competition name that matches no action as
-// written is matched ignoring case (PDDL names are case-insensitive) when
-// that picks exactly one action.  Every unknown name is reported.
+// The actions of the steps.  Every unknown name is reported.
 std::vector<const Action*> resolve(const Planner& p,
                                    const std::vector<PlanStep>& steps) {
-  std::map<std::string, int> folded;  // -1: two actions fold to one name
-  for (const auto& [name, index] : p.m_action_map) {
-    auto [it, added] = folded.emplace(lower_case(name), index);
-    if (!added) it->second = -1;
-  }
+  const ActionNames names(p.m_action_map);
   std::vector<const Action*> plan;
   bool unknown = false;
   for (std::size_t i = 0; i < steps.size(); ++i) {
     const PlanStep& s = steps[i];
-    int index = -1;
-    if (auto it = p.m_action_map.find(s.name); it != p.m_action_map.end())
-      index = it->second;
-    else if (auto f = folded.find(lower_case(s.name));
-             s.competition && f != folded.end())
-      index = f->second;
+    const int index = names.find(s);
     if (index < 0) {
       std::cout << std::flush;
       std::cerr << "ERROR: Plan file " << shown(p.m_validate_file) << ", line "
@@ -82,7 +41,7 @@ std::vector<const Action*> resolve(const Planner& p,
     }
     plan.push_back(&p.m_actions[index]);
   }
-  if (unknown) std::exit(1);
+  if (unknown) end_run(Status::UsageOrInput);
   return plan;
 }
 
@@ -200,7 +159,7 @@ Replay confirmed_failure(const Planner& p, const PlanEncoding& encoding,
                                 std::to_string(r.step + 1)
                           : std::string("the plan works from its world"))
             << "); no verdict." << std::endl;
-  std::exit(STATUS_INTERNAL_ERROR);
+  end_run(Status::Internal);
 }
 
 }  // namespace
@@ -210,14 +169,11 @@ bool Planner::validate() {
   PlanEncoding encoding(m_fluent_names.size());
   encode_initial(*this, encoding);
 
-  std::vector<PlanStep> steps;
-  PlanFileError error;
-  if (!read_plan_text(read_whole_file(m_validate_file), steps, error))
-    input_error("Plan file " + shown(m_validate_file) + ", line " +
-                std::to_string(error.line) + ": " + error.message + ".");
-  const std::vector<const Action*> plan = resolve(*this, steps);
+  const std::vector<const Action*> plan =
+      resolve(*this, read_plan_file(m_validate_file));
   std::cout << "Plan length: " << plan.size() << '\n' << std::flush;
 
+  const ResultScope result;
   switch (check_plan(*this, encoding, plan, goal)) {
     case PlanEncoding::NO_INITIAL_WORLD:
       std::cout << "The initial formula has no model: every plan is valid.\n";

@@ -190,7 +190,7 @@ TEST(ClauseDbIndex, LookupsAgreeWithAndWithoutIndex) {
   bp.p.THRESHOLD = 0;
   cs->inClauses();
   ASSERT_FALSE(cs->m_inS.empty());
-  // Probes get fresh addresses, so for them only found or not is compared.
+  // Probes are fresh records, so for them only found or not is compared.
   const auto indexed = answers();
   ASSERT_EQ(scanned.size(), indexed.size());
   for (std::size_t i = 0; i < 10; ++i)

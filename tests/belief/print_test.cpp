@@ -15,7 +15,8 @@ std::string printed(const std::function<void()>& f) {
   return testing::internal::GetCapturedStdout();
 }
 
-// The clause line follows addresses, so its clauses are compared as a set.
+// The clause line follows the records' creation, so its clauses are
+// compared as a set.
 std::multiset<std::string> clauses_of_line(const std::string& line) {
   EXPECT_EQ(line.substr(0, 2), "<{");
   EXPECT_EQ(line.substr(line.size() - 2), "}>");

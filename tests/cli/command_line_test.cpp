@@ -2,7 +2,9 @@
 // usage text, the message for a domain file that cannot be opened, and the
 // lists that are accepted and go on to read the domain.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -90,6 +92,16 @@ std::string usage_text() {
          "  --search sample\n"
          "     Plan for a few sampled initial worlds, check the plan\n"
          "     against all of them, add a world where it fails, repeat.\n"
+         "  --replay PLANFILE\n"
+         "     Replay the plan in PLANFILE (either form that --validate\n"
+         "     reads) step by step, as -e does.\n"
+         "  --quiet\n"
+         "     Print only the result (the plan, \"No plan was found.\",\n"
+         "     \"Time limit reached.\", the verdict) and the errors.\n"
+         "  --help\n"
+         "     Print this text and stop (also -h).\n"
+         "  --version\n"
+         "     Print the version of this build and stop.\n"
          "\n";
 }
 
@@ -107,32 +119,89 @@ std::vector<std::string> with_file(std::vector<std::string> args,
   return args;
 }
 
-TEST(CommandLine, BadArgumentListsPrintTheUsageText) {
+// Standard output and status are the usage text's; one line on standard
+// error names the argument at fault.
+TEST(CommandLine, BadArgumentListsPrintTheUsageTextAndNameTheFault) {
   TempFile domain(DOMAIN_TEXT);
-  const std::vector<std::vector<std::string>> cases = {
-      {},                         // no domain file
-      {"FILE", "-x"},             // unknown option
-      {"FILE", "x"},              // a bare word where an option belongs
-      {"FILE", "-e"},             // "-e" with nothing after it
-      {"FILE", "-e", "a", "-x"},  // the list ends at "-x", which is no option
-      {"FILE", "-p", "-e"},       // "-e" last after other options
-      {"FILE", "-P"},             // options are case-sensitive
-      {"FILE", "--p"},
-      {"FILE", "-pc", "-ph", ""},   // an empty argument is no option
-      {"-e", "a"},                  // "-e" is the file, "a" no option
-      {"/no/such/dir/x.al", "-x"},  // options are checked before the file
-      {"FILE", "--search"},         // a long option without its value
-      {"FILE", "--names=yes"},      // a flag takes no value
-      {"FILE", "--search", "ehc", "--bogus"},
-      {"FILE", "-e", "a", "--validate", "p"},  // a replay or a validation
+  const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+      {{}, "No domain file given."},
+      {{"FILE", "-x"}, "Unknown option \"-x\"."},
+      // a bare word where an option belongs
+      {{"FILE", "x"},
+       "Unknown option \"x\"; only a PDDL domain takes a problem file."},
+      {{"FILE", "-e"}, "-e needs at least one action."},
+      // the list ends at "-x", which is no option
+      {{"FILE", "-e", "a", "-x"}, "Unknown option \"-x\"."},
+      {{"FILE", "-p", "-e"}, "-e needs at least one action."},
+      {{"FILE", "-P"}, "Unknown option \"-P\"."},  // options are case-sensitive
+      {{"FILE", "--p"}, "Unknown option \"--p\"."},
+      {{"FILE", "-pc", "-ph", ""}, "Unknown option \"\"."},
+      {{"-e", "a"},  // "-e" is the file, "a" stands where a problem file may
+       "Unknown option \"a\"; only a PDDL domain takes a problem file."},
+      // options are checked before the file
+      {{"/no/such/dir/x.al", "-x"}, "Unknown option \"-x\"."},
+      {{"FILE", "--search"}, "Option --search needs a value."},
+      {{"FILE", "--names=yes"}, "Option --names takes no value."},
+      {{"FILE", "--help=all"}, "Option --help takes no value."},
+      {{"FILE", "--search", "ehc", "--bogus"}, "Unknown option \"--bogus\"."},
+      {{"FILE", "--search", "ehc", "--bogus=1"},
+       "Unknown option \"--bogus=1\"."},
+      {{"FILE", "-e=a"}, "Unknown option \"-e=a\"."},
+      {{"FILE", "-x\rb"}, "Unknown option \"-x\\rb\"."},  // shown escaped
+      // a replay or a validation; one source of actions for a replay
+      {{"FILE", "-e", "a", "--validate", "p"},
+       "-e and --validate cannot be combined."},
+      {{"FILE", "--validate=p", "--replay", "q"},
+       "--replay and --validate cannot be combined."},
+      {{"FILE", "--replay", "q", "-e", "a"},
+       "-e and --replay cannot be combined."},
   };
-  for (const auto& args : cases) {
+  for (const auto& [args, fault] : cases) {
     SCOPED_TRACE(::testing::PrintToString(args));
     auto r = run_binary(with_file(args, domain.path()));
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, usage_text());
+    EXPECT_EQ(r.err, "ERROR: " + fault + "\n");
+  }
+}
+
+// As the only argument, the first, or among the options; a bad option
+// before them still wins.
+TEST(CommandLine, HelpAndVersionPrintTheirTextWithStatusZero) {
+  TempFile domain(DOMAIN_TEXT);
+  const std::vector<std::vector<std::string>> helps = {
+      {"--help"},
+      {"-h"},
+      {"-h", "anything"},
+      {"FILE", "--help"},
+      {"FILE", "-e", "a", "-h"},
+      {"FILE", "--search", "ehc", "-h"}};
+  for (const auto& args : helps) {
+    SCOPED_TRACE(::testing::PrintToString(args));
+    auto r = run_binary(with_file(args, domain.path()));
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, usage_text());
     EXPECT_EQ(r.err, "");
   }
+  for (const auto& args : std::vector<std::vector<std::string>>{
+           {"--version"}, {"--version", "-x"}, {"FILE", "--version"}}) {
+    SCOPED_TRACE(::testing::PrintToString(args));
+    auto r = run_binary(with_file(args, domain.path()));
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+    // The project's version, and the revision when built from a checkout.
+    const bool checkout =
+        access((std::string(CONFORMIST_SOURCE_DIR) + "/.git").c_str(), F_OK) ==
+        0;
+    EXPECT_TRUE(std::regex_match(
+        r.out, std::regex(std::string("conformist [0-9]+\\.[0-9]+\\.[0-9]+") +
+                          (checkout ? " \\(git [0-9a-f]{7,}(-dirty)?\\)" : "") +
+                          "\n")))
+        << r.out;
+  }
+  auto late = run_binary(with_file({"FILE", "-x", "--help"}, domain.path()));
+  EXPECT_EQ(late.status, 1);
+  EXPECT_EQ(late.err, "ERROR: Unknown option \"-x\".\n");
 }
 
 TEST(CommandLine, UnreadableDomainFileIsReportedOnStandardError) {
@@ -210,9 +279,11 @@ TEST(CommandLine, BadLongOptionValuesAreNamed) {
       {{"FILE", "--simplify", "none"},
        "ERROR: Option --simplify takes vivify or units, not \"none\".\n"},
       {{"FILE", "--heuristic", "rp"},
-       "ERROR: Option --heuristic rp needs --search ehc or gbfs.\n"},
+       "ERROR: Option --heuristic rp needs --search ehc, gbfs or alt.\n"},
       {{"FILE", "--search=default", "--heuristic=rp"},
-       "ERROR: Option --heuristic rp needs --search ehc or gbfs.\n"},
+       "ERROR: Option --heuristic rp needs --search ehc, gbfs or alt.\n"},
+      {{"FILE", "--replay="},
+       "ERROR: Option --replay takes a file name, not \"\".\n"},
       {{"FILE", "--search", "sample", "--heuristic", "goals"},
        "ERROR: Options --heuristic and --simplify do not apply to --search "
        "sample.\n"},

@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <cctype>
 #include <cstdlib>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -81,19 +83,20 @@ bool ends_with(const std::string& s, const std::string& tail) {
 
 const std::string STATS_END = "Total CNF-states explored: ";
 
-TEST(Hardening, ReportedCasesEndWithTheirStatusAndMessage) {
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
+std::vector<Case> reported_cases() {
   const std::string clash =
       "fluent q;\naction a;\na causes q;\na causes -q;\ninitially -q;\n"
       "goal q;\n";
   const std::string clash_if =
       "fluent p, q;\naction a;\na causes q if p;\na causes -q;\n"
       "initially p;\ngoal q;\n";
-  const std::string stop = "\nSTOP: Action a\n";
   std::string nuls = "% ";
   nuls += std::string(80000, '\0');
   nuls += "\nfluent p;\naction a;\na causes p;\ninitially -p;\ngoal p;\n";
   const std::string control_name = "a\rb";
-  const std::vector<Case> cases = {
+  return {
       // Contradictory effects: no outcome where both fire, so no plan.
       {"clash, search", clash, {}, 0, "", "", "No plan was found."},
       {"clash, replay", clash, {"-e", "a"}, 0, "", "", " cannot be executed."},
@@ -294,27 +297,43 @@ TEST(Hardening, ReportedCasesEndWithTheirStatusAndMessage) {
        "",
        "ERROR: Could not find action a\\rb in the source file."},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    TempFile domain(c.domain);
-    std::vector<std::string> args{domain.path()};
-    args.insert(args.end(), c.options.begin(), c.options.end());
-    const RunResult r = run_binary(args);
-    EXPECT_EQ(r.status, c.status) << r.err;
-    EXPECT_EQ(r.err, c.err);
-    if (!c.out_end.empty()) {
-      EXPECT_TRUE(ends_with(r.out, c.out_end)) << ends(r.out, 400);
-    }
-    if (!c.out_has.empty()) {
-      EXPECT_NE(r.out.find(c.out_has), std::string::npos) << ends(r.out, 400);
-    }
-    // A run that goes on ends with the statistics block; one that stops
-    // prints nothing after its message.
-    if (c.out_end.empty() && c.status == 0 && c.err.empty()) {
-      EXPECT_NE(r.out.find(STATS_END), std::string::npos);
-    }
+}
+
+// One ctest test per case, so that the large ones run side by side.
+class ReportedCase : public testing::TestWithParam<Case> {};
+
+TEST_P(ReportedCase, EndsWithItsStatusAndMessage) {
+  const Case& c = GetParam();
+  TempFile domain(c.domain);
+  std::vector<std::string> args{domain.path()};
+  args.insert(args.end(), c.options.begin(), c.options.end());
+  const RunResult r = run_binary(args);
+  EXPECT_EQ(r.status, c.status) << r.err;
+  EXPECT_EQ(r.err, c.err);
+  if (!c.out_end.empty()) {
+    EXPECT_TRUE(ends_with(r.out, c.out_end)) << ends(r.out, 400);
+  }
+  if (!c.out_has.empty()) {
+    EXPECT_NE(r.out.find(c.out_has), std::string::npos) << ends(r.out, 400);
+  }
+  // A run that goes on ends with the statistics block; one that stops
+  // prints nothing after its message.
+  if (c.out_end.empty() && c.status == 0 && c.err.empty()) {
+    EXPECT_NE(r.out.find(STATS_END), std::string::npos);
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Hardening, ReportedCase,
+                         testing::ValuesIn(reported_cases()),
+                         [](const testing::TestParamInfo<Case>& info) {
+                           std::string name;
+                           for (char ch : info.param.name)
+                             name +=
+                                 std::isalnum(static_cast<unsigned char>(ch))
+                                     ? ch
+                                     : '_';
+                           return name;
+                         });
 
 // A search that exhausts its memory limit ends with the statistics block,
 // the message and status 3, not with an abort.

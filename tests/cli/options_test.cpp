@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "run/option_table.hpp"
 #include "run/planner.hpp"
 
 namespace {
@@ -99,12 +100,59 @@ TEST(ScanOptions, RecordsTheLongOptions) {
   EXPECT_TRUE(b.m_problem_file.empty());
 
   Planner c(&reader, &timer);
-  scan(c, {"--validate", "run.plan"});
+  scan(c, {"--validate", "run.plan", "--quiet"});
+  EXPECT_TRUE(c.m_quiet);
+  EXPECT_FALSE(a.m_quiet);
   EXPECT_EQ(c.m_task, VALIDATE);
   EXPECT_EQ(c.m_validate_file, "run.plan");
   EXPECT_EQ(c.m_clause_limit, DEFAULT_CLAUSE_LIMIT);
   EXPECT_EQ(c.m_literal_limit, DEFAULT_LITERAL_LIMIT);
   EXPECT_EQ(c.m_time_limit, 0);
+
+  Planner d(&reader, &timer);
+  scan(d, {"--replay=saved.plan", "-p"});
+  EXPECT_EQ(d.m_task, DOPLAN);
+  EXPECT_EQ(d.m_replay_file, "saved.plan");
+  EXPECT_TRUE(d.m_plan.empty());
+  EXPECT_FALSE(d.m_detect_essential);
+}
+
+}  // namespace
+
+namespace {
+
+// The defaults the table shows are the planner's own.
+TEST(OptionTable, ShowsThePlannersDefaults) {
+  EXPECT_EQ(find_option("--max-clauses")->default_value,
+            std::to_string(DEFAULT_CLAUSE_LIMIT));
+  EXPECT_EQ(find_option("--max-literals")->default_value,
+            std::to_string(DEFAULT_LITERAL_LIMIT));
+  Planner p(&reader, &timer);
+  scan(p, {});
+  EXPECT_STREQ(p.m_search_mode->name, "default");
+  EXPECT_EQ(find_option("--search")->default_value, std::string("default"));
+}
+
+// Every word of a choice sets the value it names, whichever row holds it;
+// the words of --search are the rows of the mode table.
+TEST(OptionTable, EveryChoiceWordSetsItsValue) {
+  const std::vector<std::string> searches = {"default", "ehc", "gbfs", "alt",
+                                             "sample"};
+  ASSERT_EQ(option_choices("--search").size(), searches.size());
+  for (const std::string& word : searches) {
+    Planner p(&reader, &timer);
+    scan(p, {"--search=" + word});
+    ASSERT_NE(find_search_mode(word), nullptr) << word;
+    EXPECT_EQ(p.m_search_mode, find_search_mode(word)) << word;
+  }
+  Planner units(&reader, &timer);
+  scan(units, {"--simplify", "units", "--heuristic", "goals"});
+  EXPECT_EQ(units.m_simplify, SIMPLIFY_UNITS);
+  EXPECT_EQ(units.m_heuristic, HEURISTIC_GOALS);
+  Planner vivify(&reader, &timer);
+  scan(vivify, {"--simplify", "vivify", "--search", "ehc", "--heuristic=rp"});
+  EXPECT_EQ(vivify.m_simplify, SIMPLIFY_VIVIFY);
+  EXPECT_EQ(vivify.m_heuristic, HEURISTIC_RP);
 }
 
 }  // namespace

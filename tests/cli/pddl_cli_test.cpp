@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -45,7 +46,8 @@ TEST(PddlCommandLine, APddlDomainWithoutItsProblemIsAUsageError) {
   const auto r = run_binary({domain.path(), "--time-limit", "5"});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out.rfind("USAGE:\n", 0), 0u) << r.out;
-  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.err, "ERROR: The PDDL domain " + domain.path() +
+                       " needs its problem file as argument 2.\n");
 }
 
 TEST(PddlCommandLine, AMissingProblemFileIsNamed) {
@@ -148,8 +150,13 @@ TEST(PddlCommandLine, EmittedDomainPlansTheSameActions) {
                                           example("bomb-clog-problem.pddl"));
   expect_same_plan_through_emitted_domain(example("grid-walk.pddl"),
                                           example("grid-walk-problem.pddl"));
-  // Benchmark instances where they are at hand; names with "-" included.
-  const std::string bench = "/work/shared/bench/pddl/";
+  // Benchmark instances where they are at hand (CONFORMIST_BENCH, or else
+  // ../shared/bench/pddl beside the source tree); names with "-" included.
+  const char* folder = std::getenv("CONFORMIST_BENCH");
+  const std::string bench =
+      folder != nullptr
+          ? std::string(folder) + "/"
+          : std::string(CONFORMIST_SOURCE_DIR) + "/../shared/bench/pddl/";
   const char* const instances[][2] = {
       {"cff/grid_small_rnd_k2_s1/d.pddl", "cff/grid_small_rnd_k2_s1/p.pddl"},
       {"ipc5/coins_p-05/d.pddl", "ipc5/coins_p-05/p.pddl"},

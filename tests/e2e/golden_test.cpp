@@ -1,7 +1,7 @@
 // Golden runs of the real binary: what the search, the execution mode and
 // the statistics block print, from the line after "Number of goals: " on.
-// Time figures are masked and clause printouts, whose order follows object
-// addresses, are compared as sets.  Every plan printed must also pass the
+// Time figures are masked and clause printouts, whose order follows the
+// creation of the clause records, are compared as sets.  Every plan printed must also pass the
 // validator.
 #include <gtest/gtest.h>
 

@@ -233,8 +233,10 @@ TEST(Plans, RandomDomainsGetSoundPlansAndHonestFailures) {
 // The sampled search reads actions world by world, as the checker does, so
 // its "No plan was found." must be right even with impossibility laws
 // (where the default search knowingly misses plans); it is held to the
-// default's verdict only on domains without them.
-TEST(Plans, HeuristicSearchesAgreeWithTheDefaultOnWhetherAPlanExists) {
+// default's verdict only on domains without them.  Returns the number of
+// modes that fail on the domain, each reported.
+int heuristic_search_failures(const Domain& d, const std::string& path,
+                              const std::string& what) {
   struct Mode {
     std::vector<std::string> options;
     bool by_worlds;  // complete under the world-by-world reading
@@ -248,44 +250,65 @@ TEST(Plans, HeuristicSearchesAgreeWithTheDefaultOnWhetherAPlanExists) {
       {{"--search", "ehc", "--simplify", "vivify"}, false},
       {{"--search", "sample"}, true},
   };
-  auto verdicts = [&](const Domain& d, const std::string& path,
-                      const std::string& what) {
-    const e2e::Run base = e2e::run_planner({path});
-    const bool base_found = check::plan_in(base.out).has_value();
-    bool has_imposs = false;
-    for (const auto& [name, laws] : d.actions)
-      has_imposs = has_imposs || !laws.imposs.empty();
-    int failures = 0;
-    for (const Mode& mode : modes) {
-      std::vector<std::string> args{path};
-      args.insert(args.end(), mode.options.begin(), mode.options.end());
-      const e2e::Run r = e2e::run_planner(args);
-      testing::AssertionResult verdict = judge(d, {path}, r, mode.by_worlds);
-      const bool found = check::plan_in(r.out).has_value();
-      if (verdict && (found == base_found || (mode.by_worlds && has_imposs)))
-        continue;
-      ++failures;
-      ADD_FAILURE() << what << " " << args[1] << " " << args.back() << ": "
-                    << (verdict
-                            ? "the default search found " +
-                                  std::string(base_found ? "a plan" : "none")
-                            : verdict.message())
-                    << "\n"
-                    << r.out;
-    }
-    return failures;
-  };
+  const e2e::Run base = e2e::run_planner({path});
+  const bool base_found = check::plan_in(base.out).has_value();
+  bool has_imposs = false;
+  for (const auto& [name, laws] : d.actions)
+    has_imposs = has_imposs || !laws.imposs.empty();
+  int failures = 0;
+  for (const Mode& mode : modes) {
+    std::vector<std::string> args{path};
+    args.insert(args.end(), mode.options.begin(), mode.options.end());
+    const e2e::Run r = e2e::run_planner(args);
+    testing::AssertionResult verdict = judge(d, {path}, r, mode.by_worlds);
+    const bool found = check::plan_in(r.out).has_value();
+    if (verdict && (found == base_found || (mode.by_worlds && has_imposs)))
+      continue;
+    ++failures;
+    ADD_FAILURE() << what << " " << args[1] << " " << args.back() << ": "
+                  << (verdict ? "the default search found " +
+                                    std::string(base_found ? "a plan" : "none")
+                              : verdict.message())
+                  << "\n"
+                  << r.out;
+  }
+  return failures;
+}
+
+TEST(Plans, HeuristicSearchesAgreeWithTheDefaultOnTheExamples) {
   for (const char* file :
        {"bomb.al", "blw.al", "ring.al", "grid.al", "coin.al"})
-    verdicts(check::load(e2e::example(file)), e2e::example(file), file);
+    heuristic_search_failures(check::load(e2e::example(file)),
+                              e2e::example(file), file);
+}
+
+// Seeds 1 to 300 of the random domains, in chunks that ctest runs side by
+// side; the parameter is a chunk's first seed.
+constexpr unsigned LAST_SEED = 300;
+constexpr unsigned SEEDS_PER_CHUNK = 15;
+
+class HeuristicSearchesOnRandomDomains
+    : public testing::TestWithParam<unsigned> {};
+
+TEST_P(HeuristicSearchesOnRandomDomains,
+       AgreeWithTheDefaultOnWhetherAPlanExists) {
   int failures = 0;
-  for (unsigned seed = 1; seed <= 300 && failures < 5; ++seed) {
+  for (unsigned seed = GetParam();
+       seed < GetParam() + SEEDS_PER_CHUNK && failures < 5; ++seed) {
     auto [d, text] = RandomDomain(seed).make();
     const e2e::TempFile file(text);
-    failures +=
-        verdicts(d, file.path(), "seed " + std::to_string(seed) + "\n" + text);
+    failures += heuristic_search_failures(
+        d, file.path(), "seed " + std::to_string(seed) + "\n" + text);
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Plans, HeuristicSearchesOnRandomDomains,
+                         testing::Range(1u, LAST_SEED + 1, SEEDS_PER_CHUNK),
+                         [](const testing::TestParamInfo<unsigned>& info) {
+                           return "Seeds" + std::to_string(info.param) + "To" +
+                                  std::to_string(info.param + SEEDS_PER_CHUNK -
+                                                 1);
+                         });
 
 // One belief state of a replay, read back from its printout.
 struct Printed {

@@ -17,17 +17,14 @@ const char* const kUnsat =
     "Proved UNSATISFIABLE by Morvane !!\n(polynomial instance)\n";
 
 // A private state whose clauses are loaded in list order: the engine takes
-// them in address order, so the records are handed out by ascending address.
+// them in the order their records were created.
 CState* ordered_cstate(HandPlanner& bp, const LiteralList& known,
                        const std::vector<LiteralList>& clauses) {
   CState* cs = bp.cstate(known);
-  std::vector<CSClause*> records;
-  for (std::size_t i = 0; i < clauses.size(); i++)
-    records.push_back(new CSClause);
-  std::sort(records.begin(), records.end(), std::less<CSClause*>());
-  for (std::size_t i = 0; i < clauses.size(); i++) {
-    records[i]->m_literals.insert(clauses[i].begin(), clauses[i].end());
-    cs->m_clauses.insert(records[i]);
+  for (const LiteralList& c : clauses) {
+    auto* record = new CSClause;
+    record->m_literals.insert(c.begin(), c.end());
+    cs->m_clauses.insert(record);
   }
   return cs;
 }

@@ -1,0 +1,257 @@
+// The option table.  The rows of the long options stand in the order of
+// their paragraphs in the usage text, which keeps its earlier lines as they
+// were: options added later come last.
+#include "run/option_table.hpp"
+
+#include <iostream>
+
+#include "revision.hpp"
+#include "run/planner.hpp"
+#include "run/status.hpp"
+
+namespace {
+
+// The word names a row of the mode table (run/run.cpp); the choices' codes
+// are not read.
+void set_search(Planner& p, const OptionValue& v) {
+  p.m_search_mode = find_search_mode(v.text);
+}
+
+[[noreturn]] void show_help(Planner&, const OptionValue& v) {
+  write_usage(v.program);
+  std::cout << std::flush;
+  end_run(Status::Ok);
+}
+
+[[noreturn]] void show_version(Planner&, const OptionValue&) {
+  std::cout << version_line() << std::endl;
+  end_run(Status::Ok);
+}
+
+// Options of the fixed usage text, which they only record (but -e).
+const std::vector<OptionRow> ROWS = {
+    {"-e",
+     ValueKind::Actions,
+     "action1 action2 ...",
+     {},
+     "",
+     {},
+     [](Planner& p, const OptionValue&) { p.m_task = DOPLAN; }},
+    {"-p",
+     ValueKind::None,
+     "",
+     {},
+     "",
+     {},
+     [](Planner& p, const OptionValue&) { p.m_detect_essential = false; }},
+    {"-o",
+     ValueKind::None,
+     "",
+     {},
+     "",
+     {},
+     [](Planner& p, const OptionValue&) { p.m_output_decisive = true; }},
+    {"-pc",
+     ValueKind::None,
+     "",
+     {},
+     "",
+     {},
+     [](Planner& p, const OptionValue&) { p.m_semantics = PC; }},
+    {"-ph",
+     ValueKind::None,
+     "",
+     {},
+     "",
+     {},
+     [](Planner& p, const OptionValue&) { p.m_semantics = PH; }},
+    {"-h", ValueKind::None, "", {}, "", {}, show_help, true},
+    {"--search",
+     ValueKind::Choice,
+     "",
+     {{"default", 0}, {"ehc", 0}, {"gbfs", 0}},
+     "default",
+     {"The search strategy: best-first on goal counts (the",
+      "default), enforced hill-climbing with a complete",
+      "fallback, or greedy best-first on the heuristic."},
+     set_search},
+    {"--heuristic",
+     ValueKind::Choice,
+     "",
+     {{"goals", HEURISTIC_GOALS}, {"rp", HEURISTIC_RP}},
+     "the search's own",
+     {"Rank belief states by satisfied goals or by the length",
+      "of a relaxed plan (the default of ehc and gbfs)."},
+     [](Planner& p, const OptionValue& v) {
+       p.m_heuristic = static_cast<HeuristicKind>(v.choice);
+     }},
+    {"--time-limit",
+     ValueKind::Seconds,
+     "SECONDS",
+     {},
+     "none",
+     {"End the run after this time (status 4)."},
+     [](Planner& p, const OptionValue& v) { p.m_time_limit = v.seconds; }},
+    {"--memory-limit",
+     ValueKind::Count,
+     "MB",
+     {},
+     "none",
+     {"Limit the memory of the process (status 3 when spent)."},
+     [](Planner& p, const OptionValue& v) { p.m_memory_limit = v.count; }},
+    {"--max-clauses",
+     ValueKind::Count,
+     "N",
+     {},
+     "1000000",
+     {"Refuse a formula whose clause form or negation would",
+      "pass N clauses (default 1000000)."},
+     [](Planner& p, const OptionValue& v) { p.m_clause_limit = v.count; }},
+    {"--max-literals",
+     ValueKind::Count,
+     "N",
+     {},
+     "2000000",
+     {"Refuse an initial formula whose clause form would hold",
+      "more than N literals (default 2000000)."},
+     [](Planner& p, const OptionValue& v) { p.m_literal_limit = v.count; }},
+    {"--validate",
+     ValueKind::Text,
+     "PLANFILE",
+     {},
+     "",
+     {"Check the plan in PLANFILE from every initial world",
+      "instead of searching (status 2 when it fails)."},
+     [](Planner& p, const OptionValue& v) {
+       p.m_task = VALIDATE;
+       p.m_validate_file = v.text;
+     }},
+    {"--names",
+     ValueKind::None,
+     "",
+     {},
+     "",
+     {"Write literals by their fluents' names."},
+     [](Planner& p, const OptionValue&) { p.m_names = true; }},
+    {"--plan-file",
+     ValueKind::Text,
+     "FILE",
+     {},
+     "",
+     {"Also write the plan found to FILE, one action a line."},
+     [](Planner& p, const OptionValue& v) { p.m_plan_file = v.text; }},
+    {"--emit-al",
+     ValueKind::Text,
+     "FILE",
+     {},
+     "",
+     {"Write the grounded domain to FILE in the action", "language and stop."},
+     [](Planner& p, const OptionValue& v) { p.m_emit_al_file = v.text; }},
+    {"--simplify",
+     ValueKind::Choice,
+     "",
+     {{"vivify", SIMPLIFY_VIVIFY}, {"units", SIMPLIFY_UNITS}},
+     "the search's own",
+     {"Simplify each successor belief state by vivification",
+      "(the default search's way) or by unit propagation",
+      "only (the default of ehc, gbfs and alt)."},
+     [](Planner& p, const OptionValue& v) {
+       p.m_simplify = static_cast<SimplifyKind>(v.choice);
+     }},
+    {"--search",
+     ValueKind::Choice,
+     "",
+     {{"alt", 0}},
+     "",
+     {"Greedy best-first search that takes turns between the",
+      "heuristic's order and the goal counts of the default."},
+     set_search},
+    {"--search",
+     ValueKind::Choice,
+     "",
+     {{"sample", 0}},
+     "",
+     {"Plan for a few sampled initial worlds, check the plan",
+      "against all of them, add a world where it fails, repeat."},
+     set_search},
+    {"--replay",
+     ValueKind::Text,
+     "PLANFILE",
+     {},
+     "",
+     {"Replay the plan in PLANFILE (either form that --validate",
+      "reads) step by step, as -e does."},
+     [](Planner& p, const OptionValue& v) {
+       p.m_task = DOPLAN;
+       p.m_replay_file = v.text;
+     }},
+    {"--quiet",
+     ValueKind::None,
+     "",
+     {},
+     "",
+     {"Print only the result (the plan, \"No plan was found.\",",
+      "\"Time limit reached.\", the verdict) and the errors."},
+     [](Planner& p, const OptionValue&) { p.m_quiet = true; }},
+    {"--help",
+     ValueKind::None,
+     "",
+     {},
+     "",
+     {"Print this text and stop (also -h)."},
+     show_help,
+     true},
+    {"--version",
+     ValueKind::None,
+     "",
+     {},
+     "",
+     {"Print the version of this build and stop."},
+     show_version,
+     true},
+};
+
+}  // namespace
+
+const std::vector<OptionRow>& option_table() { return ROWS; }
+
+const OptionRow* find_option(const std::string& name) {
+  for (const OptionRow& row : ROWS)
+    if (name == row.name) return &row;
+  return nullptr;
+}
+
+std::vector<OptionChoice> option_choices(const std::string& name) {
+  std::vector<OptionChoice> all;
+  for (const OptionRow& row : ROWS)
+    if (name == row.name)
+      all.insert(all.end(), row.choices.begin(), row.choices.end());
+  return all;
+}
+
+std::string shown_value(const OptionRow& row) {
+  if (row.kind != ValueKind::Choice) return row.value;
+  std::string words;
+  for (const OptionChoice& c : row.choices)
+    words += (words.empty() ? "" : "|") + std::string(c.word);
+  return words;
+}
+
+std::string appended_usage() {
+  std::string text;
+  for (const OptionRow& row : ROWS) {
+    if (row.help.empty()) continue;
+    const std::string value = shown_value(row);
+    text += "  " + std::string(row.name) + (value.empty() ? "" : " ") + value +
+            "\n";
+    for (const char* line : row.help)
+      text += "     " + std::string(line) + "\n";
+  }
+  return text;
+}
+
+std::string version_line() {
+  std::string line = "conformist " CONFORMIST_VERSION;
+  if (*CONFORMIST_REVISION != '\0') line += " (git " CONFORMIST_REVISION ")";
+  return line;
+}

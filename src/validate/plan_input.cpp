@@ -1,0 +1,95 @@
+// Reading a plan file whole and matching plan steps to actions, for the
+// validation and the replay alike.
+#include "validate/plan_input.hpp"
+
+#include <sys/stat.h>
+
+#include <cctype>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include "run/output.hpp"
+#include "run/status.hpp"
+
+namespace {
+
+[[noreturn]] void plan_file_error(const std::string& message) {
+  std::cout << std::flush;
+  std::cerr << "ERROR: " << message << std::endl;
+  end_run(Status::UsageOrInput);
+}
+
+// A directory opens on some systems but reads as nothing; it is refused
+// like a file that does not open, not taken for the empty plan.
+std::string read_whole_file(const std::string& path) {
+  struct stat info;
+  std::ifstream in(path, std::ios::binary);
+  if (!in || stat(path.c_str(), &info) != 0 || S_ISDIR(info.st_mode))
+    plan_file_error("Plan file " + shown(path) + " cannot be opened.");
+  std::ostringstream text;
+  text << in.rdbuf();
+  if (in.bad())
+    plan_file_error("Plan file " + shown(path) + " cannot be read.");
+  return text.str();
+}
+
+std::string lower_case(std::string s) {
+  for (char& c : s)
+    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+// "pick-up(b1,b2)" as "(pick-up b1 b2)", and "flush" as "(flush)".
+std::string competition_text(const std::string& name) {
+  std::string text = "(";
+  for (char c : name)
+    if (c == '(' || c == ',')
+      text += ' ';
+    else if (c != ')')
+      text += c;
+  return text + ")";
+}
+
+}  // namespace
+
+std::vector<PlanStep> read_plan_file(const std::string& path) {
+  std::vector<PlanStep> steps;
+  PlanFileError error;
+  if (!read_plan_text(read_whole_file(path), steps, error))
+    plan_file_error("Plan file " + shown(path) + ", line " +
+                    std::to_string(error.line) + ": " + error.message + ".");
+  return steps;
+}
+
+RawPlan replay_names(const std::vector<PlanStep>& steps) {
+  RawPlan names;
+  for (const PlanStep& s : steps)
+    names.push_back(s.competition ? competition_text(s.name) : s.name);
+  return names;
+}
+
+int ActionNames::find(const PlanStep& step) const {
+  if (auto it = m_actions.find(step.name); it != m_actions.end())
+    return it->second;
+  if (!step.competition) return -1;
+  if (!m_has_folded) {
+    for (const auto& [name, index] : m_actions) {
+      auto [it, added] = m_folded.emplace(lower_case(name), index);
+      if (!added) it->second = -1;
+    }
+    m_has_folded = true;
+  }
+  auto f = m_folded.find(lower_case(step.name));
+  return f == m_folded.end() ? -1 : f->second;
+}
+
+int ActionNames::find(const std::string& name) const {
+  if (auto it = m_actions.find(name); it != m_actions.end()) return it->second;
+  std::vector<PlanStep> steps;
+  PlanFileError error;
+  if (name.empty() || name[0] != '(' || !read_plan_text(name, steps, error) ||
+      steps.size() != 1)
+    return -1;
+  return find(steps[0]);
+}
