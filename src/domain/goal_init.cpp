@@ -66,7 +66,7 @@ bool Planner::build_goal() {
   }
   // The sampled search tests goals world by world and never reads the
   // negation, which can be far larger than the goal (the adder circuits).
-  if (m_search_mode == SEARCH_SAMPLE) return true;
+  if (!m_search_mode->belief_states) return true;
   negate_goal();
   // Vivifying a large negation costs far more than the goal tests it could
   // speed up; the tests are exact either way.

@@ -44,13 +44,11 @@ struct Node {
 
 class Reader {
  public:
-  std::string m_domain_name;  // nothing fills or reads it
-  StringList m_fluents;       // declared fluents; this order numbers them
-  StringList m_actions;       // declared actions; read by print() only
+  StringList m_fluents;  // declared fluents; this order numbers them
+  StringList m_actions;  // declared actions; read by print() only
   PropositionList m_propositions;
-  Node m_init;        // root of the initial formula ("&" joins statements)
-  StringList m_goal;  // nothing fills or reads it
-  StringList2 m_gd;   // the goal: a conjunction of disjunctions of names
+  Node m_init;       // root of the initial formula ("&" joins statements)
+  StringList2 m_gd;  // the goal: a conjunction of disjunctions of names
   // The goal as a formula (statements joined by "&"), the clauses of m_gd
   // before distribution; null without goal statements or when a reader
   // fills only m_gd.

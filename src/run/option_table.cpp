@@ -11,8 +11,10 @@
 
 namespace {
 
+// The word names a row of the mode table (run/run.cpp); the choices' codes
+// are not read.
 void set_search(Planner& p, const OptionValue& v) {
-  p.m_search_mode = static_cast<SearchMode>(v.choice);
+  p.m_search_mode = find_search_mode(v.text);
 }
 
 [[noreturn]] void show_help(Planner&, const OptionValue& v) {
@@ -67,7 +69,7 @@ const std::vector<OptionRow> ROWS = {
     {"--search",
      ValueKind::Choice,
      "",
-     {{"default", SEARCH_DEFAULT}, {"ehc", SEARCH_EHC}, {"gbfs", SEARCH_GBFS}},
+     {{"default", 0}, {"ehc", 0}, {"gbfs", 0}},
      "default",
      {"The search strategy: best-first on goal counts (the",
       "default), enforced hill-climbing with a complete",
@@ -159,7 +161,7 @@ const std::vector<OptionRow> ROWS = {
     {"--search",
      ValueKind::Choice,
      "",
-     {{"alt", SEARCH_ALT}},
+     {{"alt", 0}},
      "",
      {"Greedy best-first search that takes turns between the",
       "heuristic's order and the goal counts of the default."},
@@ -167,7 +169,7 @@ const std::vector<OptionRow> ROWS = {
     {"--search",
      ValueKind::Choice,
      "",
-     {{"sample", SEARCH_SAMPLE}},
+     {{"sample", 0}},
      "",
      {"Plan for a few sampled initial worlds, check the plan",
       "against all of them, add a world where it fails, repeat."},
@@ -214,7 +216,9 @@ const std::vector<OptionRow> ROWS = {
      "",
      {"Find a shortest plan: optimal for sampled worlds, checked",
       "against all of them, refined by counterexamples."},
-     [](Planner& p, const OptionValue&) { p.m_search_mode = SEARCH_OPTIMAL; }},
+     [](Planner& p, const OptionValue&) {
+       p.m_search_mode = find_search_mode("optimal");
+     }},
 };
 
 }  // namespace

@@ -159,7 +159,8 @@ void scan_options(Planner& planner, int argc, char** argv) {
     end_run(Status::UsageOrInput);
   }
   // The default search is defined by its goal counts.
-  if (planner.m_search_mode == SEARCH_DEFAULT &&
+  if (planner.m_search_mode->belief_states &&
+      !planner.m_search_mode->ranks_by_heuristic &&
       planner.m_heuristic == HEURISTIC_RP) {
     std::cerr << "ERROR: Option --heuristic rp needs --search ehc, gbfs or alt."
               << std::endl;
@@ -167,13 +168,12 @@ void scan_options(Planner& planner, int argc, char** argv) {
   }
   // The sampled and optimal searches rank explicit worlds with their own
   // estimates.
-  if ((planner.m_search_mode == SEARCH_SAMPLE ||
-       planner.m_search_mode == SEARCH_OPTIMAL) &&
+  if (!planner.m_search_mode->belief_states &&
       (planner.m_heuristic != HEURISTIC_AUTO ||
        planner.m_simplify != SIMPLIFY_AUTO)) {
     std::cerr << "ERROR: Options --heuristic and --simplify do not apply to "
-              << (planner.m_search_mode == SEARCH_SAMPLE ? "--search sample."
-                                                         : "--optimal.")
+              << (planner.m_search_mode->shortens_plans ? "--search sample."
+                                                        : "--optimal.")
               << std::endl;
     end_run(Status::UsageOrInput);
   }

@@ -4,7 +4,6 @@
 Planner::Planner(const Reader* reader, Timer* timer)
     : m_semantics(PC),
       m_task(SEARCH),
-      m_algorithm(GREEDY),
       m_detect_essential(true),
       m_output_decisive(false),
       THRESHOLD(0),
@@ -13,20 +12,19 @@ Planner::Planner(const Reader* reader, Timer* timer)
       m_size(0),
       m_isize(0),
       m_max_h(-1),
-      m_search_mode(SEARCH_DEFAULT),
+      m_search_mode(find_search_mode("default")),
       m_heuristic(HEURISTIC_AUTO),
       m_simplify(SIMPLIFY_AUTO),
       m_time_limit(0),
       m_memory_limit(0),
       m_clause_limit(DEFAULT_CLAUSE_LIMIT),
       m_literal_limit(DEFAULT_LITERAL_LIMIT),
-      m_names(false),
-      m_expanded(0),
-      m_evaluated(0),
-      m_samples(0) {}
+      m_names(false) {}
 
 // Nothing is torn down: every record lives until the process exits.
 Planner::~Planner() = default;
 
-// No time limit is enforced.
+// The normal-form conversions never give up on their own: they always answer
+// false here.  The run's time limit (--time-limit) is enforced by the alarm
+// and check_time_limit (run/limits.cpp).
 bool Planner::timeout() const { return false; }

@@ -1,12 +1,14 @@
 // The planner: options of the run, the compiled domain, the goal, the
-// initial belief state, the interning and visited tables and the search
-// queue.  Declared once here; its operations are defined in the folder of
-// the subsystem they belong to (run, domain, belief, search).
+// initial belief state, the interning and visited tables, the default
+// search's queue and the run's search mode.  Declared once here; its
+// operations are defined in the folder of the subsystem they belong to
+// (run, domain, belief, search).
 #pragma once
 
 #include <cstdint>
 #include <list>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -18,20 +20,11 @@
 #include "lang/reader.hpp"
 #include "run/timer.hpp"
 #include "search/queue.hpp"
+#include "search/search_algorithm.hpp"
+#include "search/visited.hpp"
 
 enum Semantics { PC = 0, PH = 1 };
 enum Task { SEARCH = 0, DOPLAN = 1, VALIDATE = 2 };
-enum Algorithm { GREEDY = 0 };
-// The strategy behind a search run (--search); SEARCH_DEFAULT is the
-// best-first search on goal counts whose output is fixed.
-enum SearchMode {
-  SEARCH_DEFAULT = 0,
-  SEARCH_EHC = 1,
-  SEARCH_GBFS = 2,
-  SEARCH_ALT = 3,     // greedy best-first, alternating with the goal count
-  SEARCH_SAMPLE = 4,  // plans for sampled worlds, refined by counterexamples
-  SEARCH_OPTIMAL = 5  // --optimal: shortest plans for sampled worlds, refined
-};
 // The ranking of belief states (--heuristic).  HEURISTIC_AUTO picks the
 // strategy's own: goal counts for the default search, the relaxed plan for
 // the others.
@@ -73,14 +66,12 @@ class Planner {
  public:
   Semantics m_semantics;
   Task m_task;
-  Algorithm m_algorithm;
   RawPlan m_plan;
   bool m_detect_essential;
   bool m_output_decisive;
   int THRESHOLD;  // clause count at which a belief state indexes its clauses
   const Reader* m_reader;
   Timer* m_timer;
-  std::string m_domain_name;
   std::map<std::string, int> m_action_map;
   Literals m_literals;
   ActionList m_actions;
@@ -96,25 +87,22 @@ class Planner {
   std::vector<std::string> m_fluent_names;  // fluent i's name, with m_map
   std::vector<std::set<State*, StateComp>> m_states;
   std::vector<std::set<CSClause*, ClauseComp>> m_clauses;
-  std::vector<std::set<CState*, CStateComp>> m_cstates;
+  VisitedTable m_cstates;
   PriorityCStateQueue m_queue;
-  PriorityCStateQueue1 m_queue1;
-  PriorityCStateQueue2 m_queue2;
-  std::set<CState*> m_done;
   std::uint64_t m_size;
   int m_isize;
-  int m_max_h;  // the best goal count reported by the search so far
+  int m_max_h;  // the best goal count the default search has reported
 
   // Options beyond the action language's own (long options); each keeps
   // its default unless its option is given, and a default run reads none.
-  std::string m_problem_file;     // a PDDL problem: argument 2 when no option
-  std::string m_plan_file;        // --plan-file: the plan, one action a line
-  std::string m_emit_al_file;     // --emit-al: the grounded domain as text
-  std::string m_validate_file;    // --validate: the plan to check
-  SearchMode m_search_mode;       // --search
-  HeuristicKind m_heuristic;      // --heuristic
-  SimplifyKind m_simplify;        // --simplify
-  double m_time_limit;            // --time-limit, seconds; 0 for none
+  std::string m_problem_file;   // a PDDL problem: argument 2 when no option
+  std::string m_plan_file;      // --plan-file: the plan, one action a line
+  std::string m_emit_al_file;   // --emit-al: the grounded domain as text
+  std::string m_validate_file;  // --validate: the plan to check
+  const SearchModeEntry* m_search_mode;  // --search: a row of the table
+  HeuristicKind m_heuristic;             // --heuristic
+  SimplifyKind m_simplify;               // --simplify
+  double m_time_limit;                   // --time-limit, seconds; 0 for none
   std::uint64_t m_memory_limit;   // --memory-limit, megabytes; 0 for none
   std::uint64_t m_clause_limit;   // --max-clauses
   std::uint64_t m_literal_limit;  // --max-literals
@@ -122,11 +110,9 @@ class Planner {
   std::string m_replay_file;      // --replay: the plan to replay, as -e
   bool m_quiet = false;           // --quiet: only results and errors
 
-  // Counts of the heuristic searches (--search ehc|gbfs), for the
-  // statistics: states expanded and heuristic evaluations.
-  std::uint64_t m_expanded;
-  std::uint64_t m_evaluated;
-  std::uint64_t m_samples;  // --search sample: initial worlds sampled
+  // The search mode of the run, made from the mode table when the run
+  // starts; null before that.
+  std::unique_ptr<SearchAlgorithm> m_search;
 
   Planner(const Reader* reader, Timer* timer);
   virtual ~Planner();
@@ -228,6 +214,9 @@ void scan_options(Planner& planner, int argc, char** argv);
 // (--memory-limit, with the out-of-memory handler) and the time limit's
 // clock (--time-limit).
 void arm_limits(const Planner& planner);
+// The row of the table of search modes (run/run.cpp) that name names, or
+// null.
+const SearchModeEntry* find_search_mode(const std::string& name);
 // Writes the usage text to standard output.
 void write_usage(const char* prog_name);
 // A usage error: the usage text, then "ERROR: " and the fault on standard

@@ -5,15 +5,50 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
+#include <iterator>
+#include <string>
 
 #include "run/planner.hpp"
 #include "run/quiet.hpp"
 #include "run/status.hpp"
+#include "search/alt.hpp"
+#include "search/ehc.hpp"
+#include "search/gbfs.hpp"
 #include "search/optimal.hpp"
 #include "search/sampling.hpp"
-#include "search/state_space.hpp"
+#include "search/search.hpp"
+
+namespace {
+
+template <class Mode>
+std::unique_ptr<SearchAlgorithm> make(Planner& planner) {
+  return std::make_unique<Mode>(planner);
+}
+
+// The search modes of --search.  A new mode is a class in its own file and a
+// row here.
+const SearchModeEntry MODES[] = {
+    {"default", true, false, false, make<DefaultSearch>},
+    {"ehc", true, true, true, make<EhcSearch>},
+    {"gbfs", true, true, true, make<GbfsSearch>},
+    {"alt", true, true, true, make<AltSearch>},
+    {"sample", false, false, true, make<SampledSearch>},
+    // Set by --optimal, not named by --search.
+    {"optimal", false, false, false, make<OptimalSearch>},
+};
+
+}  // namespace
+
+const SearchModeEntry* find_search_mode(const std::string& name) {
+  for (const SearchModeEntry& mode : MODES)
+    if (name == mode.name) return &mode;
+  return nullptr;
+}
 
 bool Planner::main() {
+  // The mode is made first, before the domain: its lines end the statistics
+  // block of every run, a replay's and a validation's too.
+  m_search = m_search_mode->make(*this);
   std::cout << "Building domain..." << std::flush;
   m_timer->start(TIMER_PREPROCESSING);
   m_states.assign(TABLE_BUCKETS, {});
@@ -38,14 +73,7 @@ bool Planner::main() {
   switch (m_task) {
     case SEARCH:
       m_timer->start(TIMER_SEARCH);
-      if (m_search_mode == SEARCH_DEFAULT)
-        search();
-      else if (m_search_mode == SEARCH_SAMPLE)
-        sampling_search(*this);
-      else if (m_search_mode == SEARCH_OPTIMAL)
-        optimal_search(*this);
-      else
-        heuristic_search(*this);
+      m_search->run();
       m_timer->end(TIMER_SEARCH);
       break;
     case DOPLAN:

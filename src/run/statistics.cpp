@@ -6,6 +6,7 @@
 
 #include "run/planner.hpp"
 #include "run/quiet.hpp"
+#include "search/search.hpp"
 
 namespace {
 
@@ -58,7 +59,7 @@ void Planner::print_statistics() const {
   for (const Line& line : lines)
     std::printf(line.format, line.seconds, share(line.seconds, total));
   // Part of the search time of the modes that shorten their plans.
-  if (m_search_mode != SEARCH_DEFAULT && m_search_mode != SEARCH_OPTIMAL) {
+  if (m_search_mode->shortens_plans) {
     const double shortening = m_timer->time(TIMER_SHORTENING);
     std::printf("  Plan shortening: %.3f (sec) [%.2f %%]\n", shortening,
                 share(shortening, total));
@@ -68,17 +69,10 @@ void Planner::print_statistics() const {
   std::printf("Total states allocated: %d\n", records(m_states));
   std::printf("Total clauses allocated: %d\n", records(m_clauses));
   std::printf("Total CNF-states generated: %d\n", generated);
-  if (m_search_mode == SEARCH_DEFAULT) {
-    std::printf("Total CNF-states explored: %d\n",
-                generated - static_cast<int>(m_queue.size()));
-  } else {
-    std::printf("Total CNF-states explored: %llu\n",
-                static_cast<unsigned long long>(m_expanded));
-    std::printf("Heuristic evaluations: %llu\n",
-                static_cast<unsigned long long>(m_evaluated));
-    if (m_search_mode == SEARCH_SAMPLE || m_search_mode == SEARCH_OPTIMAL)
-      std::printf("Initial worlds sampled: %llu\n",
-                  static_cast<unsigned long long>(m_samples));
-  }
+  // A planner that has not started a run counts as the default search's.
+  if (m_search != nullptr)
+    m_search->print_statistics();
+  else
+    print_default_statistics(*this);
   std::fflush(stdout);
 }

@@ -8,7 +8,7 @@
 #include <deque>
 #include <unordered_set>
 
-#include "run/planner.hpp"
+#include "search/gbfs.hpp"
 
 CState* EnforcedHillClimbing::run(CState* init) {
   const Evaluation& first = m_space.evaluate(init);
@@ -57,4 +57,13 @@ CState* EnforcedHillClimbing::improve(CState* root, Rank bound,
     }
   }
   return nullptr;
+}
+
+CState* EhcSearch::find(StateSpace& space, CState* init) {
+  CState* goal = EnforcedHillClimbing(space).run(init);
+  if (goal != nullptr) return goal;
+  space.restart_progress(
+      "Enforced hill-climbing is stuck; greedy best-first search from "
+      "the initial state.");
+  return GreedyBestFirst(space, true).run(init);
 }

@@ -4,6 +4,7 @@
 // ends of the heuristic are pruned, so a failure proves nothing.
 #pragma once
 
+#include "search/heuristic_search.hpp"
 #include "search/state_space.hpp"
 
 class EnforcedHillClimbing {
@@ -19,4 +20,15 @@ class EnforcedHillClimbing {
 
   StateSpace& m_space;
   CState* m_goal = nullptr;
+};
+
+// The search mode ehc: the climb, and when it gets stuck, greedy best-first
+// search from the initial state, alternating with the goal count where the
+// heuristic has just failed; so the mode is complete.
+class EhcSearch : public HeuristicSearch {
+ public:
+  using HeuristicSearch::HeuristicSearch;
+
+ protected:
+  CState* find(StateSpace& space, CState* init) override;
 };

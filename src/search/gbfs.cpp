@@ -4,11 +4,10 @@
 // when a state is generated, as in the default search.
 #include "search/gbfs.hpp"
 
-#include <queue>
 #include <unordered_set>
 #include <vector>
 
-#include "run/planner.hpp"
+#include "search/open_list.hpp"
 
 namespace {
 
@@ -32,28 +31,27 @@ CState* GreedyBestFirst::run(CState* init) {
   // With alternation a second open list holds every state too, ranked by
   // the default search's goal count; the lists take turns, and a state
   // taken from one is skipped when the other offers it again.
-  std::priority_queue<Entry> open[2];
-  const int lists = m_alternate ? 2 : 1;
+  AlternatingOpenList<Entry> open(m_alternate ? 2 : 1);
   std::unordered_set<const CState*> seen{init};
   std::unordered_set<const CState*> expanded;
   std::uint64_t age = 0;
   auto push = [&](CState* cs) {
     const bool dead = m_space.evaluate(cs).dead_end;
-    open[0].push({dead, m_space.rank(cs), age, cs});
-    if (m_alternate) open[1].push({false, m_space.goal_rank(cs), age, cs});
+    open.queue(0).push({dead, m_space.rank(cs), age, cs});
+    if (m_alternate)
+      open.queue(1).push({false, m_space.goal_rank(cs), age, cs});
     ++age;
   };
   push(init);
   const int all = static_cast<int>(m_space.actions());
-  for (std::uint64_t turn = 0;; ++turn) {
-    std::priority_queue<Entry>& list = open[turn % lists];
-    if (list.empty()) break;
+  // The lists hold the same states, so they run empty together.
+  while (const auto turn = open.next()) {
+    std::priority_queue<Entry>& list = open.queue(turn->order);
     const Entry top = list.top();
     list.pop();
     if (m_alternate && !expanded.insert(top.state).second) continue;
     m_space.count_expansion();
-    if (!top.dead_end && &list == &open[0])
-      m_space.report_value(top.rank.value);
+    if (!top.dead_end && turn->order == 0) m_space.report_value(top.rank.value);
     for (int a = 0; a < all; ++a) {
       const StateSpace::Step step = m_space.successor(top.state, a);
       if (step.state == nullptr) continue;
@@ -62,4 +60,8 @@ CState* GreedyBestFirst::run(CState* init) {
     }
   }
   return nullptr;
+}
+
+CState* GbfsSearch::find(StateSpace& space, CState* init) {
+  return GreedyBestFirst(space, false).run(init);
 }

@@ -3,6 +3,7 @@
 // dropped, so an empty queue proves that no plan exists.
 #pragma once
 
+#include "search/heuristic_search.hpp"
 #include "search/state_space.hpp"
 
 class GreedyBestFirst {
@@ -17,4 +18,13 @@ class GreedyBestFirst {
  private:
   StateSpace& m_space;
   bool m_alternate;
+};
+
+// The search mode gbfs: greedy best-first search on the heuristic alone.
+class GbfsSearch : public HeuristicSearch {
+ public:
+  using HeuristicSearch::HeuristicSearch;
+
+ protected:
+  CState* find(StateSpace& space, CState* init) override;
 };

@@ -4,7 +4,6 @@
 // which actions look worth trying first.
 #pragma once
 
-#include <memory>
 #include <vector>
 
 class CState;
@@ -26,7 +25,3 @@ class Heuristic {
   // them takes every action when the heuristic has none to offer.
   virtual bool has_helpful_actions() const { return false; }
 };
-
-// The heuristic the planner's options ask for (--heuristic, or the
-// strategy's own when none is given).
-std::unique_ptr<Heuristic> make_heuristic(const Planner& planner);

@@ -1,37 +1,40 @@
-// The heuristic search modes of a run: enforced hill-climbing with greedy
-// best-first search as its complete fallback (--search ehc), greedy
-// best-first search on the heuristic (--search gbfs), or greedy best-first
-// search that alternates with the default's goal count (--search alt).
+// The run of a heuristic search mode: plain unit propagation for successors
+// unless --simplify asks otherwise, the heuristic --heuristic names, the
+// goal test of the initial state, then the mode's own search.
+#include "search/heuristic_search.hpp"
+
 #include <iostream>
 
 #include "run/planner.hpp"
 #include "run/quiet.hpp"
-#include "search/ehc.hpp"
-#include "search/gbfs.hpp"
+#include "search/goal_count.hpp"
+#include "search/heuristic.hpp"
+#include "search/relaxed_plan.hpp"
 #include "search/state_space.hpp"
 
-bool heuristic_search(Planner& planner) {
+namespace {
+
+// The heuristic --heuristic names, else the relaxed plan, the heuristic
+// searches' own.
+std::unique_ptr<Heuristic> make_heuristic(const Planner& planner) {
+  if (planner.m_heuristic == HEURISTIC_GOALS)
+    return std::make_unique<GoalCount>(planner);
+  return std::make_unique<RelaxedPlan>(planner);
+}
+
+}  // namespace
+
+bool HeuristicSearch::run() {
+  Planner& planner = m_planner;
   if (planner.m_simplify == SIMPLIFY_AUTO) planner.m_simplify = SIMPLIFY_UNITS;
   std::unique_ptr<Heuristic> heuristic = make_heuristic(planner);
-  StateSpace space(planner, *heuristic);
+  StateSpace space(planner, *heuristic, m_statistics);
   CState* init = &planner.m_init_cstate;
   if (space.start()) {
     planner.report_plan(init);
     return true;
   }
-  CState* goal = nullptr;
-  if (planner.m_search_mode == SEARCH_EHC) {
-    goal = EnforcedHillClimbing(space).run(init);
-    if (goal == nullptr)
-      space.restart_progress(
-          "Enforced hill-climbing is stuck; greedy best-first search from "
-          "the initial state.");
-  }
-  // The fallback of the climb alternates: it follows the goal count where
-  // the heuristic has just failed.
-  if (goal == nullptr)
-    goal =
-        GreedyBestFirst(space, planner.m_search_mode != SEARCH_GBFS).run(init);
+  CState* goal = find(space, init);
   if (goal == nullptr) {
     const ResultScope result;
     std::cout << "No plan was found." << std::endl;
@@ -40,3 +43,5 @@ bool heuristic_search(Planner& planner) {
   planner.report_plan(goal);
   return true;
 }
+
+void HeuristicSearch::print_statistics() const { m_statistics.print(); }

@@ -5,8 +5,21 @@
 // passes the check is a shortest conformant plan.
 #pragma once
 
-class Planner;
+#include <cstdint>
 
-// Prints "Plan is optimal." and the plan, or "No plan was found."; true
-// when a plan was found.
-bool optimal_search(Planner& planner);
+#include "search/search_algorithm.hpp"
+
+class OptimalSearch : public SearchAlgorithm {
+ public:
+  explicit OptimalSearch(Planner& planner) : m_planner(planner) {}
+  // Prints "Plan is optimal." and the plan, or "No plan was found."; true
+  // when a plan was found.
+  bool run() override;
+  // The A* counts and the number of initial worlds sampled.
+  void print_statistics() const override;
+
+ private:
+  Planner& m_planner;
+  SearchStatistics m_statistics;  // of the last A* of the run
+  std::uint64_t m_samples = 0;    // initial worlds sampled so far
+};

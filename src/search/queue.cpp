@@ -15,14 +15,3 @@ bool PriotizedCState::operator()(CState* a, CState* b) const {
   if (ha != hb) return ha < hb;
   return known(a) < known(b);
 }
-
-bool PriotizedCState1::operator()(CState* a, CState* b) const {
-  return a->hvalue() < b->hvalue();
-}
-
-bool PriotizedCState2::operator()(CState* a, CState* b) const {
-  const std::size_t ka = known(a);
-  const std::size_t kb = known(b);
-  if (ka != kb) return ka < kb;
-  return a->size() > b->size();
-}

@@ -6,6 +6,7 @@
 // the last plan left them proves nothing, and falls back to that one.
 #include "search/sampling.hpp"
 
+#include <cstdio>
 #include <iostream>
 #include <optional>
 #include <vector>
@@ -13,7 +14,7 @@
 #include "run/planner.hpp"
 #include "run/quiet.hpp"
 #include "search/world_search.hpp"
-#include "validate/encoding.hpp"
+#include "validate/check.hpp"
 
 namespace {
 
@@ -29,15 +30,8 @@ std::vector<const Action*> actions_of(const Planner& p,
 std::optional<World> counterexample(const Planner& p, const Goal& goal,
                                     const std::vector<int>& plan) {
   PlanEncoding encoding(p.m_fluent_names.size());
-  encoding.add_initial(&p.m_reader->m_init, [&p](const std::string& name) {
-    return p.ground(name);
-  });
-  for (int a : plan) {
-    p.check_time_limit();
-    encoding.add_step(p.m_actions[a]);
-  }
-  encoding.add_goal(goal);
-  if (encoding.solve([&p] { p.check_time_limit(); }) != PlanEncoding::FAILS)
+  encode_initial(p, encoding);
+  if (check_plan(p, encoding, actions_of(p, plan), goal) != PlanEncoding::FAILS)
     return std::nullopt;
   return encoding.initial_world();
 }
@@ -59,13 +53,12 @@ std::optional<Worlds> ends(const Planner& p, const Goal& goal,
 
 }  // namespace
 
-bool sampling_search(Planner& planner) {
-  Goal goal;
-  for (const StringList& d : planner.m_reader->m_gd)
-    goal.push_back(planner.ground(&d));
+bool SampledSearch::run() {
+  Planner& planner = m_planner;
+  const Goal goal = parsed_goal(planner);
   WorldRelaxedPlan heuristic(planner.m_actions, goal,
                              planner.m_fluent_names.size());
-  WorldSearch search(planner, goal, heuristic);
+  WorldSearch search(planner, goal, heuristic, m_statistics);
   Worlds samples;
   std::vector<int> plan;
   std::cout << "Sampled worlds: " << std::flush;
@@ -74,7 +67,7 @@ bool sampling_search(Planner& planner) {
     if (!failing) break;
     samples.push_back(*failing);
     std::cout << samples.size() << ' ' << std::flush;
-    planner.m_samples = samples.size();
+    m_samples = samples.size();
     // First try to go on from where the plan leaves the samples: when only
     // the goal fails in the new world, more steps may mend it.
     if (std::optional<Worlds> reached = ends(planner, goal, plan, samples)) {
@@ -93,4 +86,10 @@ bool sampling_search(Planner& planner) {
   }
   planner.report_plan(actions_of(planner, plan));
   return true;
+}
+
+void SampledSearch::print_statistics() const {
+  m_statistics.print();
+  std::printf("Initial worlds sampled: %llu\n",
+              static_cast<unsigned long long>(m_samples));
 }

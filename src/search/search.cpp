@@ -2,67 +2,14 @@
 // ranked by satisfied goal disjunctions; every state ever queued stays in
 // the visited table, so no belief state is expanded twice.  The goal is
 // tested when a state is generated, and the first goal state ends the run.
-#include <cstdlib>
-#include <iostream>
-#include <vector>
+#include "search/search.hpp"
 
-#include "run/output.hpp"
+#include <cstdio>
+#include <iostream>
+
 #include "run/planner.hpp"
 #include "run/quiet.hpp"
-#include "run/status.hpp"
-#include "search/shorten.hpp"
-
-namespace {
-
-// An action name in the competition's plan format: "pick-up(b1)" is
-// "(pick-up b1)", a name without parameters "(name)".
-std::string competition_form(const std::string& name) {
-  std::string out = "(";
-  for (char c : name) {
-    if (c == '(' || c == ',')
-      out += ' ';
-    else if (c != ')')
-      out += c;
-  }
-  return out + ")";
-}
-
-// Writes the plan to the plan file, one action a line.
-void write_plan_file(const std::string& path,
-                     const std::vector<const Action*>& plan) {
-  std::string text;
-  for (const Action* a : plan) text += competition_form(a->get_name()) + "\n";
-  std::string error;
-  if (!write_file_atomically(path, text, error)) {
-    std::cout << std::flush;
-    std::cerr << "ERROR: The plan file " << shown(path)
-              << " cannot be written: " << error << "." << std::endl;
-    end_run(Status::UsageOrInput);
-  }
-}
-
-}  // namespace
-
-// Every search strategy ends a successful run here, with the goal state.
-void Planner::report_plan(const CState* cs) const {
-  std::vector<const Action*> plan;
-  for (; cs != nullptr; cs = cs->get_previous_cstate())
-    if (cs->get_action() != nullptr) plan.push_back(cs->get_action());
-  report_plan(std::vector<const Action*>(plan.rbegin(), plan.rend()));
-}
-
-// The default search prints its plan as found, and an optimal plan has
-// nothing to spare; the other modes shorten theirs.
-void Planner::report_plan(const std::vector<const Action*>& found) const {
-  const std::vector<const Action*> plan =
-      m_search_mode == SEARCH_DEFAULT || m_search_mode == SEARCH_OPTIMAL
-          ? found
-          : shortened_plan(*this, found);
-  const ResultScope result;
-  std::cout << "\nFound a plan of length " << plan.size() << ":\n";
-  for (const Action* a : plan) std::cout << '"' << a->get_name() << '"' << ' ';
-  if (!m_plan_file.empty()) write_plan_file(m_plan_file, plan);
-}
+#include "search/visited.hpp"
 
 bool Planner::search() {
   if (m_init_cstate.goal_satisfied()) {
@@ -71,7 +18,7 @@ bool Planner::search() {
   }
 
   m_queue.push(&m_init_cstate);
-  m_cstates[m_init_cstate.hash()].insert(&m_init_cstate);
+  visit(m_cstates, &m_init_cstate);
 
   std::cout << "Goals satisfied: ";
   bool found = false;
@@ -108,17 +55,28 @@ bool Planner::explore_once() {
       return true;
     }
 
-    auto& bucket = m_cstates[next->hash()];
-    if (bucket.find(next) == bucket.end()) {
+    if (visit(m_cstates, next).added) {
       next->hvalue();
       m_queue.push(next);
-      bucket.insert(next);
-    } else {
-      // Its State record and clauses are interned and stay in the tables.
-      delete next;
     }
   }
 
   cs->m_inS.clear();
   return false;
+}
+
+DefaultSearch::DefaultSearch(Planner& planner) : m_planner(planner) {}
+
+bool DefaultSearch::run() { return m_planner.search(); }
+
+void DefaultSearch::print_statistics() const {
+  print_default_statistics(m_planner);
+}
+
+void print_default_statistics(const Planner& planner) {
+  int generated = 0;
+  for (const auto& bucket : planner.m_cstates)
+    generated += static_cast<int>(bucket.size());
+  std::printf("Total CNF-states explored: %d\n",
+              generated - static_cast<int>(planner.m_queue.size()));
 }

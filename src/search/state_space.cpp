@@ -7,13 +7,15 @@
 #include <iostream>
 
 #include "run/planner.hpp"
+#include "search/visited.hpp"
 
-StateSpace::StateSpace(Planner& planner, Heuristic& heuristic)
-    : m_planner(planner), m_heuristic(heuristic) {}
+StateSpace::StateSpace(Planner& planner, Heuristic& heuristic,
+                       SearchStatistics& statistics)
+    : m_planner(planner), m_heuristic(heuristic), m_statistics(statistics) {}
 
 bool StateSpace::start() {
   CState* init = &m_planner.m_init_cstate;
-  m_planner.m_cstates[init->hash()].insert(init);
+  visit(m_planner.m_cstates, init);
   return init->goal_satisfied();
 }
 
@@ -25,15 +27,8 @@ StateSpace::Step StateSpace::successor(CState* cs, int action) {
   if (!act->is_executable(cs)) return {};
   CState* next = m_planner.next_cstate(cs, act);
   if (next == cs) return {};
-  auto& bucket = m_planner.m_cstates[next->hash()];
-  auto it = bucket.find(next);
-  if (it != bucket.end()) {
-    // Its State record and clauses are interned and stay in the tables.
-    delete next;
-    return {*it, false};
-  }
-  bucket.insert(next);
-  return {next, next->goal_satisfied()};
+  const Visit v = visit(m_planner.m_cstates, next);
+  return {v.state, v.added && v.state->goal_satisfied()};
 }
 
 const Evaluation& StateSpace::evaluate(CState* cs) {
@@ -44,7 +39,7 @@ const Evaluation& StateSpace::evaluate(CState* cs) {
   cs->inClauses();
   Evaluation e = m_heuristic.evaluate(cs);
   if (!indexed) cs->m_inS.clear();
-  ++m_planner.m_evaluated;
+  ++m_statistics.evaluated;
   return m_evaluations.emplace(cs, std::move(e)).first->second;
 }
 
@@ -59,7 +54,7 @@ Rank StateSpace::goal_rank(CState* cs) {
   return {open, static_cast<int>(cs->m_L->m_L.count())};
 }
 
-void StateSpace::count_expansion() { ++m_planner.m_expanded; }
+void StateSpace::count_expansion() { ++m_statistics.expanded; }
 
 void StateSpace::report_value(int value) {
   if (m_best >= 0 && value >= m_best) return;

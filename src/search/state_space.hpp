@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "search/heuristic.hpp"
+#include "search/search_algorithm.hpp"
 
 class Planner;
 class CState;
@@ -27,7 +28,9 @@ struct Rank {
 
 class StateSpace {
  public:
-  StateSpace(Planner& planner, Heuristic& heuristic);
+  // Counts expansions and evaluations in statistics.
+  StateSpace(Planner& planner, Heuristic& heuristic,
+             SearchStatistics& statistics);
 
   // The successor of cs by action a (an index into m_actions) and whether it
   // was never generated before; null when a is not executable in cs or
@@ -58,10 +61,7 @@ class StateSpace {
  private:
   Planner& m_planner;
   Heuristic& m_heuristic;
+  SearchStatistics& m_statistics;
   std::unordered_map<const CState*, Evaluation> m_evaluations;
   int m_best = -1;
 };
-
-// Runs the search --search asks for (ehc or gbfs) under the planner's
-// options; prints the plan or "No plan was found.".  True when found.
-bool heuristic_search(Planner& planner);

@@ -19,6 +19,7 @@
 #include <unordered_set>
 
 #include "run/planner.hpp"
+#include "search/open_list.hpp"
 
 namespace {
 
@@ -40,6 +41,50 @@ std::size_t hash_of(const Worlds& s) {
         }));
   return h;
 }
+
+// Every state made so far, once: the nodes in the order they were made, and
+// the set of their indices that finds a node by its worlds.
+class NodeTable {
+ public:
+  NodeTable() : m_seen(1024, Hash{this}, Same{this}) {}
+  NodeTable(const NodeTable&) = delete;
+  NodeTable& operator=(const NodeTable&) = delete;
+
+  SearchNode& operator[](int i) { return m_nodes[i]; }
+  // The index of node, now in the table; -1, and node is dropped, when a
+  // node of the same worlds is there.
+  int add(SearchNode&& node) {
+    m_nodes.push_back(std::move(node));
+    const int index = static_cast<int>(m_nodes.size()) - 1;
+    if (m_seen.insert(index).second) return index;
+    m_nodes.pop_back();
+    return -1;
+  }
+  // The actions from the samples to node i.
+  std::vector<int> plan_to(int i) const {
+    std::vector<int> plan;
+    for (; m_nodes[i].parent >= 0; i = m_nodes[i].parent)
+      plan.insert(plan.end(), m_nodes[i].repeats, m_nodes[i].action);
+    return std::vector<int>(plan.rbegin(), plan.rend());
+  }
+
+ private:
+  struct Hash {
+    const NodeTable* table;
+    std::size_t operator()(int i) const { return table->m_nodes[i].hash; }
+  };
+  struct Same {
+    const NodeTable* table;
+    bool operator()(int i, int j) const {
+      const SearchNode& a = table->m_nodes[i];
+      const SearchNode& b = table->m_nodes[j];
+      return a.hash == b.hash && a.worlds == b.worlds;
+    }
+  };
+
+  std::vector<SearchNode> m_nodes;
+  std::unordered_set<int, Hash, Same> m_seen;
+};
 
 // The number of fluents on whose value the worlds of s disagree.
 int unsettled(const Worlds& s) {
@@ -110,30 +155,16 @@ int WorldSearch::repeat(const Worlds& s, int action, Worlds& next) const {
 }
 
 std::optional<std::vector<int>> WorldSearch::run(const Worlds& samples) {
-  std::vector<SearchNode> nodes;
-  auto hash = [&nodes](int i) { return nodes[i].hash; };
-  auto same = [&nodes](int i, int j) {
-    return nodes[i].hash == nodes[j].hash && nodes[i].worlds == nodes[j].worlds;
-  };
-  std::unordered_set<int, decltype(hash), decltype(same)> seen(1024, hash,
-                                                               same);
-  auto plan_to = [&nodes](int i) {
-    std::vector<int> plan;
-    for (; nodes[i].parent >= 0; i = nodes[i].parent)
-      plan.insert(plan.end(), nodes[i].repeats, nodes[i].action);
-    return std::vector<int>(plan.rbegin(), plan.rend());
-  };
-
+  NodeTable nodes;
   Worlds start = samples;
   canonical(start);
-  nodes.push_back({start, hash_of(start), -1, -1, 0, {}});
-  seen.insert(0);
-  if (is_goal(start)) return plan_to(0);
+  nodes.add({start, hash_of(start), -1, -1, 0, {}});
+  if (is_goal(start)) return nodes.plan_to(0);
 
-  // queues[0] and queues[1]: by the action and the effect count, every
-  // action and the helpful ones; queues[2]: by disagreement, every action
-  // once and repeated.
-  std::priority_queue<Entry> queues[3][2];
+  // Orders 0 and 1: by the action and the effect count, with a queue of
+  // every action and one of the helpful ones; order 2: by disagreement,
+  // every action once and repeated.
+  AlternatingOpenList<Entry> queues(3);
   std::uint64_t age = 0;
   std::vector<int> helpful;
   const int actions = static_cast<int>(m_planner.m_actions.size());
@@ -143,60 +174,45 @@ std::optional<std::vector<int>> WorldSearch::run(const Worlds& samples) {
     nodes[node].helpful = helpful;
     for (int k = 0; k < 2; ++k) {
       const int key = k == 0 ? value.actions : value.effects;
-      if (actions > 0) queues[k][0].push({key, 0, age++, node, 0});
-      if (!helpful.empty()) queues[k][1].push({key, 0, age++, node, 0});
+      if (actions > 0) queues.queue(k).push({key, 0, age++, node, 0});
+      if (!helpful.empty())
+        queues.queue(k, true).push({key, 0, age++, node, 0});
     }
     if (actions > 0)
-      queues[2][0].push({disagreement, value.actions, age++, node, 0});
+      queues.queue(2).push({disagreement, value.actions, age++, node, 0});
   };
-  // The successor an entry of queues[k][p] stands for, and the entry put
-  // back for the next one: the third queue offers every action once and
-  // then repeated.
+  // The successor an entry of queue k (of the helpful actions when p) stands
+  // for, and the entry put back for the next one: the third order offers
+  // every action once and then repeated.
   struct Successor {
     int action;
     bool repeated;
   };
-  auto take = [&](int k, int p) {
-    std::priority_queue<Entry>& q = queues[k][p];
+  auto take = [&](int k, bool p) {
+    std::priority_queue<Entry>& q = queues.queue(k, p);
     Entry e = q.top();
     q.pop();
     const std::vector<int>& helpful_of = nodes[e.parent].helpful;
-    const int end = p == 1   ? static_cast<int>(helpful_of.size())
+    const int end = p        ? static_cast<int>(helpful_of.size())
                     : k == 2 ? 2 * actions
                              : actions;
-    const Successor s = p == 1   ? Successor{helpful_of[e.cursor], false}
+    const Successor s = p        ? Successor{helpful_of[e.cursor], false}
                         : k == 2 ? Successor{e.cursor / 2, e.cursor % 2 == 1}
                                  : Successor{e.cursor, false};
     const int parent = e.parent;
     if (++e.cursor < end) q.push(e);
     return std::pair{parent, s};
   };
-  // The queue of this turn: the orders take turns; within the first two,
-  // the helpful queue comes first every other time or while boosted.
-  int boost = 0;
-  auto next_queue =
-      [&](std::uint64_t turn) -> std::optional<std::pair<int, int>> {
-    const int k = static_cast<int>(turn % 3);
-    const int p = boost > 0 || (turn / 3) % 2 == 0 ? 1 : 0;
-    for (int i = 0; i < 3; ++i)
-      for (const int pp : {p, 1 - p}) {
-        if (queues[(k + i) % 3][pp].empty()) continue;
-        if (pp == 1 && boost > 0) --boost;
-        return std::pair{(k + i) % 3, pp};
-      }
-    return std::nullopt;
-  };
-
-  ++m_planner.m_evaluated;
+  ++m_statistics.evaluated;
   if (!m_heuristic.evaluate(start, value, helpful)) return std::nullopt;
   RelaxedValue best = value;
   open(0);
   Worlds next;
-  for (std::uint64_t turn = 0;; ++turn) {
+  for (;;) {
     m_planner.check_time_limit();
-    const std::optional<std::pair<int, int>> queue = next_queue(turn);
-    if (!queue) break;
-    const auto [parent, s] = take(queue->first, queue->second);
+    const auto turn = queues.next();
+    if (!turn) break;
+    const auto [parent, s] = take(turn->order, turn->preferred);
     int repeats = 1;
     if (s.repeated) {
       repeats = repeat(nodes[parent].worlds, s.action, next);
@@ -205,20 +221,17 @@ std::optional<std::vector<int>> WorldSearch::run(const Worlds& samples) {
       continue;
     }
     if (next == nodes[parent].worlds) continue;
-    nodes.push_back({next, hash_of(next), parent, s.action, repeats, {}});
-    const int index = static_cast<int>(nodes.size()) - 1;
-    if (!seen.insert(index).second) {
-      nodes.pop_back();
-      continue;
-    }
-    ++m_planner.m_expanded;
-    if (is_goal(nodes[index].worlds)) return plan_to(index);
-    ++m_planner.m_evaluated;
+    const int index =
+        nodes.add({next, hash_of(next), parent, s.action, repeats, {}});
+    if (index < 0) continue;
+    ++m_statistics.expanded;
+    if (is_goal(nodes[index].worlds)) return nodes.plan_to(index);
+    ++m_statistics.evaluated;
     if (!m_heuristic.evaluate(nodes[index].worlds, value, helpful)) continue;
     if (value.actions < best.actions || value.effects < best.effects) {
       best.actions = std::min(best.actions, value.actions);
       best.effects = std::min(best.effects, value.effects);
-      boost += BOOST;
+      queues.boost(BOOST);
     }
     open(index);
   }

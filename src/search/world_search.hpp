@@ -11,15 +11,20 @@
 #include <optional>
 #include <vector>
 
+#include "search/search_algorithm.hpp"
 #include "search/world_relaxed_plan.hpp"
 
 class Planner;
 
 class WorldSearch {
  public:
-  // Counts its expansions and evaluations in the planner's statistics.
-  WorldSearch(Planner& planner, const Goal& goal, WorldRelaxedPlan& heuristic)
-      : m_planner(planner), m_goal(goal), m_heuristic(heuristic) {}
+  // Adds its expansions and evaluations to statistics.
+  WorldSearch(Planner& planner, const Goal& goal, WorldRelaxedPlan& heuristic,
+              SearchStatistics& statistics)
+      : m_planner(planner),
+        m_goal(goal),
+        m_heuristic(heuristic),
+        m_statistics(statistics) {}
 
   // Action indices of a plan from every world of samples to the goal, or
   // nothing when no plan exists from them.  A fresh search on every call.
@@ -37,4 +42,5 @@ class WorldSearch {
   Planner& m_planner;
   const Goal& m_goal;
   WorldRelaxedPlan& m_heuristic;
+  SearchStatistics& m_statistics;
 };

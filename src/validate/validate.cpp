@@ -15,6 +15,7 @@
 #include "run/planner.hpp"
 #include "run/quiet.hpp"
 #include "run/status.hpp"
+#include "validate/check.hpp"
 #include "validate/encoding.hpp"
 #include "validate/plan_input.hpp"
 #include "validate/world.hpp"
@@ -164,27 +165,16 @@ Replay confirmed_failure(const Planner& p, const PlanEncoding& encoding,
 }  // namespace
 
 bool Planner::validate() {
-  Goal goal;
-  for (const StringList& d : m_reader->m_gd) goal.push_back(ground(&d));
-
-  const std::size_t fluents = m_fluent_names.size();
-  PlanEncoding encoding(fluents);
-  encoding.add_initial(&m_reader->m_init, [this](const std::string& name) {
-    return ground(name);
-  });
+  const Goal goal = parsed_goal(*this);
+  PlanEncoding encoding(m_fluent_names.size());
+  encode_initial(*this, encoding);
 
   const std::vector<const Action*> plan =
       resolve(*this, read_plan_file(m_validate_file));
   std::cout << "Plan length: " << plan.size() << '\n' << std::flush;
 
-  for (const Action* a : plan) {
-    check_time_limit();
-    encoding.add_step(*a);
-  }
-  encoding.add_goal(goal);
-
   const ResultScope result;
-  switch (encoding.solve([this] { check_time_limit(); })) {
+  switch (check_plan(*this, encoding, plan, goal)) {
     case PlanEncoding::NO_INITIAL_WORLD:
       std::cout << "The initial formula has no model: every plan is valid.\n";
       [[fallthrough]];

@@ -5,7 +5,7 @@
 
 #include <sstream>
 
-#include "belief_fixture.hpp"
+#include "support/hand_planner.hpp"
 
 namespace {
 
@@ -13,7 +13,7 @@ namespace {
 // insertion) and once without (threshold far above the clause count).
 class ClauseDb : public ::testing::TestWithParam<bool> {
  protected:
-  BeliefPlanner bp{6, GetParam() ? 0 : 1000};
+  HandPlanner bp{6, GetParam() ? 0 : 1000};
 
   void expect_index_state(const CState* cs) {
     EXPECT_EQ(cs->m_inS.empty(), !GetParam());
@@ -91,7 +91,7 @@ TEST_P(ClauseDb, AddClauseSubsumesAndRefuses) {
     EXPECT_EQ(cs->m_clauses.count(s), c.accepted ? 1u : 0u);
     expect_index_state(cs);
     if (!c.accepted) delete s;
-    BeliefPlanner::release(cs);
+    HandPlanner::release(cs);
   }
 }
 
@@ -112,7 +112,7 @@ TEST_P(ClauseDb, RemovingSubsumedClausesSparesInternedOnes) {
   EXPECT_TRUE(cs->addClause(s, true));
   EXPECT_EQ(shape_of(cs), (ClauseShape{{1, 2}, {3, 4}}));
   EXPECT_EQ(shared->m_literals, (Literals{1, 2, 4}));
-  BeliefPlanner::release(cs);
+  HandPlanner::release(cs);
 }
 
 TEST_P(ClauseDb, RemoveClauseOfAbsentClauseChangesNothing) {
@@ -128,11 +128,11 @@ TEST_P(ClauseDb, RemoveClauseOfAbsentClauseChangesNothing) {
   expect_index_state(cs);
   delete present;
   delete stranger;
-  BeliefPlanner::release(cs);
+  HandPlanner::release(cs);
 }
 
 TEST(ClauseDbIndex, BuiltWhenTheCountReachesThreshold) {
-  BeliefPlanner bp(6, 3);
+  HandPlanner bp(6, 3);
   CState* cs = bp.cstate({}, {{0, 2}, {0, 4, 6}});
   EXPECT_TRUE(cs->m_inS.empty());
   // Replacing a clause by one that subsumes it does not grow the count.
@@ -153,13 +153,13 @@ TEST(ClauseDbIndex, BuiltWhenTheCountReachesThreshold) {
   CState* small = new CState;
   small->copy(cs);
   EXPECT_TRUE(small->m_inS.empty());
-  BeliefPlanner::release(small);
-  BeliefPlanner::release(big);
-  BeliefPlanner::release(cs);
+  HandPlanner::release(small);
+  HandPlanner::release(big);
+  HandPlanner::release(cs);
 }
 
 TEST(ClauseDbIndex, LookupsAgreeWithAndWithoutIndex) {
-  BeliefPlanner bp(5);
+  HandPlanner bp(5, HandPlanner::UNINDEXED);
   CState* cs = bp.cstate({}, {{0, 2},
                               {1, 2, 4},
                               {3, 5, 7},
@@ -209,11 +209,11 @@ TEST(ClauseDbIndex, LookupsAgreeWithAndWithoutIndex) {
   EXPECT_NE(scanned[10 + 3 * 3 + 1], nullptr) << "{1,2,4} subsumes it";
   EXPECT_NE(scanned[10 + 3 * 1 + 1], nullptr) << "{0,2} subsumes {0,2,5}";
   EXPECT_EQ(scanned[10 + 3 * 5 + 1], nullptr) << "nothing subsumes {3,5}";
-  BeliefPlanner::release(cs);
+  HandPlanner::release(cs);
 }
 
 TEST(ClauseDbState, CopyIsPrivateAndDeep) {
-  BeliefPlanner bp(5);
+  HandPlanner bp(5, HandPlanner::UNINDEXED);
   CState* src = bp.cstate({0, 3}, {{4, 6}, {5, 7, 9}});
   src->addClause(bp.interned({4, 8}), true);
   src->m_EF = {2, 8};
@@ -236,12 +236,12 @@ TEST(ClauseDbState, CopyIsPrivateAndDeep) {
   EXPECT_EQ(cp->get_plan_length(), 0);
   EXPECT_EQ(cp->m_hash, -1);
   EXPECT_FALSE(cp->m_allocated);
-  BeliefPlanner::release(cp);
-  BeliefPlanner::release(src);
+  HandPlanner::release(cp);
+  HandPlanner::release(src);
 }
 
 TEST(ClauseDbState, ClearDeletesOnlyPrivateClauses) {
-  BeliefPlanner bp(5);
+  HandPlanner bp(5, HandPlanner::UNINDEXED);
   CSClause* shared = bp.interned({1, 3});
   CState* cs = bp.cstate({0}, {{4, 6}});
   cs->addClause(shared, true);
@@ -262,11 +262,11 @@ TEST(ClauseDbState, ClearDeletesOnlyPrivateClauses) {
   EXPECT_EQ(cs->m_EF, (Literals{8}));
   EXPECT_EQ(cs->get_plan_length(), 2);
   EXPECT_EQ(shared->m_literals, (Literals{1, 3}));
-  BeliefPlanner::release(cs);
+  HandPlanner::release(cs);
 }
 
 TEST(ClauseDbState, SizeAndHash) {
-  BeliefPlanner bp(5);
+  HandPlanner bp(5, HandPlanner::UNINDEXED);
   CState* empty = bp.cstate({0, 3});
   EXPECT_EQ(empty->size(), 0);
   EXPECT_EQ(empty->hash(), empty->m_L->hash());
@@ -277,12 +277,12 @@ TEST(ClauseDbState, SizeAndHash) {
   cs->addClause(bp.clause({0, 8}), true);
   EXPECT_EQ(cs->size(), 5);
   EXPECT_EQ(cs->hash(), 17 + 45 + 189);
-  BeliefPlanner::release(cs);
-  BeliefPlanner::release(empty);
+  HandPlanner::release(cs);
+  HandPlanner::release(empty);
 }
 
 TEST(ClauseDbState, AllocateInternsAndMergesEqualClauses) {
-  BeliefPlanner bp(5, 0);
+  HandPlanner bp(5, 0);
   CState* a = bp.cstate({0, 3}, {{2, 4}, {2, 4}, {5, 7}});
   ASSERT_EQ(a->m_clauses.size(), 3u);
   ASSERT_FALSE(a->m_inS.empty());
@@ -316,7 +316,7 @@ TEST(ClauseDbState, AllocateInternsAndMergesEqualClauses) {
 }
 
 TEST(ClauseDbState, VisitedOrderComparesIdentities) {
-  BeliefPlanner bp(6);
+  HandPlanner bp(6, HandPlanner::UNINDEXED);
   std::vector<CSClause*> pool;
   for (const LiteralList& l :
        std::vector<LiteralList>{{0, 2}, {2, 4}, {4, 6}, {6, 8}, {8, 10}})

@@ -6,13 +6,13 @@
 
 #include <random>
 
-#include "belief_fixture.hpp"
+#include "support/hand_planner.hpp"
 
 namespace {
 
 class Merge : public ::testing::TestWithParam<bool> {
  protected:
-  BeliefPlanner bp{6, GetParam() ? 0 : 1000};
+  HandPlanner bp{6, GetParam() ? 0 : 1000};
 
   CState* empty_result() { return bp.cstate({}); }
 };
@@ -75,7 +75,7 @@ TEST_P(Merge, StatesJoin) {
     expect_index_consistent(r);
     expect_index_consistent(a);
     expect_index_consistent(b);
-    for (CState* cs : {a, b, r}) BeliefPlanner::release(cs);
+    for (CState* cs : {a, b, r}) HandPlanner::release(cs);
   }
 }
 
@@ -97,7 +97,7 @@ TEST_P(Merge, ShortcutsMoveTheRecords) {
   EXPECT_TRUE(b->m_clauses.empty());
   expect_index_consistent(a);
   expect_index_consistent(b);
-  for (CState* cs : {a, b, r}) BeliefPlanner::release(cs);
+  for (CState* cs : {a, b, r}) HandPlanner::release(cs);
 }
 
 // Interned clauses may be held by both sides, and R may refuse or drop
@@ -118,7 +118,7 @@ TEST_P(Merge, InternedClausesAreNeverDeleted) {
   EXPECT_TRUE(b->m_clauses.empty());
   EXPECT_EQ(longer->m_literals, (Literals{2, 4, 6}));
   EXPECT_EQ(bp.interned_clauses(), table);
-  for (CState* cs : {a, b, r}) BeliefPlanner::release(cs);
+  for (CState* cs : {a, b, r}) HandPlanner::release(cs);
 }
 
 TEST_P(Merge, WithALiteral) {
@@ -144,8 +144,8 @@ TEST_P(Merge, WithALiteral) {
         << "the receiver is not changed";
     for (const CSClause* k : r->m_clauses)
       EXPECT_EQ(a->m_clauses.count(const_cast<CSClause*>(k)), 0u);
-    BeliefPlanner::release(r);
-    BeliefPlanner::release(a);
+    HandPlanner::release(r);
+    HandPlanner::release(a);
   }
 }
 
@@ -169,8 +169,8 @@ TEST_P(Merge, WithAClause) {
     EXPECT_EQ(shape_of(r), c.r_clauses);
     EXPECT_EQ(r->m_clauses.count(s1), 0u) << "s1 stays with its owner";
     delete s1;
-    BeliefPlanner::release(r);
-    BeliefPlanner::release(a);
+    HandPlanner::release(r);
+    HandPlanner::release(a);
   }
 }
 
@@ -208,7 +208,7 @@ TEST_P(Merge, AndWithNegation) {
     EXPECT_EQ(shape_of(cs), c.after);
     EXPECT_EQ(cs->m_clauses.size(), c.count);
     expect_index_consistent(cs);
-    BeliefPlanner::release(cs);
+    HandPlanner::release(cs);
   }
 }
 
@@ -240,7 +240,7 @@ Models models_of(const CState* cs, int n) {
 
 // A propagated private state: open fluents carry the clauses, some of them
 // interned so that both sides may hold the same record.
-CState* random_state(BeliefPlanner& bp, std::mt19937& rng, int n) {
+CState* random_state(HandPlanner& bp, std::mt19937& rng, int n) {
   std::uniform_int_distribution<int> pick(0, 9);
   LiteralList known, open;
   for (int f = 0; f < n; ++f) {
@@ -274,7 +274,7 @@ TEST(MergeProperty, JoinHoldsExactlyTheWorldsOfEitherSide) {
   std::mt19937 rng(20261220);
   for (int round = 0; round < 3000; ++round) {
     const int n = 1 + round % 6;
-    BeliefPlanner bp(n, std::vector<int>{0, 3, 1000}[round % 3]);
+    HandPlanner bp(n, std::vector<int>{0, 3, 1000}[round % 3]);
     CState* a = random_state(bp, rng, n);
     CState* b = random_state(bp, rng, n);
     Models expected = models_of(a, n);
@@ -286,6 +286,6 @@ TEST(MergeProperty, JoinHoldsExactlyTheWorldsOfEitherSide) {
     ASSERT_EQ(models_of(r, n), expected) << "round " << round;
     for (const CSClause* c : r->m_clauses) ASSERT_GE(c->m_literals.size(), 2u);
     expect_index_consistent(r);
-    for (CState* cs : {a, b, r}) BeliefPlanner::release(cs);
+    for (CState* cs : {a, b, r}) HandPlanner::release(cs);
   }
 }

@@ -5,7 +5,7 @@
 #include <regex>
 #include <sstream>
 
-#include "belief_fixture.hpp"
+#include "support/hand_planner.hpp"
 
 namespace {
 
@@ -32,7 +32,7 @@ std::multiset<std::string> clauses_of_line(const std::string& line) {
 }  // namespace
 
 TEST(Printing, StateAndClauses) {
-  BeliefPlanner bp(6);
+  HandPlanner bp(6, HandPlanner::UNINDEXED);
   CState* cs = bp.cstate({0, 3}, {{4, 7}, {9, 10}, {1, 4, 11}});
   const std::string out = printed([&] { cs->print(); });
   const auto eol = out.find('\n');
@@ -47,12 +47,12 @@ TEST(Printing, StateAndClauses) {
   CState* empty = bp.cstate({});
   EXPECT_EQ(printed([&] { empty->print(); }), "L = {}\n<{}>\n");
   EXPECT_EQ(printed([&] { cs->m_L->print(); }), "{0,-1}");
-  BeliefPlanner::release(cs);
-  BeliefPlanner::release(empty);
+  HandPlanner::release(cs);
+  HandPlanner::release(empty);
 }
 
 TEST(Printing, Summary) {
-  BeliefPlanner bp(6);
+  HandPlanner bp(6, HandPlanner::UNINDEXED);
   const struct {
     std::vector<LiteralList> clauses;
     const char* average;
@@ -71,7 +71,7 @@ TEST(Printing, Summary) {
             std::to_string(c.clauses.size()) +
             "\nNumber of literals in clauses: " + std::to_string(literals) +
             "\nAverage clause size: " + c.average + "\n");
-    BeliefPlanner::release(cs);
+    HandPlanner::release(cs);
   }
 
   CState* none = bp.cstate({});
@@ -82,11 +82,11 @@ TEST(Printing, Summary) {
                                        "Number of literals in clauses: 0\n"
                                        "Average clause size: -?nan\n")))
       << out;
-  BeliefPlanner::release(none);
+  HandPlanner::release(none);
 }
 
 TEST(Printing, PlanFollowsThePredecessors) {
-  BeliefPlanner bp(2);
+  HandPlanner bp(2, HandPlanner::UNINDEXED);
   Action a(&bp.p, "a"), b(&bp.p, "move(x,y)"), c(&bp.p, "c");
   CState init, s1, s2, s3;
   s1.set_action(&a);
@@ -101,7 +101,7 @@ TEST(Printing, PlanFollowsThePredecessors) {
 }
 
 TEST(Printing, HeuristicCountsGoalBitsOnce) {
-  BeliefPlanner bp(4);
+  HandPlanner bp(4, HandPlanner::UNINDEXED);
   bp.p.m_gd = {{0}, {2, 4}, {7}};
   CState* cs = bp.cstate({0, 4});
   EXPECT_EQ(cs->hvalue(), 0) << "no goal evaluation yet";
@@ -109,5 +109,5 @@ TEST(Printing, HeuristicCountsGoalBitsOnce) {
   EXPECT_EQ(cs->hvalue(), 0) << "cached";
   cs->m_hvalue = -1;
   EXPECT_EQ(cs->hvalue(), 2);
-  BeliefPlanner::release(cs);
+  HandPlanner::release(cs);
 }

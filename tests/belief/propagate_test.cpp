@@ -3,7 +3,7 @@
 // and contradictions are carried on rather than detected.
 #include <gtest/gtest.h>
 
-#include "belief_fixture.hpp"
+#include "support/hand_planner.hpp"
 
 namespace {
 
@@ -11,7 +11,7 @@ enum class Form { Literal, Set, Known };
 
 class Propagation : public ::testing::TestWithParam<bool> {
  protected:
-  BeliefPlanner bp{6, GetParam() ? 0 : 1000};
+  HandPlanner bp{6, GetParam() ? 0 : 1000};
 };
 
 INSTANTIATE_TEST_SUITE_P(Index, Propagation, ::testing::Bool(),
@@ -98,7 +98,7 @@ TEST_P(Propagation, Cases) {
     EXPECT_EQ(shape_of(cs), c.after);
     EXPECT_EQ(cs->m_inS.empty(), !GetParam());
     expect_index_consistent(cs);
-    BeliefPlanner::release(cs);
+    HandPlanner::release(cs);
   }
 }
 
@@ -125,14 +125,14 @@ TEST_P(Propagation, InternedClausesAreCopiedNotChanged) {
   EXPECT_EQ(unit->m_literals, (Literals{1, 10}));
   EXPECT_EQ(bp.interned_clauses(), table);
   EXPECT_EQ(bp.p.m_clauses[shortened->hash()].count(shortened), 1u);
-  BeliefPlanner::release(cs);
+  HandPlanner::release(cs);
 }
 
 // The literal-set form reports a unit clause that the index knows but the
 // clause set does not, and goes on; the other forms say nothing.  Either
 // way the stray clause leaves the index, so propagation ends.
 TEST(PropagationReport, SetFormNamesAClauseMissingFromTheSet) {
-  BeliefPlanner bp(4, 0);
+  HandPlanner bp(4, 0);
   for (bool set_form : {true, false}) {
     CState* cs = bp.cstate({}, {{6, 7}});
     CSClause* stray = bp.clause({2, 5});
@@ -145,6 +145,6 @@ TEST(PropagationReport, SetFormNamesAClauseMissingFromTheSet) {
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
               set_form ? " NOT in the cstate " : "");
     EXPECT_EQ(known_of(cs), (LiteralList{3, 5}));
-    BeliefPlanner::release(cs);
+    HandPlanner::release(cs);
   }
 }

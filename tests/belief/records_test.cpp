@@ -2,10 +2,10 @@
 // literals and interning with its ownership rule.
 #include <gtest/gtest.h>
 
-#include "belief_fixture.hpp"
+#include "support/hand_planner.hpp"
 
 TEST(Records, HashOfStatesAndClausesAlike) {
-  BeliefPlanner bp(100);
+  HandPlanner bp(100, HandPlanner::UNINDEXED);
   const struct {
     LiteralList literals;
     int hash;
@@ -32,7 +32,7 @@ TEST(Records, HashOfStatesAndClausesAlike) {
 
 // The bit set read as a number with literal i of weight 2^i.
 TEST(Records, StateOrderReadsBitsAsNumber) {
-  BeliefPlanner bp(100);  // 200 bits: four 64-bit blocks
+  HandPlanner bp(100, HandPlanner::UNINDEXED);  // 200 bits: four 64-bit blocks
   LiteralList low_block;
   for (Literal l = 0; l < 64; ++l) low_block.push_back(l);
   const struct {
@@ -60,7 +60,7 @@ TEST(Records, StateOrderReadsBitsAsNumber) {
 }
 
 TEST(Records, ClauseOrderConsistencyAndSubsumption) {
-  BeliefPlanner bp(10);
+  HandPlanner bp(10, HandPlanner::UNINDEXED);
   const struct {
     LiteralList a, b;
     bool less, subsumes;
@@ -92,7 +92,7 @@ TEST(Records, ClauseOrderConsistencyAndSubsumption) {
 }
 
 TEST(Records, SatisfiesNeedsAKnownLiteral) {
-  BeliefPlanner bp(4);
+  HandPlanner bp(4, HandPlanner::UNINDEXED);
   State* s = bp.state({0, 5});
   const Literals none, miss{1, 4}, hit{2, 5};
   EXPECT_FALSE(s->satisfies(&none));
@@ -105,7 +105,7 @@ TEST(Records, SatisfiesNeedsAKnownLiteral) {
 }
 
 TEST(Records, GoalCheckedOnceUntilClear) {
-  BeliefPlanner bp(4);
+  HandPlanner bp(4, HandPlanner::UNINDEXED);
   bp.p.m_gd = {{0, 2}, {5}, {6, 7}};
   State* s = bp.state({2, 5, 6});
   EXPECT_TRUE(s->goal_satisfied());
@@ -139,7 +139,7 @@ TEST(Records, GoalCheckedOnceUntilClear) {
 }
 
 TEST(Records, ClearKeepsSizeAndInterning) {
-  BeliefPlanner bp(3);
+  HandPlanner bp(3, HandPlanner::UNINDEXED);
   State* s = bp.state({1, 4});
   s->hash();
   s->m_hvalue = 7;
@@ -155,7 +155,7 @@ TEST(Records, ClearKeepsSizeAndInterning) {
 }
 
 TEST(Records, InterningSharesOneObject) {
-  BeliefPlanner bp(4);
+  HandPlanner bp(4, HandPlanner::UNINDEXED);
   State* first = bp.state({0, 3});
   EXPECT_EQ(bp.p.add_state(first), first);
   EXPECT_TRUE(first->m_allocated);
@@ -176,7 +176,7 @@ TEST(Records, InterningSharesOneObject) {
 }
 
 TEST(Records, InterningAnInternedRecordTouchesNothing) {
-  BeliefPlanner bp(4);
+  HandPlanner bp(4, HandPlanner::UNINDEXED);
   State* s = bp.state({1});
   s->m_allocated = true;
   EXPECT_EQ(bp.p.add_state(s), s);

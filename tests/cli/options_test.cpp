@@ -62,7 +62,6 @@ TEST(ScanOptions, RecordsTheOptionFields) {
     EXPECT_EQ(p.m_semantics, c.semantics);
     EXPECT_EQ(p.m_detect_essential, c.detect_essential);
     EXPECT_EQ(p.m_output_decisive, c.output_decisive);
-    EXPECT_EQ(p.m_algorithm, GREEDY);
   }
 }
 
@@ -78,7 +77,7 @@ TEST(ScanOptions, RecordsTheLongOptions) {
         "2.5", "--memory-limit=512", "--max-clauses", "7", "--max-literals=9",
         "--names", "--plan-file=out.plan", "--emit-al", "d.al"});
   EXPECT_EQ(a.m_problem_file, "problem.pddl");
-  EXPECT_EQ(a.m_search_mode, SEARCH_EHC);
+  EXPECT_STREQ(a.m_search_mode->name, "ehc");
   EXPECT_EQ(a.m_heuristic, HEURISTIC_GOALS);
   EXPECT_DOUBLE_EQ(a.m_time_limit, 2.5);
   EXPECT_EQ(a.m_memory_limit, 512u);
@@ -94,7 +93,7 @@ TEST(ScanOptions, RecordsTheLongOptions) {
            "units"});
   EXPECT_EQ(b.m_task, DOPLAN);
   EXPECT_EQ(b.m_plan, RawPlan{"a"});
-  EXPECT_EQ(b.m_search_mode, SEARCH_GBFS);
+  EXPECT_STREQ(b.m_search_mode->name, "gbfs");
   EXPECT_EQ(b.m_heuristic, HEURISTIC_RP);
   EXPECT_EQ(b.m_simplify, SIMPLIFY_UNITS);
   EXPECT_EQ(a.m_simplify, SIMPLIFY_AUTO);
@@ -130,23 +129,21 @@ TEST(OptionTable, ShowsThePlannersDefaults) {
             std::to_string(DEFAULT_LITERAL_LIMIT));
   Planner p(&reader, &timer);
   scan(p, {});
-  EXPECT_EQ(p.m_search_mode, SEARCH_DEFAULT);
+  EXPECT_STREQ(p.m_search_mode->name, "default");
   EXPECT_EQ(find_option("--search")->default_value, std::string("default"));
 }
 
-// Every word of a choice sets the value it names, whichever row holds it.
+// Every word of a choice sets the value it names, whichever row holds it;
+// the words of --search are the rows of the mode table.
 TEST(OptionTable, EveryChoiceWordSetsItsValue) {
-  const std::vector<std::pair<std::string, SearchMode>> searches = {
-      {"default", SEARCH_DEFAULT},
-      {"ehc", SEARCH_EHC},
-      {"gbfs", SEARCH_GBFS},
-      {"alt", SEARCH_ALT},
-      {"sample", SEARCH_SAMPLE}};
+  const std::vector<std::string> searches = {"default", "ehc", "gbfs", "alt",
+                                             "sample"};
   ASSERT_EQ(option_choices("--search").size(), searches.size());
-  for (const auto& [word, mode] : searches) {
+  for (const std::string& word : searches) {
     Planner p(&reader, &timer);
     scan(p, {"--search=" + word});
-    EXPECT_EQ(p.m_search_mode, mode) << word;
+    ASSERT_NE(find_search_mode(word), nullptr) << word;
+    EXPECT_EQ(p.m_search_mode, find_search_mode(word)) << word;
   }
   Planner units(&reader, &timer);
   scan(units, {"--simplify", "units", "--heuristic", "goals"});

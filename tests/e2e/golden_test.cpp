@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <regex>
 #include <sstream>
 
@@ -181,15 +182,15 @@ void run_golden(const Golden& g, bool keep_search) {
   SCOPED_TRACE(g.what);
   const std::string domain = std::string(g.domain);
   const bool is_text = domain.find(';') != std::string::npos;
-  const std::string path =
-      is_text ? e2e::write_temp("golden.al", domain) : e2e::example(domain);
+  const std::optional<e2e::TempFile> text =
+      is_text ? std::make_optional<e2e::TempFile>(domain) : std::nullopt;
+  const std::string path = is_text ? text->path() : e2e::example(domain);
   std::vector<std::string> args{path};
   args.insert(args.end(), g.options.begin(), g.options.end());
   const e2e::Run r = e2e::run_planner(args);
   if (auto plan = check::plan_in(r.out)) {
     EXPECT_TRUE(e2e::validator_accepts({path}, *plan));
   }
-  if (is_text) std::remove(path.c_str());
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(normalise(tail(r.out), keep_search), g.expected) << r.out;

@@ -212,13 +212,13 @@ TEST(Plans, RandomDomainsGetSoundPlansAndHonestFailures) {
   int failures = 0;
   for (unsigned seed = 1; seed <= 400 && failures < 5; ++seed) {
     auto [d, text] = RandomDomain(seed).make();
-    const std::string path = e2e::write_temp("random.al", text);
+    const e2e::TempFile file(text);
+    const std::string& path = file.path();
     const e2e::Run r = e2e::run_planner({path});
     bool has_imposs = false;
     for (const auto& [name, laws] : d.actions)
       has_imposs = has_imposs || !laws.imposs.empty();
     testing::AssertionResult verdict = judge(d, {path}, r, !has_imposs);
-    std::remove(path.c_str());
     if (!verdict) {
       ++failures;
       ADD_FAILURE() << "seed " << seed << ": " << verdict.message() << "\n"
@@ -296,10 +296,9 @@ TEST_P(HeuristicSearchesOnRandomDomains,
   for (unsigned seed = GetParam();
        seed < GetParam() + SEEDS_PER_CHUNK && failures < 5; ++seed) {
     auto [d, text] = RandomDomain(seed).make();
-    const std::string path = e2e::write_temp("random.al", text);
+    const e2e::TempFile file(text);
     failures += heuristic_search_failures(
-        d, path, "seed " + std::to_string(seed) + "\n" + text);
-    std::remove(path.c_str());
+        d, file.path(), "seed " + std::to_string(seed) + "\n" + text);
   }
 }
 
@@ -378,12 +377,11 @@ TEST(Plans, ReplayAgreesWithWorldEnumeration) {
     for (int k = static_cast<int>(rng() % 5); k > 0; --k)
       plan.push_back(names[rng() % names.size()]);
 
-    const std::string path = e2e::write_temp("replay.al", text);
-    std::vector<std::string> args{path, "-e"};
+    const e2e::TempFile file(text);
+    std::vector<std::string> args{file.path(), "-e"};
     args.insert(args.end(), plan.begin(), plan.end());
     args.push_back("-p");  // ends the plan, which may be empty
     const e2e::Run r = e2e::run_planner(args);
-    std::remove(path.c_str());
     const std::vector<Printed> states = printed_states(r.out);
 
     std::ostringstream why;
@@ -454,7 +452,8 @@ TEST(Plans, ShortenedPlansHaveNoStepToSpare) {
   int failures = 0, shortened = 0;
   for (unsigned seed = 1; seed <= 150 && failures < 5; ++seed) {
     auto [d, text] = RandomDomain(seed).make();
-    const std::string path = e2e::write_temp("random.al", text);
+    const e2e::TempFile path_file(text);
+    const std::string path = path_file.path();
     for (const std::vector<std::string>& mode : modes) {
       std::vector<std::string> args{path};
       args.insert(args.end(), mode.begin(), mode.end());
@@ -486,7 +485,6 @@ TEST(Plans, ShortenedPlansHaveNoStepToSpare) {
                     << text << "\n"
                     << r.out;
     }
-    std::remove(path.c_str());
   }
   EXPECT_GT(shortened, 0);
 }
@@ -553,9 +551,9 @@ TEST(Plans, OptimalPlansAreTheShortest) {
     judge_optimal(check::load(e2e::example(file)), e2e::example(file), file);
   for (unsigned seed = 1; seed <= 200 && failures < 5; ++seed) {
     auto [d, text] = RandomDomain(seed).make();
-    const std::string path = e2e::write_temp("random.al", text);
+    const e2e::TempFile path_file(text);
+    const std::string path = path_file.path();
     judge_optimal(d, path, "seed " + std::to_string(seed) + "\n" + text);
-    std::remove(path.c_str());
   }
   EXPECT_GT(plans, 50);
 }

@@ -1,30 +1,8 @@
-// Process plumbing of the end-to-end tests: temporary domain files, the
-// bundled examples, and runs of the real planner.
+// Process plumbing of the end-to-end tests: the bundled examples, runs of
+// the real planner and of its validator.
 #include "e2e/run.hpp"
 
-#include <unistd.h>
-
-#include <cstdio>
-#include <cstdlib>
-#include <fstream>
-
 namespace e2e {
-
-namespace {
-
-std::string temp_dir() {
-  const char* dir = std::getenv("TMPDIR");
-  return dir != nullptr ? dir : "/tmp";
-}
-
-}  // namespace
-
-std::string write_temp(const std::string& name, const std::string& text) {
-  const std::string path =
-      temp_dir() + "/conformist-e2e-" + std::to_string(getpid()) + "-" + name;
-  std::ofstream(path, std::ios::binary) << text;
-  return path;
-}
 
 std::string example(const std::string& file) {
   return testing_support::example(file);
@@ -39,13 +17,11 @@ Run run_validator(const std::vector<std::string>& inputs,
                   const std::vector<std::string>& options) {
   std::string text;
   for (const std::string& name : plan) text += '"' + name + "\" ";
-  const std::string path = write_temp("plan.txt", text + "\n");
+  const TempFile file(text + "\n", ".txt");
   std::vector<std::string> args = inputs;
-  args.insert(args.end(), {"--validate", path});
+  args.insert(args.end(), {"--validate", file.path()});
   args.insert(args.end(), options.begin(), options.end());
-  Run r = run_planner(args);
-  std::remove(path.c_str());
-  return r;
+  return run_planner(args);
 }
 
 testing::AssertionResult validator_accepts(

@@ -11,13 +11,10 @@
 namespace e2e {
 
 using Run = testing_support::RunResult;
+using testing_support::TempFile;
 
 // Runs the planner binary with the given arguments (no shell involved).
 Run run_planner(const std::vector<std::string>& args);
-
-// Writes text to a fresh file under the test's temporary directory and
-// returns its path.
-std::string write_temp(const std::string& name, const std::string& text);
 
 std::string example(const std::string& file);
 

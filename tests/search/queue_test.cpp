@@ -1,5 +1,4 @@
-// The open list's orders: goal count first, then known literals; and the
-// two spare orders the planner declares.
+// The open list's order: goal count first, then known literals.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -39,25 +38,20 @@ class QueueOrder : public testing::Test {
   std::vector<std::unique_ptr<CState>> m_states;
 };
 
-TEST_F(QueueOrder, FunctorsRankAsDeclared) {
+TEST_F(QueueOrder, FunctorRanksGoalsThenKnowledge) {
   struct Case {
     Shape a, b;
-    bool below, below1, below2;  // a ranks under b in each order
+    bool below;  // a ranks under b
   };
   const Case cases[] = {
-      {{1, 5, 0}, {2, 1, 0}, true, true, false},
-      {{2, 1, 0}, {1, 5, 0}, false, false, true},
-      {{1, 2, 0}, {1, 3, 0}, true, false, true},
-      {{1, 3, 0}, {1, 3, 0}, false, false, false},
-      {{1, 3, 4}, {1, 3, 2}, false, false, true},
-      {{1, 3, 2}, {1, 3, 4}, false, false, false},
+      {{1, 5, 0}, {2, 1, 0}, true},  {{2, 1, 0}, {1, 5, 0}, false},
+      {{1, 2, 0}, {1, 3, 0}, true},  {{1, 3, 0}, {1, 3, 0}, false},
+      {{1, 3, 4}, {1, 3, 2}, false}, {{1, 3, 2}, {1, 3, 4}, false},
   };
   for (const Case& c : cases) {
     CState* a = make(c.a);
     CState* b = make(c.b);
     EXPECT_EQ(PriotizedCState()(a, b), c.below);
-    EXPECT_EQ(PriotizedCState1()(a, b), c.below1);
-    EXPECT_EQ(PriotizedCState2()(a, b), c.below2);
   }
 }
 

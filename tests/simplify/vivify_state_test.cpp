@@ -8,8 +8,8 @@
 #include <random>
 #include <string>
 
-#include "belief/belief_fixture.hpp"
 #include "simplify/vivify.hpp"
+#include "support/hand_planner.hpp"
 
 namespace {
 
@@ -18,7 +18,7 @@ const char* const kUnsat =
 
 // A private state whose clauses are loaded in list order: the engine takes
 // them in the order their records were created.
-CState* ordered_cstate(BeliefPlanner& bp, const LiteralList& known,
+CState* ordered_cstate(HandPlanner& bp, const LiteralList& known,
                        const std::vector<LiteralList>& clauses) {
   CState* cs = bp.cstate(known);
   for (const LiteralList& c : clauses) {
@@ -93,7 +93,7 @@ TEST(VivifyState, FixedCases) {
        kUnsat},
   };
   for (const Case& c : cases) {
-    BeliefPlanner bp(6);
+    HandPlanner bp(6, HandPlanner::UNINDEXED);
     CState* cs = ordered_cstate(bp, c.known, c.clauses);
     const ClauseRefs before = cs->m_clauses;
     cs->m_hash = 77;  // a cached hash survives an untouched state
@@ -109,7 +109,7 @@ TEST(VivifyState, FixedCases) {
       EXPECT_EQ(cs->m_hash, 77) << c.what;
       EXPECT_EQ(cs->m_clauses, before) << c.what;
     }
-    BeliefPlanner::release(cs);
+    HandPlanner::release(cs);
   }
 }
 
@@ -118,7 +118,7 @@ TEST(VivifyState, WriteBackKeepsNoSubsumedOrEqualClauses) {
   // to {2, 4}; the clause database keeps a single {2, 4}.  The literal 9
   // false at the root (8 is known) changes the measure so that the state is
   // rewritten.
-  BeliefPlanner bp(7, 0);
+  HandPlanner bp(7, 0);
   CState* cs =
       ordered_cstate(bp, {8}, {{2, 4}, {2, 4, 6}, {9, 10, 12}, {2, 4}});
   ASSERT_EQ(cs->m_clauses.size(), 4u);
@@ -127,18 +127,18 @@ TEST(VivifyState, WriteBackKeepsNoSubsumedOrEqualClauses) {
   EXPECT_EQ(shape_of(cs), (ClauseShape{{2, 4}, {10, 12}}));
   EXPECT_EQ(cs->m_clauses.size(), 2u);
   expect_index_consistent(cs);
-  BeliefPlanner::release(cs);
+  HandPlanner::release(cs);
 }
 
 TEST(VivifyState, InternedClausesAreReplacedNotFreed) {
-  BeliefPlanner bp(6);
+  HandPlanner bp(6, HandPlanner::UNINDEXED);
   CSClause* shared = bp.interned({3, 4, 6});
   CState* cs = bp.cstate({2});
   cs->m_clauses.insert(shared);
   EXPECT_TRUE(simplifyCNF(cs));
   EXPECT_EQ(shape_of(cs), (ClauseShape{{4, 6}}));
   EXPECT_EQ(shared->m_literals, (Literals{3, 4, 6}));  // still alive, unchanged
-  BeliefPlanner::release(cs);
+  HandPlanner::release(cs);
 }
 
 // ---------------------------------------------------------------------------
@@ -166,7 +166,8 @@ Models models(const CState* cs, int nvars) {
 TEST(VivifyStateProperty, ResultHasExactlyTheModelsOfTheInput) {
   std::mt19937 rng(1812);
   int rewritten = 0, refuted = 0;
-  BeliefPlanner bp(8);  // instances use the first nvars fluents
+  HandPlanner bp(
+      8, HandPlanner::UNINDEXED);  // instances use the first nvars fluents
   for (int i = 0; i < 4000 && !HasFailure(); i++) {
     int nvars = std::uniform_int_distribution<int>(2, 8)(rng);
     std::uniform_int_distribution<int> lit_of(0, 2 * nvars - 1);
@@ -220,7 +221,7 @@ TEST(VivifyStateProperty, ResultHasExactlyTheModelsOfTheInput) {
       if (known_of(cs) != known_before || shape_of(cs) != clauses_before)
         rewritten++;
     }
-    BeliefPlanner::release(cs);
+    HandPlanner::release(cs);
   }
   EXPECT_GT(rewritten, 0);
   EXPECT_GT(refuted, 0);

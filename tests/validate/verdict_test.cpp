@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <random>
 #include <set>
 #include <sstream>
@@ -186,11 +187,10 @@ std::string plan_text(const std::vector<std::string>& plan, int form) {
 testing::AssertionResult agrees(const Domain& d, const std::string& domain,
                                 const std::vector<std::string>& plan, int form,
                                 bool names) {
-  const std::string path = e2e::write_temp("plan.txt", plan_text(plan, form));
-  std::vector<std::string> args{domain, "--validate", path};
+  const e2e::TempFile file(plan_text(plan, form), ".txt");
+  std::vector<std::string> args{domain, "--validate", file.path()};
   if (names) args.push_back("--names");
   const e2e::Run r = e2e::run_planner(args);
-  std::remove(path.c_str());
   auto fail = [&]() {
     return testing::AssertionFailure() << "\n" << r.out << r.err;
   };
@@ -307,10 +307,12 @@ TEST(Verdict, EqualsTheEnumerationOnRandomDomains) {
     // Initial formulas with no model are kept now and then only: they have
     // one verdict whatever the plan.
     std::string text, domain;
+    std::optional<e2e::TempFile> file;
     Domain d;
     do {
       text = g.text();
-      domain = e2e::write_temp("domain.al", text);
+      file.emplace(text);
+      domain = file->path();
       d = check::load(domain);
     } while (d.initial.empty() && !g.chance(10));
     const e2e::Run search = e2e::run_planner({domain, "--time-limit", "20"});
@@ -352,9 +354,9 @@ TEST(Verdict, SubplansOfOnePlanGetTheEnumerationsVerdict) {
   for (unsigned seed = 1; seed <= 200 && failures < 5; ++seed) {
     RandomDomain g(seed);
     const std::string text = g.text();
-    const std::string domain = e2e::write_temp("domain.al", text);
+    const e2e::TempFile domain_file(text);
+    const std::string domain = domain_file.path();
     const Domain d = check::load(domain);
-    std::remove(domain.c_str());
     // check::load leaves the domain in the global reader.
     Planner pl(&reader, &timer);
     pl.build_domain();

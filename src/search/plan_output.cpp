@@ -1,0 +1,58 @@
+// The plan a search found, shortened where the mode wants it, on standard
+// output and, with --plan-file, in the competition's format in a file:
+// every search mode ends a successful run here.
+#include <iostream>
+#include <vector>
+
+#include "run/output.hpp"
+#include "run/planner.hpp"
+#include "run/quiet.hpp"
+#include "run/status.hpp"
+#include "search/shorten.hpp"
+
+namespace {
+
+// An action name in the competition's plan format: "pick-up(b1)" is
+// "(pick-up b1)", a name without parameters "(name)".
+std::string competition_form(const std::string& name) {
+  std::string out = "(";
+  for (char c : name) {
+    if (c == '(' || c == ',')
+      out += ' ';
+    else if (c != ')')
+      out += c;
+  }
+  return out + ")";
+}
+
+// Writes the plan to the plan file, one action a line.
+void write_plan_file(const std::string& path,
+                     const std::vector<const Action*>& plan) {
+  std::string text;
+  for (const Action* a : plan) text += competition_form(a->get_name()) + "\n";
+  std::string error;
+  if (!write_file_atomically(path, text, error)) {
+    std::cout << std::flush;
+    std::cerr << "ERROR: The plan file " << shown(path)
+              << " cannot be written: " << error << "." << std::endl;
+    end_run(Status::UsageOrInput);
+  }
+}
+
+}  // namespace
+
+void Planner::report_plan(const CState* cs) const {
+  std::vector<const Action*> plan;
+  for (; cs != nullptr; cs = cs->get_previous_cstate())
+    if (cs->get_action() != nullptr) plan.push_back(cs->get_action());
+  report_plan(std::vector<const Action*>(plan.rbegin(), plan.rend()));
+}
+
+void Planner::report_plan(const std::vector<const Action*>& found) const {
+  const std::vector<const Action*> plan =
+      m_search_mode->shortens_plans ? shortened_plan(*this, found) : found;
+  const ResultScope result;
+  std::cout << "\nFound a plan of length " << plan.size() << ":\n";
+  for (const Action* a : plan) std::cout << '"' << a->get_name() << '"' << ' ';
+  if (!m_plan_file.empty()) write_plan_file(m_plan_file, plan);
+}
