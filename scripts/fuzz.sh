@@ -13,7 +13,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 ROOT=$(pwd)
 
-targets=(al al-sample pddl-problem pddl-domain validate replay)
+targets=(al al-sample al-optimal pddl-problem pddl-domain validate replay)
 
 if [ "${1:-}" = "--list" ] || [ $# -lt 2 ]; then
   echo "usage: scripts/fuzz.sh TARGET MINUTES [OUT]"
@@ -40,10 +40,11 @@ bin=$ROOT/build-fuzz/conformist
 seeds=$(mktemp -d)
 trap 'rm -rf "$seeds"' EXIT
 case $target in
-  al | al-sample)
+  al | al-sample | al-optimal)
     cp examples/*.al "$seeds"/
     args=(@@ --time-limit 2)
     [ "$target" = al-sample ] && args+=(--search sample)
+    [ "$target" = al-optimal ] && args+=(--optimal)
     ;;
   pddl-problem)
     cp examples/bomb-clog-problem.pddl examples/grid-walk-problem.pddl "$seeds"/
