@@ -146,9 +146,10 @@ void number_fluents(const Reader& reader,
     if (reader.m_fluents.count(original) == 0) used.insert(name);
   for (auto& [original, name] : names) {
     if (reader.m_fluents.count(original) != 0) continue;
+    const std::string& taken = name;
     const bool clash =
         std::any_of(reader.m_fluents.begin(), reader.m_fluents.end(),
-                    [&](const std::string& f) { return names.at(f) == name; });
+                    [&](const std::string& f) { return names.at(f) == taken; });
     if (!clash) continue;
     std::string legal = name;
     for (int k = 2; used.count(legal) != 0; ++k)
