@@ -101,10 +101,18 @@ CState* Planner::next_cstate(CState* csin, const Action* act) {
     for (CState* cs : SF) split_effect(cs, ef, &SF1);
     SF.swap(SF1);
   }
+  for (const Choice& ch : act->m_choices) {
+    if (ch.m_apart) continue;
+    CaseList SF1;
+    for (CState* cs : SF) split_choice(cs, ch, &SF1);
+    SF.swap(SF1);
+  }
   action_execute(&SF);
   m_timer->start(TIMER_MERGING);
   CState* cs = or_merge(&SF);
   m_timer->end(TIMER_MERGING);
+  for (const Choice& ch : act->m_choices)
+    if (ch.m_apart) cs = apply_apart(cs, ch);
   // Only the input itself is frozen: no effect changed any world.
   if (cs->m_allocated) return cs;
   cs->allocate();
@@ -184,6 +192,55 @@ void Planner::split_effect(CState* cs, const Effect& ef, CaseList* SF1) {
   SF1->push_back(w);
   c1->and_merge_negation(&ef.m_body);
   SF1->push_back(c1);
+}
+
+// A choice that fires in a case splits it into one case per option, each
+// asserting that option's literals; where its condition is open, the case
+// where it fails follows them, as for an effect.  The merge then holds every
+// world that some outcome reaches.
+void Planner::split_choice(CState* cs, const Choice& ch, CaseList* SF1) {
+  const int v = sat_value(cs, ch.m_when);
+  if (v == 0) {
+    SF1->push_back(cs);
+    return;
+  }
+  CState* fails = nullptr;
+  CState* w = cs;
+  if (v == 3) {
+    fails = private_copy(cs);
+    if (cs->m_allocated) w = private_copy(cs);
+    w->UP(ch.m_when.m_body);
+  } else if (cs->m_allocated) {
+    w = private_copy(cs);
+    if (v == 2) w->UP(ch.m_when.m_body);
+  }
+  // Copies are taken before w collects the last option's literals.
+  const std::size_t n = ch.m_options.size();
+  for (std::size_t i = 0; i + 1 < n; ++i) {
+    CState* o = private_copy(w);
+    o->m_EF.insert(ch.m_options[i].begin(), ch.m_options[i].end());
+    SF1->push_back(o);
+  }
+  w->m_EF.insert(ch.m_options[n - 1].begin(), ch.m_options[n - 1].end());
+  SF1->push_back(w);
+  if (fails != nullptr) {
+    fails->and_merge_negation(&ch.m_when.m_body);
+    SF1->push_back(fails);
+  }
+}
+
+// The step of one apart choice on the belief the rest of the action left:
+// cs is the input itself (frozen) or a private merged state, which this
+// step consumes.
+CState* Planner::apply_apart(CState* cs, const Choice& ch) {
+  CaseList SF;
+  split_choice(cs, ch, &SF);
+  if (SF.size() == 1 && SF.front() == cs) return cs;
+  action_execute(&SF);
+  m_timer->start(TIMER_MERGING);
+  CState* merged = or_merge(&SF);
+  m_timer->end(TIMER_MERGING);
+  return merged;
 }
 
 void Planner::action_execute(CaseList* SF) {

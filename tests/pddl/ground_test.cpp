@@ -262,8 +262,8 @@ TEST(GroundDeathTest, RefusesWhatItDoesNotSupportNamingConstructAndLine) {
     return "(define (domain d)\n(:predicates (p ?x) (q))\n" + body + ")";
   };
   const Case cases[] = {
-      {dom("(:action a :effect\n(oneof (q) (not (q))))"), ok_problem,
-       "line 4: non-deterministic effect (oneof ...)"},
+      {dom("(:action a :effect\n(oneof))"), ok_problem,
+       "line 4: (oneof effect ...) needs at least one effect"},
       {dom("(:action a :effect (or (q) (p a)))"), ok_problem,
        "line 3: non-deterministic effect (or ...)"},
       {dom("(:derived (q) (p a))"), ok_problem,
