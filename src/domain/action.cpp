@@ -149,6 +149,11 @@ void Action::find_apart_choices() {
                exclusive(body, d.m_when.m_body));
     }
     c.m_apart = apart;
+    const Literals& made = c.m_when.m_head;
+    c.m_forgets = apart && made.size() == 2 &&
+                  *made.begin() == complement(*made.rbegin()) &&
+                  std::all_of(c.m_options.begin(), c.m_options.end(),
+                              [](const Literals& o) { return o.size() <= 1; });
   }
 }
 

@@ -31,12 +31,16 @@ class Effect {
 // m_options is made true, and which one is not known.  Invariant: m_when's
 // head is the union of the options, so that an effect test on m_when that
 // finds its head known finds every outcome changing nothing.  m_apart marks
-// a law that no other law of the action reads or writes (see add_choice):
+// a law that no other law of the action reads or writes (see
+// find_apart_choices):
 // it may be applied in a step of its own after the others.
 struct Choice {
   Effect m_when;
   std::vector<Literals> m_options;
   bool m_apart = false;
+  // An apart choice whose options are one fluent made true, the same made
+  // false, and perhaps nothing: where it fires the fluent is forgotten.
+  bool m_forgets = false;
 };
 
 using StaticLaw = Effect;
