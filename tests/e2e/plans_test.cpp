@@ -167,6 +167,26 @@ class RandomDomain {
         laws.effects.push_back({head, body});
         text << an << " causes " << join(head, ", ") << if_part(body) << ";\n";
       }
+      // Laws with outcome options: a fluent forgotten, or up to three
+      // options of up to two literals, an empty one among them at times.
+      if (chance(30)) {
+        check::ChoiceLaw c;
+        c.body = literals(n, chance(30) ? 0 : 1);
+        if (chance(40)) {
+          const Lit l = literals(n, 1)[0];
+          c.options = {{l}, {Lit{l.fluent, !l.positive}}};
+        } else {
+          for (int k = pick(1, 3); k > 0; --k)
+            c.options.push_back(literals(n, pick(0, 2)));
+        }
+        text << an << " causes [";
+        for (std::size_t k = 0; k < c.options.size(); ++k) {
+          text << (k ? " | " : "") << join(c.options[k], ", ");
+          for (const Lit& l : c.options[k]) reachable[l.fluent].push_back(l);
+        }
+        text << "]" << if_part(c.body) << ";\n";
+        laws.choices.push_back(std::move(c));
+      }
       if (chance(25)) {
         for (int k = pick(1, 2); k > 0; --k) {
           Conj c = literals(n, pick(0, 2));
@@ -404,7 +424,8 @@ TEST(Plans, ReplayAgreesWithWorldEnumeration) {
       }
       if (!executable) break;
       std::set<check::World> next;
-      for (check::World w : worlds) next.insert(check::apply(a, w));
+      for (check::World w : worlds)
+        for (check::World v : check::successors(a, w)) next.insert(v);
       worlds.assign(next.begin(), next.end());
     }
     if (r.status != 0) why << " exit status " << r.status;
