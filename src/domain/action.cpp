@@ -74,6 +74,87 @@ void Action::add_effect(Literals head, Literals body) {
     const std::optional<Literals> cond = joint_condition(added, other);
     if (cond) add_weakest(m_clash_conds, *cond);
   }
+  for (const Choice& c : m_choices)
+    for (const Literals& o : c.m_options)
+      if (complementary(added.m_head, o)) note_clash(added, c.m_when);
+}
+
+void Action::note_clash(const Effect& a, const Effect& b) {
+  const std::optional<Literals> cond = joint_condition(a, b);
+  if (cond) add_weakest(m_clash_conds, *cond);
+}
+
+// Every outcome may happen, so an option that clashes with itself, with a
+// deterministic effect or with an option of another choice makes the
+// action fail wherever both laws fire.
+void Action::add_choice(std::vector<Literals> options, Literals body) {
+  Choice c;
+  Literals all;
+  for (const Literals& o : options) all.insert(o.begin(), o.end());
+  c.m_when.set_head(std::move(all));
+  c.m_when.set_body(std::move(body));
+  c.m_options = std::move(options);
+  for (const Literals& o : c.m_options) {
+    if (complementary(o, o)) note_clash(c.m_when, c.m_when);
+    for (const Effect& e : m_effects)
+      if (complementary(o, e.m_head)) note_clash(c.m_when, e);
+    for (const Choice& d : m_choices)
+      for (const Literals& p : d.m_options)
+        if (complementary(o, p)) note_clash(c.m_when, d.m_when);
+  }
+  m_head_literals.insert(c.m_when.m_head.begin(), c.m_when.m_head.end());
+  m_choices.push_back(std::move(c));
+}
+
+namespace {
+
+bool shares_fluent(const Literals& a, const Literals& b) {
+  for (Literal l : a)
+    if (b.contains(l) || b.contains(complement(l))) return true;
+  return false;
+}
+
+// Whether no world satisfies both conditions.
+bool exclusive(const Literals& a, const Literals& b) {
+  return complementary(a, b);
+}
+
+}  // namespace
+
+// A choice may be applied after the rest of the action when its outcome
+// fluents are read by no condition (its own included), its condition's
+// fluents are written by no other law, and any other law writing one of its
+// fluents never fires together with it.  The other laws then see the
+// world before the step, and it sees its condition unchanged, so the two
+// steps give the worlds of one.  An apart choice is applied to the merged
+// belief of the other laws, so that the cases of many independent choices
+// are not multiplied.
+void Action::find_apart_choices() {
+  for (Choice& c : m_choices) {
+    const Literals& head = c.m_when.m_head;
+    const Literals& body = c.m_when.m_body;
+    bool apart = !shares_fluent(head, body);
+    for (const Effect& e : m_effects) {
+      if (!apart) break;
+      apart = !shares_fluent(head, e.m_body) &&
+              !shares_fluent(body, e.m_head) &&
+              (!shares_fluent(head, e.m_head) || exclusive(body, e.m_body));
+    }
+    for (const Choice& d : m_choices) {
+      if (!apart) break;
+      if (&d == &c) continue;
+      apart = !shares_fluent(head, d.m_when.m_body) &&
+              !shares_fluent(body, d.m_when.m_head) &&
+              (!shares_fluent(head, d.m_when.m_head) ||
+               exclusive(body, d.m_when.m_body));
+    }
+    c.m_apart = apart;
+    const Literals& made = c.m_when.m_head;
+    c.m_forgets = apart && made.size() == 2 &&
+                  *made.begin() == complement(*made.rbegin()) &&
+                  std::all_of(c.m_options.begin(), c.m_options.end(),
+                              [](const Literals& o) { return o.size() <= 1; });
+  }
 }
 
 void Action::print() const {
@@ -95,6 +176,18 @@ void Action::print() const {
     m_planner->print(e.m_head);
     std::cout << " <- ";
     m_planner->print(e.m_body);
+    std::cout << '\n';
+  }
+  for (const Choice& c : m_choices) {
+    std::cout << "\t[";
+    const char* bar = "";
+    for (const Literals& o : c.m_options) {
+      std::cout << bar;
+      m_planner->print(o);
+      bar = " | ";
+    }
+    std::cout << "] <- ";
+    m_planner->print(c.m_when.m_body);
     std::cout << '\n';
   }
 }

@@ -36,6 +36,14 @@ bool Planner::build_domain() {
 
   for (const Proposition& p : m_reader->m_propositions) {
     check_time_limit();
+    if (!p.options.empty()) {
+      std::vector<Literals> options;
+      for (const StringList& o : p.options) options.push_back(ground(&o));
+      Literals bd = ground(p.get_precondition());
+      m_bd.insert(bd.begin(), bd.end());
+      add_action(p.act_name)->add_choice(std::move(options), std::move(bd));
+      continue;
+    }
     Literals hd = ground(p.get_effect());
     Literals bd = ground(p.get_precondition());
     m_bd.insert(bd.begin(), bd.end());
@@ -59,6 +67,7 @@ bool Planner::build_domain() {
     }
   }
 
+  for (Action& a : m_actions) a.find_apart_choices();
   THRESHOLD = static_cast<int>(m_literals.size());
   return true;
 }

@@ -70,6 +70,18 @@ std::string joined(const std::map<std::string, std::string>& names,
   return out;
 }
 
+// The literals a dynamic law makes true, or its options in brackets.
+std::string effect(const std::map<std::string, std::string>& names,
+                   const Proposition& p) {
+  if (p.options.empty()) return joined(names, p.effect, ", ");
+  std::string out = "[";
+  for (std::size_t i = 0; i < p.options.size(); ++i) {
+    if (i != 0) out += p.options[i - 1].empty() ? "| " : " | ";
+    out += joined(names, p.options[i], ", ");
+  }
+  return out + "]";
+}
+
 // The formula tree in the grammar's syntax, to be read back as the same
 // tree: the order of the clauses the planner builds from it follows its
 // shape.  "," binds tighter than "|" and both group to the left, so a
@@ -210,8 +222,8 @@ std::string action_language_text(const Reader& reader) {
         out += joined(names, p.effect, ", ") + cond + ";\n";
         break;
       case DYNAMIC:
-        out += names.at(p.act_name) + " causes " +
-               joined(names, p.effect, ", ") + cond + ";\n";
+        out +=
+            names.at(p.act_name) + " causes " + effect(names, p) + cond + ";\n";
         break;
       case EXECUTABILITY:
         out += "executable " + names.at(p.act_name) + cond + ";\n";

@@ -220,6 +220,7 @@ GoalFormula* goal_statement(GoalFormula* g) {
   Node* tree;
   Proposition* prop;
   PropositionList* prop_list;
+  std::vector<StringList>* options;
 }
 
 %token OR 258
@@ -238,6 +239,8 @@ GoalFormula* goal_statement(GoalFormula* g) {
 %token IMPOSSIBLE 271
 %token INIT 272
 %token GOAL 273
+%token LEFT_BRACKET 274
+%token RIGHT_BRACKET 275
 
 %left OR
 %left COMMA
@@ -249,6 +252,7 @@ GoalFormula* goal_statement(GoalFormula* g) {
 %type <tree> formula init_stmt init_stmts
 %type <prop> static_law dynamic_law executability impossibility proposition
 %type <prop_list> propositions
+%type <options> outcomes
 
 %expect 0
 %start domain
@@ -360,6 +364,30 @@ static_law:
 dynamic_law:
     action CAUSES literal_list if_part SEMICOLON {
       $$ = law(DYNAMIC, $1, $3, $4);
+    }
+  | action CAUSES LEFT_BRACKET outcomes RIGHT_BRACKET if_part SEMICOLON {
+      $$ = law(DYNAMIC, $1, nullptr, $6);
+      $$->options = std::move(*$4);
+      delete $4;
+    }
+  ;
+
+/* The options of a law with several outcomes, in file order; an empty one
+   is the outcome in which nothing changes. */
+outcomes:
+    %empty { $$ = new std::vector<StringList>(1); }
+  | literal_list {
+      $$ = new std::vector<StringList>{std::move(*$1)};
+      delete $1;
+    }
+  | outcomes OR {
+      $1->emplace_back();
+      $$ = $1;
+    }
+  | outcomes OR literal_list {
+      $1->push_back(std::move(*$3));
+      delete $3;
+      $$ = $1;
     }
   ;
 

@@ -67,7 +67,17 @@ void Proposition::print() const {
     case STATIC:
       break;
   }
-  print_joined(effect, ",");
+  if (options.empty()) {
+    print_joined(effect, ",");
+  } else {
+    const char* bar = "[";
+    for (const StringList& o : options) {
+      std::cout << bar;
+      print_joined(o, ",");
+      bar = " | ";
+    }
+    std::cout << ']';
+  }
   const char* between = " if ";
   for (const std::string& n : precond) {
     std::cout << between << n;

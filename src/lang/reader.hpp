@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "define.hpp"
 
@@ -18,6 +19,8 @@ enum PropositionType {
 // One law of the domain.
 //   E if K;              STATIC         effect E, precond K
 //   a causes E if K;     DYNAMIC        act_name a
+//   a causes [E1 | ... | En] if K;
+//                        DYNAMIC        options E1..En, empty effect
 //   executable a if K;   EXECUTABILITY  empty effect
 //   impossible a if K;   IMPOSSIBILITY  empty effect
 struct Proposition {
@@ -25,6 +28,10 @@ struct Proposition {
   std::string act_name;  // canonical action name; empty for a static law
   StringList precond;    // the literal names after "if"
   StringList effect;     // the literal names made true
+  // A law with outcome options: where the precondition holds, exactly one
+  // of these literal sets is made true, and which one is not known.  Empty
+  // for every other law; an option may be empty (nothing happens).
+  std::vector<StringList> options;
 
   const StringList* get_precondition() const { return &precond; }
   const StringList* get_effect() const { return &effect; }

@@ -362,6 +362,161 @@ void Grounder::collect_effects(const ActionSchema& schema, const Effect& e,
       for (Conj& c : terms) out.effects.push_back({std::move(c), lit});
       return;
     }
+    case Effect::ONEOF: {
+      const Outcomes options = outcomes(e, binding, out.name);
+      Terms terms;
+      if (!dnf(combine(GFormula::AND, path), terms, MAX_TERMS))
+        fail("an effect condition of " + shown(out.name) + " has more than " +
+             std::to_string(MAX_TERMS) + " disjuncts in disjunctive form.");
+      count_parts(terms.size());
+      for (const Conj& c : terms) add_choices(options, c, out);
+      return;
+    }
+  }
+}
+
+// The possible outcomes of an effect inside an option.  A oneof inside an
+// option, or two beside each other, give the products of their options:
+// the same successor worlds as choosing each one apart.
+Outcomes Grounder::outcomes(const Effect& e, std::vector<int>& binding,
+                            const std::string& action) {
+  auto classify = [this](const std::vector<int>& key) {
+    return classify_initial(key);
+  };
+  auto product = [&](const Outcomes& a, const Outcomes& b) {
+    if (a.size() * b.size() > MAX_TERMS)
+      fail("an effect of " + shown(action) + " has more than " +
+           std::to_string(MAX_TERMS) + " outcomes.");
+    Outcomes out;
+    for (const auto& x : a)
+      for (const auto& y : b) {
+        out.push_back(x);
+        out.back().insert(out.back().end(), y.begin(), y.end());
+      }
+    count_parts(out.size());
+    return out;
+  };
+  switch (e.kind) {
+    case Effect::AND: {
+      Outcomes out{{}};
+      for (const Effect& k : e.kids)
+        out = product(out, outcomes(k, binding, action));
+      return out;
+    }
+    case Effect::ONEOF: {
+      Outcomes out;
+      for (const Effect& k : e.kids) {
+        Outcomes o = outcomes(k, binding, action);
+        out.insert(out.end(), o.begin(), o.end());
+        if (out.size() > MAX_TERMS)
+          fail("an effect of " + shown(action) + " has more than " +
+               std::to_string(MAX_TERMS) + " outcomes.");
+      }
+      return out;
+    }
+    case Effect::WHEN: {
+      GFormula c = instantiate(e.cond, binding, classify);
+      if (c.kind == GFormula::FALSE) return {{}};
+      Terms terms;
+      if (!dnf(c, terms, MAX_TERMS))
+        fail("an effect condition of " + shown(action) + " has more than " +
+             std::to_string(MAX_TERMS) + " disjuncts in disjunctive form.");
+      Outcomes out = outcomes(e.kids[0], binding, action);
+      for (auto& o : out) {
+        std::vector<GroundEffect> conditioned;
+        for (const GroundEffect& g : o)
+          for (const Conj& t : terms) {
+            Conj both;
+            if (conjoin(g.cond, t, both)) conditioned.push_back({both, g.lit});
+          }
+        o = std::move(conditioned);
+      }
+      count_parts(out.size());
+      return out;
+    }
+    case Effect::FORALL: {
+      const std::size_t n = e.vars.size();
+      for (std::size_t i = 0; i < n; ++i)
+        if (m_objects_of[e.var_types[i]].empty()) return {{}};
+      Outcomes out{{}};
+      std::vector<std::size_t> at(n, 0);
+      for (;;) {
+        for (std::size_t i = 0; i < n; ++i)
+          binding[e.vars[i]] = m_objects_of[e.var_types[i]][at[i]];
+        count_parts(1);
+        out = product(out, outcomes(e.kids[0], binding, action));
+        std::size_t i = 0;
+        while (i < n && ++at[i] == m_objects_of[e.var_types[i]].size())
+          at[i++] = 0;
+        if (i == n) return out;
+      }
+    }
+    case Effect::LITERAL: {
+      std::vector<int> key{e.atom.pred};
+      for (const Term& t : e.atom.args)
+        key.push_back(t.is_var ? binding[t.id] : t.id);
+      return {{{Conj(), 2 * m_task.atom_id(key) + (e.positive ? 0 : 1)}}};
+    }
+  }
+  return {{}};
+}
+
+// A oneof under the condition context becomes laws whose options are plain
+// literal sets: the conditions inside the options split the context into
+// disjoint cells (a cell either implies or contradicts each of them), and in
+// each cell an option makes true the literals whose conditions hold there.
+// The option order is kept, so option i of every cell is the oneof's i-th.
+void Grounder::add_choices(const Outcomes& options, const Conj& context,
+                           GroundAction& out) {
+  Terms cells{context};
+  for (const auto& o : options)
+    for (const GroundEffect& g : o) {
+      Terms next;
+      for (const Conj& k : cells) {
+        Conj both;
+        if (!conjoin(k, g.cond, both) || both == k) {
+          next.push_back(k);
+          continue;
+        }
+        next.push_back(both);
+        // The rest of k, split into disjoint parts: the first missing
+        // literal of the condition fails, or it holds and a later one fails.
+        Conj prefix = k;
+        for (int lit : g.cond) {
+          if (std::binary_search(k.begin(), k.end(), lit)) continue;
+          Conj part;
+          if (conjoin(prefix, {negated(lit)}, part)) next.push_back(part);
+          Conj longer;
+          conjoin(prefix, {lit}, longer);
+          prefix = std::move(longer);
+        }
+      }
+      if (next.size() > MAX_TERMS)
+        fail("a oneof effect of " + shown(out.name) + " needs more than " +
+             std::to_string(MAX_TERMS) + " laws for its conditions.");
+      cells.swap(next);
+    }
+  count_parts(cells.size());
+  for (Conj& k : cells) {
+    GroundChoice c;
+    c.cond = k;
+    bool changes = false;
+    for (const auto& o : options) {
+      Conj lits;
+      for (const GroundEffect& g : o)
+        if (std::includes(k.begin(), k.end(), g.cond.begin(), g.cond.end()))
+          lits.push_back(g.lit);
+      std::sort(lits.begin(), lits.end());
+      lits.erase(std::unique(lits.begin(), lits.end()), lits.end());
+      // Delete-then-add within the outcome: the add wins.
+      std::erase_if(lits, [&](int lit) {
+        return lit % 2 == 1 &&
+               std::binary_search(lits.begin(), lits.end(), negated(lit));
+      });
+      changes = changes || !lits.empty();
+      c.options.push_back(std::move(lits));
+    }
+    if (changes) out.choices.push_back(std::move(c));
   }
 }
 
@@ -406,6 +561,17 @@ void Grounder::fill(Reader& reader) {
       laws[it->second].effect.insert(literal_name(e.lit));
     }
     for (Proposition& p : laws) reader.m_propositions.push_back(std::move(p));
+    for (const GroundChoice& c : a.choices) {
+      Proposition p;
+      p.n_type = DYNAMIC;
+      p.act_name = a.name;
+      for (int lit : c.cond) p.precond.insert(literal_name(lit));
+      for (const Conj& o : c.options) {
+        p.options.emplace_back();
+        for (int lit : o) p.options.back().insert(literal_name(lit));
+      }
+      reader.m_propositions.push_back(std::move(p));
+    }
   }
 
   auto classify = [this](const std::vector<int>& key) {

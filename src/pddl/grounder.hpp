@@ -59,10 +59,22 @@ struct GroundEffect {
   int lit;
 };
 
+// Where cond holds, exactly one option's literals are made true.  Each
+// option is sorted and free of complementary pairs (adds win).
+struct GroundChoice {
+  Conj cond;
+  std::vector<Conj> options;
+};
+
+// The outcomes of an effect with options inside: each a list of
+// conditional literals, conditions relative to the enclosing ones.
+using Outcomes = std::vector<std::vector<GroundEffect>>;
+
 struct GroundAction {
   std::string name;
   Terms pre;  // the executability terms; one empty term when always
   std::vector<GroundEffect> effects;
+  std::vector<GroundChoice> choices;
 };
 
 class Grounder {
@@ -91,6 +103,11 @@ class Grounder {
   void collect_effects(const ActionSchema& schema, const Effect& e,
                        std::vector<int>& binding, std::vector<GFormula>& path,
                        GroundAction& out);
+  Outcomes outcomes(const Effect& e, std::vector<int>& binding,
+                    const std::string& action);
+  void add_choices(const Outcomes& options, const Conj& context,
+                   GroundAction& out);
+  void check_choice_conflicts(const GroundAction& a) const;
   void count_parts(std::size_t n);
   void reach();
   bool reachable(const Conj& c) const;

@@ -31,8 +31,18 @@ void Grounder::reach() {
   }
   std::vector<bool> applicable(m_actions.size(), false);
   std::vector<std::vector<bool>> fired(m_actions.size());
-  for (std::size_t i = 0; i < m_actions.size(); ++i)
+  std::vector<std::vector<bool>> chosen(m_actions.size());
+  for (std::size_t i = 0; i < m_actions.size(); ++i) {
     fired[i].assign(m_actions[i].effects.size(), false);
+    chosen[i].assign(m_actions[i].choices.size(), false);
+  }
+  auto make = [&](int lit, bool& changed_flag) {
+    std::vector<bool>& side = lit % 2 == 0 ? m_can_true : m_can_false;
+    if (!side[lit / 2]) {
+      side[lit / 2] = true;
+      changed_flag = true;
+    }
+  };
   bool changed = true;
   while (changed) {
     changed = false;
@@ -47,12 +57,14 @@ void Grounder::reach() {
       for (std::size_t j = 0; j < a.effects.size(); ++j) {
         if (fired[i][j] || !reachable(a.effects[j].cond)) continue;
         fired[i][j] = true;
-        const int lit = a.effects[j].lit;
-        std::vector<bool>& side = lit % 2 == 0 ? m_can_true : m_can_false;
-        if (!side[lit / 2]) {
-          side[lit / 2] = true;
-          changed = true;
-        }
+        make(a.effects[j].lit, changed);
+      }
+      // Every option of a choice may happen.
+      for (std::size_t j = 0; j < a.choices.size(); ++j) {
+        if (chosen[i][j] || !reachable(a.choices[j].cond)) continue;
+        chosen[i][j] = true;
+        for (const Conj& o : a.choices[j].options)
+          for (int lit : o) make(lit, changed);
       }
     }
   }
@@ -90,13 +102,26 @@ void Grounder::prune() {
       effects.push_back(std::move(e));
     }
     a.effects = std::move(effects);
+    std::vector<GroundChoice> choices;
+    for (GroundChoice& c : a.choices) {
+      if (!reachable(c.cond)) continue;
+      simplify(c.cond);
+      bool changes = false;
+      for (Conj& o : c.options) {
+        simplify(o);
+        changes = changes || !o.empty();
+      }
+      if (changes) choices.push_back(std::move(c));
+    }
+    a.choices = std::move(choices);
     narrow_deletes(a);
+    check_choice_conflicts(a);
     // An effect under a condition that holds its own literal changes
     // nothing; it is dropped only now, for it still wins over a delete.
     std::erase_if(a.effects, [](const GroundEffect& e) {
       return std::binary_search(e.cond.begin(), e.cond.end(), e.lit);
     });
-    if (!a.effects.empty()) {
+    if (!a.effects.empty() || !a.choices.empty()) {
       kept.push_back(std::move(a));
       continue;
     }
@@ -158,6 +183,38 @@ void Grounder::narrow_deletes(GroundAction& a) {
     for (Conj& k : terms) out.push_back({std::move(k), e.lit});
   }
   a.effects = std::move(out);
+}
+
+}  // namespace pddl
+
+namespace pddl {
+
+// Delete-then-add across an option and another law (an effect, or an
+// option of another choice) would need the two merged into one choice;
+// such tasks are refused instead.  Laws whose conditions clash never fire
+// together and are no conflict.
+void Grounder::check_choice_conflicts(const GroundAction& a) const {
+  auto conflict = [&](const Conj& c1, const Conj& o1, const Conj& c2,
+                      const Conj& o2) {
+    Conj both;
+    if (!conjoin(c1, c2, both)) return;
+    for (int lit : o1)
+      if (std::binary_search(o2.begin(), o2.end(), negated(lit)))
+        fail("in " + shown(a.name) + ", an outcome of a (oneof ...) and " +
+             "another effect may make " + shown(fluent_name(lit / 2)) +
+             " both true and false; delete-then-add across a oneof is not "
+             "supported.");
+  };
+  for (std::size_t i = 0; i < a.choices.size(); ++i) {
+    const GroundChoice& c = a.choices[i];
+    for (const Conj& o : c.options) {
+      for (const GroundEffect& e : a.effects)
+        conflict(c.cond, o, e.cond, Conj{e.lit});
+      for (std::size_t j = i + 1; j < a.choices.size(); ++j)
+        for (const Conj& p : a.choices[j].options)
+          conflict(c.cond, o, a.choices[j].cond, p);
+    }
+  }
 }
 
 }  // namespace pddl

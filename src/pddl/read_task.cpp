@@ -361,10 +361,15 @@ Effect TaskReader::effect(const Sexpr& s, Scope scope, ActionSchema& schema) {
     e.kind = Effect::LITERAL;
     e.positive = false;
     e.atom = atom(s.items[1], scope);
-  } else if (h == "oneof" || h == "or") {
-    fail(s.line, "non-deterministic effect (" + h +
-                     " ...) is not supported: the planner handles "
-                     "deterministic actions only.");
+  } else if (h == "oneof") {
+    if (n < 2) fail(s.line, "(oneof effect ...) needs at least one effect.");
+    e.kind = Effect::ONEOF;
+    for (std::size_t i = 1; i < n; ++i)
+      e.kids.push_back(effect(s.items[i], scope, schema));
+  } else if (h == "or") {
+    fail(s.line,
+         "non-deterministic effect (or ...) is not supported: write "
+         "(oneof ...) for an effect with exactly one of several outcomes.");
   } else if (h == "increase" || h == "decrease" || h == "assign" ||
              h == "scale-up" || h == "scale-down") {
     fail(s.line, "numeric effect (" + h + " ...) is not supported.");

@@ -36,9 +36,10 @@ struct Formula {
 };
 
 // An effect: LITERAL adds (positive) or deletes atom; WHEN applies its one
-// child under cond; FORALL binds vars in its one child; AND holds the rest.
+// child under cond; FORALL binds vars in its one child; ONEOF applies
+// exactly one of its children, which one is not known; AND holds the rest.
 struct Effect {
-  enum Kind { AND, LITERAL, WHEN, FORALL };
+  enum Kind { AND, LITERAL, WHEN, FORALL, ONEOF };
   Kind kind = AND;
   bool positive = true;
   Atom atom;

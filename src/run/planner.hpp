@@ -185,6 +185,8 @@ class Planner {
   // split fires complementary heads.
   CState* next_cstate(CState* csin, const Action* act);
   void split_effect(CState* cs, const Effect& ef, CaseList* SF1);
+  void split_choice(CState* cs, const Choice& ch, CaseList* SF1);
+  CState* apply_apart(CState* cs, const Choice& ch);
   int sat_value(CState* cs, const Effect& ef);
   void action_execute(CaseList* SF);
   CState* or_merge(CaseList* SF);

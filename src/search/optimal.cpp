@@ -8,7 +8,9 @@
 #include <optional>
 #include <vector>
 
+#include "run/output.hpp"
 #include "run/planner.hpp"
+#include "run/status.hpp"
 #include "search/world_astar.hpp"
 #include "validate/check.hpp"
 #include "validate/encoding.hpp"
@@ -31,6 +33,16 @@ std::optional<World> counterexample(const Planner& p, const Goal& goal,
 
 bool OptimalSearch::run() {
   Planner& planner = m_planner;
+  // The A* steps each world by the action's effects alone: an action with
+  // several outcomes would have its options left out, and a plan too short.
+  for (const Action& a : planner.m_actions)
+    if (!a.m_choices.empty()) {
+      std::cout << std::flush;
+      std::cerr << "ERROR: Option --optimal does not plan for actions with "
+                   "several outcomes (action "
+                << shown(a.get_name()) << ")." << std::endl;
+      end_run(Status::UsageOrInput);
+    }
   const Goal goal = parsed_goal(planner);
   WorldAStar search(planner.m_actions, goal, planner.m_fluent_names.size());
   std::vector<World> samples;

@@ -59,6 +59,20 @@ RelaxedPlan::RelaxedPlan(const Planner& planner, LeafEntailment entailment)
     for (const Effect& e : act.m_effects)
       m_effects.push_back(
           {static_cast<int>(m_actions.size()), e.m_body, e.m_head});
+    // A literal every option of a choice gives is certain where it fires.
+    for (const Choice& c : act.m_choices) {
+      Literals every, some;
+      for (Literal l : c.m_when.m_head) {
+        const bool all =
+            std::all_of(c.m_options.begin(), c.m_options.end(),
+                        [l](const Literals& o) { return o.contains(l); });
+        (all ? every : some).insert(l);
+      }
+      const int action = static_cast<int>(m_actions.size());
+      if (!every.empty()) m_effects.push_back({action, c.m_when.m_body, every});
+      if (!some.empty())
+        m_effects.push_back({action, c.m_when.m_body, some, false});
+    }
     a.last_effect = static_cast<int>(m_effects.size());
     m_actions.push_back(std::move(a));
   }
@@ -242,6 +256,15 @@ bool RelaxedPlan::build_layer(int t) {
         }
       }
       if (!body_reached) continue;
+      if (!ef.certain) {
+        m_effect_done[e] = 1;
+        for (Literal h : ef.head)
+          if (m_reach_level[h] == NEVER) {
+            m_reach_level[h] = t + 1;
+            changed = true;
+          }
+        continue;
+      }
       if (!body_known) {
         possible.push_back(e);
         continue;

@@ -41,10 +41,14 @@ class RelaxedPlan : public Heuristic {
     int first_effect = 0;              // effects [first, last) are its own
     int last_effect = 0;
   };
+  // certain is false for the literals of an option that some other option
+  // of its choice lacks: they may happen, so they become possible, never
+  // known, and no implication edge reaches them.
   struct REffect {
     int action;
     Literals body;
     Literals head;
+    bool certain = true;
   };
   // An implication c -> h from layer t to layer t + 1 through effect e.
   struct Edge {

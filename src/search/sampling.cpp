@@ -1,11 +1,13 @@
-// The check is the validator's SAT encoding of the plan, so a plan printed
-// here is conformant.  Each counterexample is a world the samples lacked
-// (the last plan works from every sample), so the loop ends.  A plan from
-// every initial world is a plan from the samples, so when a search from the
-// samples finds none, no plan exists; a search that only goes on from where
-// the last plan left them proves nothing, and falls back to that one.
+// The check is the validator's SAT encoding of the plan, over every outcome
+// of every step, so a plan printed here is conformant.  Each counterexample is
+// a world the samples lacked (the last plan works from every sample), so the
+// loop ends.  A plan from every initial world is a plan from the samples (with
+// every outcome), so when a search from the samples finds none, no plan exists;
+// a search that only goes on from where the last plan left them proves nothing,
+// and falls back to that one.
 #include "search/sampling.hpp"
 
+#include <algorithm>
 #include <cstdio>
 #include <iostream>
 #include <optional>
@@ -36,17 +38,23 @@ std::optional<World> counterexample(const Planner& p, const Goal& goal,
   return encoding.initial_world();
 }
 
-// The worlds the plan leads the samples to, when it is applicable from
-// every one of them; nothing otherwise.
-std::optional<Worlds> ends(const Planner& p, const Goal& goal,
-                           const std::vector<int>& plan, const Worlds& from) {
-  const std::vector<const Action*> steps = actions_of(p, plan);
-  Worlds reached;
-  for (const World& w : from) {
-    const Replay r = replay(steps, goal, w);
-    if (r.failure.fault != Fault::NONE && r.failure.fault != Fault::GOAL)
-      return std::nullopt;
-    reached.push_back(r.before);
+// The worlds the plan leads the samples to, by every outcome, when it is
+// applicable in every world on the way; nothing otherwise.
+std::optional<Worlds> ends(const Planner& p, const std::vector<int>& plan,
+                           const Worlds& from) {
+  Worlds reached = from;
+  for (int index : plan) {
+    p.check_time_limit();
+    const Action& a = p.m_actions[index];
+    Worlds next;
+    for (const World& w : reached) {
+      if (not_applicable(a, w).fault != Fault::NONE) return std::nullopt;
+      for (const Outcome& o : outcomes(a, w))
+        next.push_back(next_world(a, w, o));
+    }
+    std::sort(next.begin(), next.end());
+    next.erase(std::unique(next.begin(), next.end()), next.end());
+    reached.swap(next);
   }
   return reached;
 }
@@ -70,7 +78,7 @@ bool SampledSearch::run() {
     m_samples = samples.size();
     // First try to go on from where the plan leaves the samples: when only
     // the goal fails in the new world, more steps may mend it.
-    if (std::optional<Worlds> reached = ends(planner, goal, plan, samples)) {
+    if (std::optional<Worlds> reached = ends(planner, plan, samples)) {
       if (std::optional<std::vector<int>> more = search.run(*reached)) {
         plan.insert(plan.end(), more->begin(), more->end());
         continue;

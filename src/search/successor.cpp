@@ -39,7 +39,7 @@ ClauseRefs clauses_with(const CState* cs, Literal l) {
 // fluent leave; their resolvents on it keep what they said about the other
 // fluents.  A clause with only one polarity of the fluent says nothing once
 // the old value is forgotten (holding n) or is satisfied (holding e).
-void assert_open(CState* cs, Literal e) {
+void resolve_out(CState* cs, Literal e, bool assert_e) {
   const Literal n = complement(e);
   ClauseRefs S = clauses_with(cs, n);
   ClauseRefs S1 = clauses_with(cs, e);
@@ -56,7 +56,7 @@ void assert_open(CState* cs, Literal e) {
       check_time_limit();
       cs->removeClause(c);
     }
-  cs->m_L->m_L.set(e);
+  if (assert_e) cs->m_L->m_L.set(e);
 
   // Unit resolvents are propagated only once every resolvent is in: a
   // resolvent added after a propagation could hold the new known literal or
@@ -88,6 +88,44 @@ void assert_open(CState* cs, Literal e) {
       if (!c->m_allocated) delete c;
 }
 
+void assert_open(CState* cs, Literal e) { resolve_out(cs, e, true); }
+
+// Where cond holds the fluent of p takes any value, elsewhere it keeps its
+// own: with B the belief, the worlds after are those of (exists p. B) and
+// (B or cond), since cond does not mention p.  A clause of B without p
+// already follows from the first, so the second adds, for every clause c
+// holding p or its complement (a known value of the fluent included) and
+// every literal k of cond, the clause c or k.
+void forget_where(CState* cs, Literal p, const Literals& cond, bool always) {
+  const Literal n = complement(p);
+  std::vector<Literals> kept;
+  if (!always) {
+    Bitset& L = cs->m_L->m_L;
+    std::vector<Literals> with_p;
+    if (L.test(p)) with_p.push_back({p});
+    if (L.test(n)) with_p.push_back({n});
+    for (CSClause* c : cs->m_clauses)
+      if (c->m_literals.contains(p) || c->m_literals.contains(n))
+        with_p.push_back(c->m_literals);
+    for (const Literals& c : with_p)
+      for (Literal k : cond) {
+        if (L.test(k)) continue;
+        if (c.contains(complement(k))) continue;
+        Literals r = c;
+        r.insert(k);
+        kept.push_back(std::move(r));
+      }
+  }
+  cs->m_L->m_L.reset(p);
+  cs->m_L->m_L.reset(n);
+  resolve_out(cs, p, false);
+  for (Literals& r : kept) {
+    CSClause* c = new CSClause;
+    c->m_literals = std::move(r);
+    if (!cs->addClause(c, true)) delete c;
+  }
+}
+
 }  // namespace
 
 // Vivification finds more of what a state entails; unit propagation alone
@@ -106,10 +144,23 @@ CState* Planner::next_cstate(CState* csin, const Action* act) {
     for (CState* cs : SF) split_effect(cs, ef, &SF1);
     SF.swap(SF1);
   }
+  for (const Choice& ch : act->m_choices) {
+    if (ch.m_apart) continue;
+    CaseList SF1;
+    for (CState* cs : SF) split_choice(cs, ch, &SF1);
+    SF.swap(SF1);
+  }
   action_execute(&SF);
   m_timer->start(TIMER_MERGING);
   CState* cs = or_merge(&SF);
   m_timer->end(TIMER_MERGING);
+  bool forgot = false;
+  for (const Choice& ch : act->m_choices) {
+    if (!ch.m_apart) continue;
+    cs = apply_apart(cs, ch);
+    forgot = forgot || (ch.m_forgets && !cs->m_allocated);
+  }
+  if (forgot) simplify_successor(cs);
   // Only the input itself is frozen: no effect changed any world.
   if (cs->m_allocated) return cs;
   cs->allocate();
@@ -189,6 +240,67 @@ void Planner::split_effect(CState* cs, const Effect& ef, CaseList* SF1) {
   SF1->push_back(w);
   c1->and_merge_negation(&ef.m_body);
   SF1->push_back(c1);
+}
+
+// A choice that fires in a case splits it into one case per option, each
+// asserting that option's literals; where its condition is open, the case
+// where it fails follows them, as for an effect.  The merge then holds every
+// world that some outcome reaches.
+void Planner::split_choice(CState* cs, const Choice& ch, CaseList* SF1) {
+  const int v = sat_value(cs, ch.m_when);
+  if (v == 0) {
+    SF1->push_back(cs);
+    return;
+  }
+  CState* fails = nullptr;
+  CState* w = cs;
+  if (v == 3) {
+    fails = private_copy(cs);
+    if (cs->m_allocated) w = private_copy(cs);
+    w->UP(ch.m_when.m_body);
+  } else if (cs->m_allocated) {
+    w = private_copy(cs);
+    if (v == 2) w->UP(ch.m_when.m_body);
+  }
+  // Copies are taken before w collects the last option's literals.
+  const std::size_t n = ch.m_options.size();
+  for (std::size_t i = 0; i + 1 < n; ++i) {
+    CState* o = private_copy(w);
+    o->m_EF.insert(ch.m_options[i].begin(), ch.m_options[i].end());
+    SF1->push_back(o);
+  }
+  w->m_EF.insert(ch.m_options[n - 1].begin(), ch.m_options[n - 1].end());
+  SF1->push_back(w);
+  if (fails != nullptr) {
+    fails->and_merge_negation(&ch.m_when.m_body);
+    SF1->push_back(fails);
+  }
+}
+
+// The step of one apart choice on the belief the rest of the action left:
+// cs is the input itself (frozen) or a private merged state, which this
+// step consumes.
+CState* Planner::apply_apart(CState* cs, const Choice& ch) {
+  if (ch.m_forgets) {
+    const int v = sat_value(cs, ch.m_when);
+    if (v == 0) return cs;
+    CState* w = cs->m_allocated ? private_copy(cs) : cs;
+    if (v == 2 && cs->m_allocated) w->UP(ch.m_when.m_body);
+    forget_where(w, *ch.m_when.m_head.begin(), ch.m_when.m_body, v != 3);
+    // Propagation keeps the clauses off known fluents, as the tests of the
+    // next choice need; the simplification waits for the last choice.
+    w->UP();
+    return w;
+  }
+  CaseList SF;
+  split_choice(cs, ch, &SF);
+  // A private cs is split in place, so only what it collected tells.
+  if (SF.size() == 1 && SF.front() == cs && cs->m_EF.empty()) return cs;
+  action_execute(&SF);
+  m_timer->start(TIMER_MERGING);
+  CState* merged = or_merge(&SF);
+  m_timer->end(TIMER_MERGING);
+  return merged;
 }
 
 void Planner::action_execute(CaseList* SF) {

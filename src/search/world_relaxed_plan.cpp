@@ -31,6 +31,16 @@ WorldRelaxedPlan::WorldRelaxedPlan(const ActionList& actions, const Goal& goal,
                            {e.m_body.begin(), e.m_body.end()},
                            {e.m_head.begin(), e.m_head.end()}});
     }
+    // Every outcome may happen: in a world, each option is an effect.
+    for (const Choice& c : actions[a].m_choices)
+      for (const Literals& o : c.m_options) {
+        const int index = static_cast<int>(m_effects.size());
+        for (Literal l : c.m_when.m_body) m_effect_uses[l].push_back(index);
+        m_action_effects[a].push_back(index);
+        m_effects.push_back({action,
+                             {c.m_when.m_body.begin(), c.m_when.m_body.end()},
+                             {o.begin(), o.end()}});
+      }
   }
   for (std::size_t d = 0; d < m_goal.size(); ++d)
     for (Literal l : m_goal[d]) m_goal_uses[l].push_back(static_cast<int>(d));

@@ -131,12 +131,21 @@ bool WorldSearch::is_goal(const Worlds& s) const {
   return true;
 }
 
+// Every outcome of a step is kept: the state holds each world some outcome
+// leads a sample to, so a plan from the state works whatever happens.
 bool WorldSearch::step(const Worlds& s, int action, Worlds& next) const {
   const Action& a = m_planner.m_actions[action];
   for (const World& w : s)
     if (not_applicable(a, w).fault != Fault::NONE) return false;
-  next.resize(s.size());
-  for (std::size_t i = 0; i < s.size(); ++i) next[i] = next_world(a, s[i]);
+  if (a.m_choices.empty()) {
+    next.resize(s.size());
+    for (std::size_t i = 0; i < s.size(); ++i) next[i] = next_world(a, s[i]);
+  } else {
+    next.clear();
+    for (const World& w : s)
+      for (const Outcome& o : outcomes(a, w))
+        next.push_back(next_world(a, w, o));
+  }
   canonical(next);
   return true;
 }

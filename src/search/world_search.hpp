@@ -1,10 +1,10 @@
 // Search for a plan that works from a few sampled initial worlds: a state
-// is the set of worlds the samples have reached, stepped together, so the
-// task is classical.  Greedy best-first search with lazy evaluation (a
-// successor is made and evaluated when its queue entry comes up, ranked by
-// its parent) over three orders that take turns (see world_search.cpp).
-// Dead ends of the relaxation are dropped, which is sound: the relaxed
-// graph reaches everything a real run can.
+// is the set of worlds the samples have reached, stepped together (every
+// outcome of a step kept), so the task is classical.  Greedy best-first search
+// with lazy evaluation (a successor is made and evaluated when its queue entry
+// comes up, ranked by its parent) over three orders that take turns (see
+// world_search.cpp). Dead ends of the relaxation are dropped, which is sound:
+// the relaxed graph reaches everything a real run can.
 #pragma once
 
 #include <cstdint>
@@ -32,7 +32,8 @@ class WorldSearch {
 
  private:
   bool is_goal(const Worlds& s) const;
-  // The worlds after action in s; false when it is not applicable in one.
+  // The worlds after action in s, by every outcome; false when it is not
+  // applicable in one.
   bool step(const Worlds& s, int action, Worlds& next) const;
   // The worlds after action is taken again and again from s for as long as
   // it is applicable and changes them (a bounded number of times); returns

@@ -2,7 +2,7 @@
 // nodes only imply their parts; everything a step defines (effect bodies,
 // the values after it, the ways it fails) is an exact equivalence, so that
 // every literal past the initial formula is a function of the initial world
-// and the solver only ever chooses an initial world.
+// and the outcomes, and the solver only ever chooses those.
 #include "validate/encoding.hpp"
 
 #include <algorithm>
@@ -301,22 +301,34 @@ Lit PlanEncoding::next_value(const Change& c,
   return disjunction(std::move(lits));
 }
 
+// Variables for the options of one choice, exactly one of them true.  A
+// choice with a single option needs none.
+std::vector<Lit> PlanEncoding::choose(std::size_t options) {
+  if (options == 1) return {m_true};
+  std::vector<Lit> x;
+  for (std::size_t i = 0; i < options; ++i) x.push_back(fresh());
+  clause(x);
+  for (std::size_t i = 0; i < options; ++i)
+    for (std::size_t j = i + 1; j < options; ++j) clause({~x[i], ~x[j]});
+  return x;
+}
+
 void PlanEncoding::add_step(const Action& a) {
   start_steps();
   add_failure_reasons(a);
 
   // The bodies of the effects that can fire, over the values before the
-  // step, and the fluents they change.
+  // step, and the fluents they change.  An option of a choice is an effect
+  // whose body also holds the option's variable.
   std::vector<Conjunction> bodies;
   bodies.reserve(a.m_effects.size());
   Conjunction fires;
   std::vector<Change> changes;
-  for (const Effect& e : a.m_effects) {
-    Conjunction body = values_of(e.m_body);
-    if (!normalise(body)) continue;
+  auto add_effect = [&](Conjunction& body, const Literals& head) {
+    if (!normalise(body)) return;
     fires.push_back(conjunction(Conjunction(body)));
     bodies.push_back(std::move(body));
-    for (Literal l : e.m_head) {
+    for (Literal l : head) {
       const std::size_t f = l >> 1;
       if (m_slot[f] < 0) {
         m_slot[f] = static_cast<int>(changes.size());
@@ -325,7 +337,21 @@ void PlanEncoding::add_step(const Action& a) {
       Change& c = changes[m_slot[f]];
       ((l & 1u) ? c.lowering : c.raising).push_back(bodies.size() - 1);
     }
+  };
+  for (const Effect& e : a.m_effects) {
+    Conjunction body = values_of(e.m_body);
+    add_effect(body, e.m_head);
   }
+  std::vector<std::vector<Lit>> chosen;
+  for (const Choice& c : a.m_choices) {
+    chosen.push_back(choose(c.m_options.size()));
+    for (std::size_t i = 0; i < c.m_options.size(); ++i) {
+      Conjunction body{chosen.back()[i]};
+      for (Literal l : c.m_when.m_body) body.push_back(lit(l));
+      add_effect(body, c.m_options[i]);
+    }
+  }
+  m_choices.push_back(std::move(chosen));
 
   std::vector<std::pair<std::size_t, Lit>> copies;
   for (const Change& c : changes) {
@@ -424,4 +450,15 @@ void PlanEncoding::advance(std::size_t step, World& w) const {
   assert(step < m_copies.size());
   for (const auto& [f, p] : m_copies[step])
     w.set(f, m_solver.modelValue(p) == l_True);
+}
+
+Outcome PlanEncoding::outcome(std::size_t step) const {
+  assert(step < m_choices.size());
+  Outcome out;
+  for (const std::vector<Lit>& x : m_choices[step]) {
+    std::size_t i = 0;
+    while (i + 1 < x.size() && m_solver.modelValue(x[i]) != l_True) ++i;
+    out.push_back(i);
+  }
+  return out;
 }

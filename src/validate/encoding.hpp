@@ -1,5 +1,7 @@
-// The SAT question of a validation: is there an initial world from which
-// some step of the plan is not applicable, or after which the goal fails?
+// The SAT question of a validation: is there an initial world, and an
+// outcome of every choice at every step, from which some step of the plan
+// is not applicable, or after which the goal fails?  Each choice of each
+// step gets one variable per option, exactly one of them true.
 // The fluents get one variable each for the initial world; every later
 // value of a fluent is a literal defined from the values before its step,
 // shared or constant where the action's effects allow, so the encoding
@@ -63,6 +65,8 @@ class PlanEncoding {
   // step k taken from its world before it.
   World initial_world() const;
   void advance(std::size_t step, World& w) const;
+  // After FAILS: the model's outcome of step k.
+  Outcome outcome(std::size_t step) const;
 
   int variables() const { return m_solver.nVars(); }
   int clauses() const { return m_solver.nClauses(); }
@@ -96,6 +100,7 @@ class PlanEncoding {
   Minisat::Lit disjunction(Conjunction&& lits);
   void add_failure(Minisat::Lit f);
   void add_failure_reasons(const Action& a);
+  std::vector<Minisat::Lit> choose(std::size_t options);
   void add_clash(const Change& c, const std::vector<Conjunction>& bodies,
                  const Conjunction& fires);
   Minisat::Lit next_value(const Change& c,
@@ -112,6 +117,8 @@ class PlanEncoding {
   std::vector<Minisat::Lit> m_current;
   // Per step: the fluents whose value it changes and their values after it.
   std::vector<std::vector<std::pair<std::size_t, Minisat::Lit>>> m_copies;
+  // Per step, per choice of its action: the variables of its options.
+  std::vector<std::vector<std::vector<Minisat::Lit>>> m_choices;
   // One literal per way the plan can fail, in plan order (a step's
   // impossibility and executability conditions, then its clashes; the goal
   // last).  Each is equivalent to its condition: a model makes it true

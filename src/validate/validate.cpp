@@ -1,6 +1,7 @@
 // The validation run: read the plan file, ask the SAT encoding for an
-// initial world in which the plan fails, replay that world step by step with
-// the plain world simulator, and print the verdict with its counterexample.
+// initial world and outcomes in which the plan fails, replay them step by
+// step with the plain world simulator, and print the verdict with its
+// counterexample.
 // Nothing here touches the belief states: only the built actions, the
 // parsed goal and the parsed initial formula.
 #include <algorithm>
@@ -115,12 +116,36 @@ std::string reason(const Planner& p, const Action* a, const Failure& f,
   return "";
 }
 
+// The options taken by the choices that fire in the steps before the
+// failure (and at a failing step whose options clash), one line each.
+void print_outcomes(const Planner& p, const std::vector<const Action*>& plan,
+                    const std::vector<World>& before,
+                    const std::vector<Outcome>& chosen, const Replay& r) {
+  const std::size_t last =
+      r.failure.fault == Fault::CLASH ? r.step + 1 : r.step;
+  for (std::size_t k = 0; k < last && k < plan.size(); ++k) {
+    const Action& a = *plan[k];
+    for (std::size_t i = 0; i < a.m_choices.size(); ++i) {
+      const Choice& c = a.m_choices[i];
+      if (!holds(c.m_when.m_body, before[k])) continue;
+      const std::size_t j = chosen[k][i];
+      std::cout << "Step " << k + 1 << ", " << a.get_name() << ": option "
+                << j + 1 << " of " << c.m_options.size() << ", "
+                << braced(p, c.m_options[j]) << ", of the choice under "
+                << braced(p, c.m_when.m_body) << '\n';
+    }
+  }
+}
+
 void print_counterexample(const Planner& p,
                           const std::vector<const Action*>& plan,
-                          const World& initial, const Replay& r) {
+                          const World& initial,
+                          const std::vector<World>& before,
+                          const std::vector<Outcome>& chosen, const Replay& r) {
   std::set<std::size_t> mentioned;
   std::cout << "Plan invalid.\n"
             << "Initial world: " << true_fluents(p, initial) << '\n';
+  print_outcomes(p, plan, before, chosen, r);
   if (r.failure.fault == Fault::GOAL) {
     std::cout << "Goal: " << reason(p, nullptr, r.failure, mentioned) << '\n'
               << "Values at the end: " << values(p, mentioned, r.before)
@@ -141,15 +166,22 @@ void print_counterexample(const Planner& p,
 // verdict.
 Replay confirmed_failure(const Planner& p, const PlanEncoding& encoding,
                          const std::vector<const Action*>& plan,
-                         const Goal& goal, const World& initial) {
+                         const Goal& goal, const World& initial,
+                         std::vector<World>& before,
+                         std::vector<Outcome>& chosen) {
   World modelled = initial;
-  const Replay r =
-      replay(plan, goal, initial, [&](std::size_t step, const World& w) {
+  for (std::size_t k = 0; k < plan.size(); ++k)
+    chosen.push_back(encoding.outcome(k));
+  const Replay r = replay(
+      plan, goal, initial,
+      [&](std::size_t step, const World& w) {
         p.check_time_limit();
         if (w != modelled) return false;
+        before.push_back(w);
         if (step < plan.size()) encoding.advance(step, modelled);
         return true;
-      });
+      },
+      [&](std::size_t step) { return chosen[step]; });
   if (!r.stopped && r.failure.fault != Fault::NONE) return r;
   std::cout << std::flush;
   std::cerr << "INTERNAL ERROR: the validator's counterexample does not "
@@ -186,7 +218,10 @@ bool Planner::validate() {
   }
 
   const World initial = encoding.initial_world();
-  const Replay r = confirmed_failure(*this, encoding, plan, goal, initial);
-  print_counterexample(*this, plan, initial, r);
+  std::vector<World> before;
+  std::vector<Outcome> chosen;
+  const Replay r =
+      confirmed_failure(*this, encoding, plan, goal, initial, before, chosen);
+  print_counterexample(*this, plan, initial, before, chosen, r);
   return false;
 }

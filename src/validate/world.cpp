@@ -1,5 +1,6 @@
 // Steps taken in one world at a time, by the laws as written: conditions and
-// effect bodies read the world before the step.
+// effect bodies read the world before the step, and each choice of the
+// action takes the option its outcome names.
 #include "validate/world.hpp"
 
 #include <algorithm>
@@ -49,6 +50,42 @@ Failure clash(const Action& a, const World& w) {
   return Failure();
 }
 
+Failure clash_of(std::size_t fluent, const Effect* raising,
+                 const Effect* lowering) {
+  Failure f;
+  f.fault = Fault::CLASH;
+  f.fluent = fluent;
+  f.raising = raising;
+  f.lowering = lowering;
+  return f;
+}
+
+// Every option may happen, so an option of a firing choice clashes when it
+// holds a complementary pair, meets the complement of a firing effect's
+// head, or of an option of an earlier firing choice.
+Failure choice_clash(const Action& a, const World& w) {
+  // (literal, the effect or choice condition that makes it true) so far.
+  std::vector<std::pair<Literal, const Effect*>> made;
+  for (const Effect& e : a.m_effects)
+    if (holds(e.m_body, w))
+      for (Literal l : e.m_head) made.emplace_back(l, &e);
+  for (const Choice& c : a.m_choices) {
+    if (!holds(c.m_when.m_body, w)) continue;
+    for (const Literals& o : c.m_options) {
+      for (Literal l : o)
+        if (!(l & 1u) && o.contains(complement(l)))
+          return clash_of(l >> 1, &c.m_when, &c.m_when);
+      for (const auto& [l, e] : made)
+        if (o.contains(complement(l)))
+          return (l & 1u) ? clash_of(l >> 1, &c.m_when, e)
+                          : clash_of(l >> 1, e, &c.m_when);
+    }
+    for (const Literals& o : c.m_options)
+      for (Literal l : o) made.emplace_back(l, &c.m_when);
+  }
+  return Failure();
+}
+
 }  // namespace
 
 Failure not_applicable(const Action& a, const World& w) {
@@ -66,18 +103,41 @@ Failure not_applicable(const Action& a, const World& w) {
     f.fault = Fault::NOT_EXECUTABLE;
     return f;
   }
-  return clash(a, w);
+  f = clash(a, w);
+  if (f.fault != Fault::NONE || a.m_choices.empty()) return f;
+  return choice_clash(a, w);
 }
 
-World next_world(const Action& a, const World& w) {
+World next_world(const Action& a, const World& w, const Outcome& chosen) {
   World next = w;
   // Collected first: every body reads w, not the partly changed world.
   std::vector<Literal> made;
   for (const Effect& e : a.m_effects)
     if (holds(e.m_body, w))
       made.insert(made.end(), e.m_head.begin(), e.m_head.end());
+  for (std::size_t i = 0; i < a.m_choices.size(); ++i) {
+    const Choice& c = a.m_choices[i];
+    if (!holds(c.m_when.m_body, w)) continue;
+    const Literals& o = c.m_options[chosen.empty() ? 0 : chosen[i]];
+    made.insert(made.end(), o.begin(), o.end());
+  }
   for (Literal l : made) next.set(l >> 1, (l & 1u) == 0);
   return next;
+}
+
+std::vector<Outcome> outcomes(const Action& a, const World& w) {
+  std::vector<Outcome> out{Outcome(a.m_choices.size(), 0)};
+  for (std::size_t i = 0; i < a.m_choices.size(); ++i) {
+    const Choice& c = a.m_choices[i];
+    if (!holds(c.m_when.m_body, w)) continue;
+    const std::size_t n = out.size();
+    for (std::size_t j = 1; j < c.m_options.size(); ++j)
+      for (std::size_t k = 0; k < n; ++k) {
+        out.push_back(out[k]);
+        out.back()[i] = j;
+      }
+  }
+  return out;
 }
 
 Failure goal_fails(const Goal& goal, const World& w) {
@@ -95,7 +155,8 @@ Failure goal_fails(const Goal& goal, const World& w) {
 
 Replay replay(const std::vector<const Action*>& plan, const Goal& goal,
               const World& initial,
-              const std::function<bool(std::size_t, const World&)>& observer) {
+              const std::function<bool(std::size_t, const World&)>& observer,
+              const std::function<Outcome(std::size_t)>& outcome) {
   Replay r;
   r.before = initial;
   for (r.step = 0; r.step <= plan.size(); ++r.step) {
@@ -106,7 +167,8 @@ Replay replay(const std::vector<const Action*>& plan, const Goal& goal,
     if (r.step == plan.size()) break;
     r.failure = not_applicable(*plan[r.step], r.before);
     if (r.failure.fault != Fault::NONE) return r;
-    r.before = next_world(*plan[r.step], r.before);
+    r.before = next_world(*plan[r.step], r.before,
+                          outcome ? outcome(r.step) : Outcome());
   }
   r.step = plan.size();
   r.failure = goal_fails(goal, r.before);

@@ -1,5 +1,6 @@
-// World-by-world simulation of plans, and an exact search over sets of
-// worlds that tells whether any conformant plan exists at all.
+// World-by-world simulation of plans over every outcome, and an exact
+// search over sets of worlds that tells whether any conformant plan exists
+// at all.
 #include "e2e/checker.hpp"
 
 #include <cstdio>
@@ -33,13 +34,32 @@ std::pair<World, World> firing_heads(const ActionLaws& a, World w) {
   return {made_true, made_false};
 }
 
-// An action that would make a fluent both true and false in w has no
-// outcome there, so it cannot be executed in w.
+// Per outcome: what the firing effects and the chosen options make true
+// and false.
+std::vector<std::pair<World, World>> outcome_heads(const ActionLaws& a,
+                                                   World w) {
+  std::vector<std::pair<World, World>> out{firing_heads(a, w)};
+  for (const ChoiceLaw& c : a.choices) {
+    if (!holds(c.body, w)) continue;
+    std::vector<std::pair<World, World>> next;
+    for (const auto& [t, f] : out)
+      for (const Conj& o : c.options) {
+        World t2 = t, f2 = f;
+        for (const Lit& l : o) (l.positive ? t2 : f2) |= World{1} << l.fluent;
+        next.emplace_back(t2, f2);
+      }
+    out.swap(next);
+  }
+  return out;
+}
+
+// An action that would make a fluent both true and false in w, by some
+// outcome, cannot be executed in w.
 bool executable(const ActionLaws& a, World w) {
   for (const Conj& k : a.imposs)
     if (holds(k, w)) return false;
-  const auto [made_true, made_false] = firing_heads(a, w);
-  if ((made_true & made_false) != 0) return false;
+  for (const auto& [made_true, made_false] : outcome_heads(a, w))
+    if ((made_true & made_false) != 0) return false;
   if (a.execs.empty()) return true;
   for (const Conj& e : a.execs)
     if (holds(e, w)) return true;
@@ -51,6 +71,13 @@ bool executable(const ActionLaws& a, World w) {
 World apply(const ActionLaws& a, World w) {
   const auto [made_true, made_false] = firing_heads(a, w);
   return (w | made_true) & ~made_false;
+}
+
+std::vector<World> successors(const ActionLaws& a, World w) {
+  std::set<World> out;
+  for (const auto& [made_true, made_false] : outcome_heads(a, w))
+    out.insert((w | made_true) & ~made_false);
+  return {out.begin(), out.end()};
 }
 
 bool goal_holds(const Domain& d, World w) {
@@ -78,18 +105,23 @@ std::string world_text(const Domain& d, World w) {
 std::optional<std::string> failure(const Domain& d,
                                    const std::vector<std::string>& plan) {
   for (World w0 : d.initial) {
-    World w = w0;
+    std::set<World> ws{w0};
     for (std::size_t step = 0; step < plan.size(); ++step) {
       auto it = d.actions.find(plan[step]);
       if (it == d.actions.end()) return "unknown action " + plan[step];
-      if (!executable(it->second, w))
-        return "step " + std::to_string(step + 1) + " (" + plan[step] +
-               ") is not executable from initial world " + world_text(d, w0);
-      w = apply(it->second, w);
+      std::set<World> next;
+      for (World w : ws) {
+        if (!executable(it->second, w))
+          return "step " + std::to_string(step + 1) + " (" + plan[step] +
+                 ") is not executable from initial world " + world_text(d, w0);
+        for (World v : successors(it->second, w)) next.insert(v);
+      }
+      ws.swap(next);
     }
-    if (!goal_holds(d, w))
-      return "the goal fails from initial world " + world_text(d, w0) +
-             ", ending in " + world_text(d, w);
+    for (World w : ws)
+      if (!goal_holds(d, w))
+        return "the goal fails from initial world " + world_text(d, w0) +
+               ", ending in " + world_text(d, w);
   }
   return std::nullopt;
 }
@@ -113,7 +145,7 @@ bool plan_exists(const Domain& d) {
           ok = false;
           break;
         }
-        next.insert(apply(act, w));
+        for (World v : successors(act, w)) next.insert(v);
       }
       if (ok && seen.insert(next).second) frontier.push_back(std::move(next));
     }
@@ -165,6 +197,13 @@ Domain from_reader(const Reader& r) {
       case STATIC:
         break;
       case DYNAMIC:
+        if (!p.options.empty()) {
+          ChoiceLaw c{names.conj(p.precond), {}};
+          for (const StringList& o : p.options)
+            c.options.push_back(names.conj(o));
+          d.actions[p.act_name].choices.push_back(std::move(c));
+          break;
+        }
         d.actions[p.act_name].effects.push_back(
             {names.conj(p.effect), names.conj(p.precond)});
         break;

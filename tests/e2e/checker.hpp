@@ -1,6 +1,6 @@
 // An independent judge of conformant plans for small domains.  It knows
 // nothing of belief states: it lists every initial world explicitly and
-// runs a plan in each, one world at a time.
+// runs a plan in each, one world and one outcome at a time.
 #pragma once
 
 #include <cstdint>
@@ -27,10 +27,17 @@ struct Law {
   Conj body;
 };
 
+// Where body holds, exactly one of options happens.
+struct ChoiceLaw {
+  Conj body;
+  std::vector<Conj> options;
+};
+
 struct ActionLaws {
   std::vector<Conj> execs;   // executable if one of these holds (when any)
   std::vector<Conj> imposs;  // impossible if one of these holds
   std::vector<Law> effects;
+  std::vector<ChoiceLaw> choices;
 };
 
 struct Domain {
@@ -43,13 +50,18 @@ struct Domain {
 bool holds(const Lit& l, World w);
 bool holds(const Conj& c, World w);
 // No impossibility condition holds, one executability condition holds (when
-// there are any), and the firing effects make no fluent both true and false.
+// there are any), and no outcome of the firing laws makes a fluent both true
+// and false.
 bool executable(const ActionLaws& a, World w);
+// The world after an action without choices.
 World apply(const ActionLaws& a, World w);
+// The worlds after the action by each of its outcomes (one option of every
+// firing choice), without repeats.
+std::vector<World> successors(const ActionLaws& a, World w);
 bool goal_holds(const Domain& d, World w);
 
-// Empty when the plan reaches the goal from every initial world, else why
-// it fails.
+// Empty when the plan reaches the goal from every initial world by every
+// outcome, else why it fails.
 std::optional<std::string> failure(const Domain& d,
                                    const std::vector<std::string>& plan);
 

@@ -167,6 +167,26 @@ class RandomDomain {
         laws.effects.push_back({head, body});
         text << an << " causes " << join(head, ", ") << if_part(body) << ";\n";
       }
+      // Laws with outcome options: a fluent forgotten, or up to three
+      // options of up to two literals, an empty one among them at times.
+      if (chance(30)) {
+        check::ChoiceLaw c;
+        c.body = literals(n, chance(30) ? 0 : 1);
+        if (chance(40)) {
+          const Lit l = literals(n, 1)[0];
+          c.options = {{l}, {Lit{l.fluent, !l.positive}}};
+        } else {
+          for (int k = pick(1, 3); k > 0; --k)
+            c.options.push_back(literals(n, pick(0, 2)));
+        }
+        text << an << " causes [";
+        for (std::size_t k = 0; k < c.options.size(); ++k) {
+          text << (k ? " | " : "") << join(c.options[k], ", ");
+          for (const Lit& l : c.options[k]) reachable[l.fluent].push_back(l);
+        }
+        text << "]" << if_part(c.body) << ";\n";
+        laws.choices.push_back(std::move(c));
+      }
       if (chance(25)) {
         for (int k = pick(1, 2); k > 0; --k) {
           Conj c = literals(n, pick(0, 2));
@@ -426,7 +446,8 @@ TEST(Plans, ReplayAgreesWithWorldEnumeration) {
       }
       if (!executable) break;
       std::set<check::World> next;
-      for (check::World w : worlds) next.insert(check::apply(a, w));
+      for (check::World w : worlds)
+        for (check::World v : check::successors(a, w)) next.insert(v);
       worlds.assign(next.begin(), next.end());
     }
     if (r.status != 0) why << " exit status " << r.status;
@@ -525,6 +546,20 @@ TEST(Plans, OptimalPlansAreTheShortest) {
   auto judge_optimal = [&](const Domain& d, const std::string& path,
                            const std::string& what) {
     const e2e::Run r = e2e::run_planner({path, "--optimal"});
+    if (what.find(" causes [") != std::string::npos) {
+      // Laws with outcome options are refused, not planned for wrongly,
+      // unless the run ends before any search (an unsatisfiable goal).
+      const bool refused =
+          r.status == 1 &&
+          r.err.find(
+              "ERROR: Option --optimal does not plan for actions with "
+              "several outcomes") != std::string::npos;
+      if (!refused && !(r.status == 0 && !check::plan_in(r.out))) {
+        ++failures;
+        ADD_FAILURE() << what << ": not refused\n" << r.out << r.err;
+      }
+      return;
+    }
     const int shortest = shortest_plan_length(d);
     const auto plan = check::plan_in(r.out);
     std::string why;
@@ -549,7 +584,9 @@ TEST(Plans, OptimalPlansAreTheShortest) {
   for (const char* file :
        {"bomb.al", "blw.al", "ring.al", "ring-lock.al", "grid.al", "coin.al"})
     judge_optimal(check::load(e2e::example(file)), e2e::example(file), file);
-  for (unsigned seed = 1; seed <= 200 && failures < 5; ++seed) {
+  // About half the random domains have laws with outcome options, which
+  // --optimal refuses: twice the seeds keep the count of plans judged.
+  for (unsigned seed = 1; seed <= 400 && failures < 5; ++seed) {
     auto [d, text] = RandomDomain(seed).make();
     const e2e::TempFile path_file(text);
     const std::string path = path_file.path();

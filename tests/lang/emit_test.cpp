@@ -22,6 +22,11 @@ std::vector<std::string> laws(const Reader& r) {
   for (const Proposition& p : r.m_propositions) {
     std::string s = std::to_string(p.n_type) + " " + p.act_name + ":";
     for (const std::string& e : p.effect) s += " " + e;
+    for (const StringList& o : p.options) {
+      s += " [";
+      for (const std::string& e : o) s += " " + e;
+      s += " ]";
+    }
     s += " /";
     for (const std::string& c : p.precond) s += " " + c;
     out.push_back(s);
@@ -62,6 +67,11 @@ TEST(Emit, TextReadsBackToTheSameDomain) {
       "goal a | -b, c;\n"
       "goal (d, e) | a;\n",
       "fluent p;\ninitially p;\n",
+      "fluent p, q, r;\n"
+      "x causes [p, -q | | q] if r;\n"
+      "x causes [| -p];\n"
+      "x causes [q];\n"
+      "initially p | q;\n",
   };
   for (const char* text : texts) {
     SCOPED_TRACE(text);

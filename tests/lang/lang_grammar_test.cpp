@@ -33,9 +33,13 @@ const char* const KIND[] = {"static", "dynamic", "executable", "impossible"};
 std::string describe(const Reader& r) {
   std::string s = "F:" + joined(r.m_fluents) + " A:" + joined(r.m_actions);
   s += " P:";
-  for (const Proposition& p : r.m_propositions)
-    s += std::string("[") + KIND[p.n_type] + " " + p.act_name + " {" +
-         joined(p.effect) + "} {" + joined(p.precond) + "}]";
+  for (const Proposition& p : r.m_propositions) {
+    std::string effect = "{" + joined(p.effect) + "}";
+    for (std::size_t i = 0; i < p.options.size(); ++i)
+      effect += (i == 0 ? "" : "|") + ("<" + joined(p.options[i]) + ">");
+    s += std::string("[") + KIND[p.n_type] + " " + p.act_name + " " + effect +
+         " {" + joined(p.precond) + "}]";
+  }
   s += " I:" + tree(&r.m_init) + " G:";
   for (const StringList& clause : r.m_gd) s += "{" + joined(clause) + "}";
   return s;
@@ -74,6 +78,12 @@ TEST(DomainLanguage, TextsThatParse) {
        "[dynamic move {p} {-r,q}][dynamic move(1,2) {-p,p} {}]"
        "[executable move(2,table) {} {}][impossible move(1,2) {} {-p}]"
        " I:p G:"},
+      // Laws with outcome options, an empty option included; one option
+      // alone is still a law with options.
+      {"a causes [p, q | -p] if r;\nb causes [| p |];\nc causes [p];\n"
+       "initially p;",
+       "F: A: P:[dynamic a {}<p,q>|<-p> {r}][dynamic b {}<>|<p>|<> {}]"
+       "[dynamic c {}<p> {}] I:p G:"},
       {"initially p; goal a | -a;", "F: A: P: I:p G:"},
       {"initially p; goal (a , b) | c;", "F: A: P: I:p G:{a,c}{b,c}"},
       {"initially p; goal a | b , c;", "F: A: P: I:p G:{a,b}{a,c}"},
@@ -168,6 +178,10 @@ TEST(DomainLanguage, TextsThatFailEndWithStatusOne) {
       {"Fluent a; initially a;", syntax + "a\" on line 1"},
       {"initially a;;", syntax + ";\" on line 1"},
       {"executable a causes b; initially a;", syntax + "causes\" on line 1"},
+      {"a causes p | q; initially a;", syntax + "|\" on line 1"},
+      {"a causes [p | q if r]; initially a;", syntax + "if\" on line 1"},
+      {"a causes [p | [q]]; initially a;", syntax + "[\" on line 1"},
+      {"[p | q]; initially a;", syntax + "[\" on line 1"},
       {"initially " + std::string(20000, '(') + "a" + std::string(20000, ')') +
            ";",
        "ERROR: memory exhausted at symbol \"(\" on line 1"},

@@ -44,8 +44,15 @@ std::multiset<std::string> laws(const Reader& r, const std::string& action) {
   for (const Proposition& p : r.m_propositions) {
     if (p.act_name != action) continue;
     if (p.n_type == EXECUTABILITY) out.insert("exec " + joined(p.precond));
+    std::string effect = joined(p.effect);
+    if (!p.options.empty()) {
+      effect = "[";
+      for (std::size_t i = 0; i < p.options.size(); ++i)
+        effect += (i == 0 ? "" : " | ") + joined(p.options[i]);
+      effect += "]";
+    }
     if (p.n_type == DYNAMIC)
-      out.insert("eff " + joined(p.effect) +
+      out.insert("eff " + effect +
                  (p.precond.empty() ? "" : " if " + joined(p.precond)));
   }
   return out;
@@ -165,6 +172,45 @@ TEST(Ground, AnAddWinsOverADeleteOfTheSameAtom) {
                               "eff -r if -q,s", "eff r if p,q"}));
 }
 
+// A oneof becomes laws whose options are literal sets, in the order written:
+// nested and side-by-side oneofs multiply, conditions inside options split
+// the law into cells, and within an option an add wins over its delete.
+TEST(Ground, OneofBecomesLawsWithLiteralOptions) {
+  struct Case {
+    std::string effect;
+    std::multiset<std::string> laws;
+  };
+  const std::vector<Case> cases = {
+      {"(oneof (p) (not (p)))", {"eff [p | -p]"}},
+      {"(when (r) (oneof (p) (and (not (p)) (q))))", {"eff [p | -p,q] if r"}},
+      {"(oneof (p) (oneof (q) (r)))", {"eff [p | q | r]"}},
+      {"(oneof (p) (and (oneof (q) (r)) (s)))", {"eff [p | q,s | r,s]"}},
+      {"(oneof (when (q) (p)) (r))", {"eff [p | r] if q", "eff [ | r] if -q"}},
+      {"(oneof (when (and (q) (s)) (p)) (r))",
+       {"eff [p | r] if q,s", "eff [ | r] if -q", "eff [ | r] if -s,q"}},
+      {"(oneof (and (p) (not (p))) (q))", {"eff [p | q]"}},
+      {"(oneof (forall (?x) (f ?x)) (r))", {"eff [f(o1),f(o2) | r]"}},
+      {"(forall (?x) (oneof (f ?x) (not (f ?x))))",
+       {"eff [f(o1) | -f(o1)]", "eff [f(o2) | -f(o2)]"}},
+      {"(and (p) (oneof (q) (r)))", {"eff p", "eff [q | r]"}},
+      // A delete and an add in options whose conditions clash meet nowhere.
+      {"(and (when (s) (not (p))) (when (not (s)) (oneof (p) (q))))",
+       {"eff -p if s", "eff [p | q] if -s"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.effect);
+    const Reader r = ground(
+        "(define (domain nd) (:predicates (p) (q) (r) (s) (f ?x))\n"
+        "  (:action a :effect " +
+            c.effect + "))",
+        "(define (problem x) (:domain nd) (:objects o1 o2)\n"
+        "  (:init (unknown (p)) (unknown (q)) (unknown (r)) (unknown (s))\n"
+        "         (unknown (f o1)) (unknown (f o2)))\n"
+        "  (:goal (p)))");
+    EXPECT_EQ(laws(r, "a"), c.laws);
+  }
+}
+
 // A domain that can set and clear every atom, so that none is a constant
 // and the initial formula is seen whole.
 const char* const FLIP_DOMAIN = R"(
@@ -262,8 +308,14 @@ TEST(GroundDeathTest, RefusesWhatItDoesNotSupportNamingConstructAndLine) {
     return "(define (domain d)\n(:predicates (p ?x) (q))\n" + body + ")";
   };
   const Case cases[] = {
-      {dom("(:action a :effect\n(oneof (q) (not (q))))"), ok_problem,
-       "line 4: non-deterministic effect (oneof ...)"},
+      {dom("(:action a :effect\n(oneof))"), ok_problem,
+       "line 4: (oneof effect ...) needs at least one effect"},
+      {dom("(:action a :parameters (?x) :effect\n(and (not (q)) (oneof (q) (p "
+           "?x))))"),
+       "(define (problem p) (:domain d) (:objects a) (:init (unknown (q))) "
+       "(:goal (q)))",
+       "in a(a), an outcome of a (oneof ...) and another effect may make q "
+       "both true and false"},
       {dom("(:action a :effect (or (q) (p a)))"), ok_problem,
        "line 3: non-deterministic effect (or ...)"},
       {dom("(:derived (q) (p a))"), ok_problem,

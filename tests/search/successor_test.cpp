@@ -342,8 +342,15 @@ TEST(NextCState, LeavesFrozenInputsAndTheirSharedRecordsUnchanged) {
 // leads to, and the executability, effect and goal tests must agree with
 // those worlds.
 
+// A law with outcome options: where body holds, one of options happens.
+struct ChoiceSpec {
+  Literals body;
+  std::vector<Literals> options;
+};
+
 struct RandomAction {
   std::vector<EffectSpec> effects;
+  std::vector<ChoiceSpec> choices;
   std::vector<Literals> execs;
   std::vector<Literals> imposs;
 };
@@ -391,30 +398,49 @@ Literals Walk::random_conjunction(int least, int most,
   return out;
 }
 
-// The fluents the effects firing in w make true and those they make false.
-std::pair<World, World> firing(const RandomAction& ra, World w) {
+void make(const Literals& head, World& made_true, World& made_false) {
+  for (Literal l : head)
+    ((l & 1u) ? made_false : made_true) |= World{1} << (l >> 1);
+}
+
+// Per outcome of the action in w (one option of every firing choice, every
+// combination), the fluents it makes true and those it makes false.
+std::vector<std::pair<World, World>> firing(const RandomAction& ra, World w) {
   World made_true = 0, made_false = 0;
   for (const EffectSpec& e : ra.effects)
-    if (holds_all(w, e.body))
-      for (Literal l : e.head)
-        ((l & 1u) ? made_false : made_true) |= World{1} << (l >> 1);
-  return {made_true, made_false};
+    if (holds_all(w, e.body)) make(e.head, made_true, made_false);
+  std::vector<std::pair<World, World>> out{{made_true, made_false}};
+  for (const ChoiceSpec& c : ra.choices) {
+    if (!holds_all(w, c.body)) continue;
+    std::vector<std::pair<World, World>> next;
+    for (auto [t, f] : out)
+      for (const Literals& o : c.options) {
+        World t2 = t, f2 = f;
+        make(o, t2, f2);
+        next.emplace_back(t2, f2);
+      }
+    out.swap(next);
+  }
+  return out;
 }
 
+// Every outcome may happen, so one that makes a fluent both true and false
+// makes the action fail in w.
 bool clashes(const RandomAction& ra, World w) {
-  const auto [made_true, made_false] = firing(ra, w);
-  return (made_true & made_false) != 0;
+  for (const auto& [made_true, made_false] : firing(ra, w))
+    if ((made_true & made_false) != 0) return true;
+  return false;
 }
 
-// A world whose firing effects would make a fluent both true and false has
-// no outcome.
+// A world in which some outcome would make a fluent both true and false
+// gives no successor; that outcome is never reached, as the action is not
+// executable where it may happen.
 Worlds Walk::apply(const RandomAction& ra, const Worlds& ws) const {
   Worlds out;
-  for (World w : ws) {
-    const auto [made_true, made_false] = firing(ra, w);
-    if ((made_true & made_false) == 0)
-      out.insert((w | made_true) & ~made_false);
-  }
+  for (World w : ws)
+    for (const auto& [made_true, made_false] : firing(ra, w))
+      if ((made_true & made_false) == 0)
+        out.insert((w | made_true) & ~made_false);
   return out;
 }
 
@@ -503,6 +529,24 @@ void Walk::run() {
       e.body = random_conjunction(0, 2, none);
       ra.effects.push_back(e);
     }
+    // Laws with outcome options: options of up to two literals (or none),
+    // or a fluent forgotten, which is applied in a step of its own when no
+    // other law of the action touches it.
+    const int choices = chance(40) ? 1 + pick(2) : 0;
+    for (int k = 0; k < choices; ++k) {
+      ChoiceSpec c;
+      c.body = random_conjunction(0, 2, none);
+      if (chance(40)) {
+        const Literal l = random_literal(pick(m_fluents));
+        c.options = {{l}, {complement(l)}};
+        if (chance(30)) c.options.push_back({});
+      } else {
+        const int n = 1 + pick(3);
+        for (int j = 0; j < n; ++j)
+          c.options.push_back(random_conjunction(0, 2, none));
+      }
+      ra.choices.push_back(c);
+    }
     const int execs = chance(50) ? pick(3) : 0;
     for (int k = 0; k < execs; ++k)
       ra.execs.push_back(random_conjunction(0, 2, none));
@@ -512,6 +556,8 @@ void Walk::run() {
     for (const EffectSpec& e : ra.effects) a->add_effect(e.head, e.body);
     for (const Literals& c : ra.execs) a->add_exec(c);
     for (const Literals& c : ra.imposs) a->add_imposs(c);
+    for (const ChoiceSpec& c : ra.choices) a->add_choice(c.options, c.body);
+    a->find_apart_choices();
   }
 
   ClauseSet goal;

@@ -1,7 +1,7 @@
 // Validation runs through the binary: the exact verdicts and counterexamples
 // a user reads, the plan file errors with their positions and statuses, the
-// empty plan, an initial formula with no model, and --names in the replay,
-// the search and the counterexample.
+// empty plan, an initial formula with no model, the outcomes of laws with
+// options, and --names in the replay, the search and the counterexample.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -116,6 +116,34 @@ const Case CASES[] = {
      0,
      "Plan length: 0\nThe initial formula has no model: every plan is "
      "valid.\nPlan valid.\n"},
+    // A law with outcome options: every outcome must reach the goal, and a
+    // counterexample names the option each firing law took.
+    {"a toss that may fail, then a win that needs it",
+     "fluent h, w;\naction toss, fix, win;\ntoss causes [h | -h];\n"
+     "fix causes h;\nwin causes w if h;\ninitially -h, -w;\ngoal w;\n",
+     "\"toss\" \"win\"\n",
+     {"--names"},
+     2,
+     "Plan length: 2\nPlan invalid.\nInitial world: {}\n"
+     "Step 1, toss: option 2 of 2, {-h}, of the choice under {}\n"
+     "Goal: the disjunction {w} is false\nValues at the end: {-w}\n"},
+    {"the toss mended by a fix",
+     "fluent h, w;\naction toss, fix, win;\ntoss causes [h | -h];\n"
+     "fix causes h;\nwin causes w if h;\ninitially -h, -w;\ngoal w;\n",
+     "\"toss\" \"fix\" \"win\"\n",
+     {},
+     0,
+     "Plan length: 3\nPlan valid.\n"},
+    {"an outcome that clashes with another law",
+     "fluent h, w;\naction bad;\nbad causes [h | w];\nbad causes -w;\n"
+     "initially -h, -w;\ngoal h;\n",
+     "\"bad\"\n",
+     {"--names"},
+     2,
+     "Plan length: 1\nPlan invalid.\nInitial world: {}\n"
+     "Step 1, bad: option 2 of 2, {w}, of the choice under {}\n"
+     "Step 1, bad, is not applicable: its effects {h,w} <- {} and {-w} <- {} "
+     "make w both true and false\nValues before step 1: {-w}\n"},
 };
 
 TEST(ValidateRun, VerdictsAndCounterexamples) {

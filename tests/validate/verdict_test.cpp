@@ -1,10 +1,11 @@
 // The validator against the world-by-world checker: on random small domains
-// (complementary heads, impossibility and executability laws, static laws,
-// nested disjunctive initial formulas, now and then one with no model) and
-// random plans (the planner's own, and with a step dropped, swapped or
-// replaced), the verdict must be the enumeration's, and every counterexample
-// printed must name an initial world from which the plan fails exactly as
-// printed, at the earliest step at which it fails from any world.
+// (complementary heads, laws with outcome options, impossibility and
+// executability laws, static laws, nested disjunctive initial formulas, now
+// and then one with no model) and random plans (the planner's own, and with a
+// step dropped, swapped or replaced), the verdict must be the enumeration's,
+// and every counterexample printed must name an initial world from which the
+// plan fails exactly as printed, at the earliest step at which it fails from
+// any world.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -45,6 +46,14 @@ class RandomDomain {
     for (const std::string& a : m_actions) {
       for (int e = pick(1, 3); e > 0; --e)
         t << a << " causes " << literals(n, pick(1, 2)) << if_part(n) << ";\n";
+      // A law with outcome options, an empty option now and then.
+      if (chance(30)) {
+        t << a << " causes [";
+        const int options = pick(1, 3);
+        for (int k = 0; k < options; ++k)
+          t << (k ? " | " : "") << (chance(15) ? "" : literals(n, pick(1, 2)));
+        t << "]" << if_part(n) << ";\n";
+      }
       if (chance(35))
         for (int k = pick(1, 2); k > 0; --k)
           t << "executable " << a << if_part(n, 15) << ";\n";
@@ -96,32 +105,47 @@ class RandomDomain {
   }
 };
 
-// The first fault of plan from w by the checker's reading: the failing step
-// (plan size for the goal) and its kind, or -1 when the plan works.
+// The first fault of plan from w by the checker's reading, over every
+// outcome: the failing step (plan size for the goal), and each world that
+// some outcome leads to and that fails there with its kind; step -1 when
+// the plan works.
 struct Fault {
   int step = -1;
-  std::string kind;  // "impossibility", "executability", "clash", "goal"
-  World before = 0;
+  // (kind, world before the step): kind is "impossibility",
+  // "executability", "clash" or "goal".
+  std::vector<std::pair<std::string, World>> failing;
 };
 
 Fault first_fault(const Domain& d, const std::vector<std::string>& plan,
-                  World w) {
+                  World w0) {
+  std::set<World> ws{w0};
+  Fault f;
   for (std::size_t k = 0; k < plan.size(); ++k) {
     const check::ActionLaws& a = d.actions.at(plan[k]);
-    if (!check::executable(a, w)) {
-      std::string kind = "clash";
-      bool exec = a.execs.empty();
-      for (const check::Conj& e : a.execs) exec = exec || check::holds(e, w);
-      if (!exec) kind = "executability";
-      for (const check::Conj& i : a.imposs)
-        if (check::holds(i, w)) kind = "impossibility";
-      return {static_cast<int>(k), kind, w};
+    std::set<World> next;
+    for (World w : ws) {
+      if (!check::executable(a, w)) {
+        std::string kind = "clash";
+        bool exec = a.execs.empty();
+        for (const check::Conj& e : a.execs) exec = exec || check::holds(e, w);
+        if (!exec) kind = "executability";
+        for (const check::Conj& i : a.imposs)
+          if (check::holds(i, w)) kind = "impossibility";
+        f.failing.emplace_back(kind, w);
+        continue;
+      }
+      for (World v : check::successors(a, w)) next.insert(v);
     }
-    w = check::apply(a, w);
+    if (!f.failing.empty()) {
+      f.step = static_cast<int>(k);
+      return f;
+    }
+    ws.swap(next);
   }
-  if (!check::goal_holds(d, w))
-    return {static_cast<int>(plan.size()), "goal", w};
-  return {};
+  for (World w : ws)
+    if (!check::goal_holds(d, w)) f.failing.emplace_back("goal", w);
+  if (!f.failing.empty()) f.step = static_cast<int>(plan.size());
+  return f;
 }
 
 std::string line_after(const std::string& out, const std::string& start) {
@@ -232,35 +256,37 @@ testing::AssertionResult agrees(const Domain& d, const std::string& domain,
       return fail() << "the plan fails earlier, at step " << step + 1
                     << ", from another world";
   }
-  std::string values_line;
-  if (fault.kind == "goal") {
-    if (line_after(r.out, "Goal: the disjunction ").empty())
-      return fail() << "the goal fails there";
-    values_line = line_after(r.out, "Values at the end: ");
-  } else {
-    const std::string step = std::to_string(fault.step + 1);
-    const std::string reason =
-        line_after(r.out, "Step " + step + ", " + plan[fault.step] +
-                              ", is not applicable: ");
-    const bool right =
-        fault.kind == "impossibility"
-            ? reason.rfind("the impossibility", 0) == 0
-        : fault.kind == "executability"
-            ? reason.rfind("no executability condition holds:", 0) == 0
-            : reason.rfind("its effect", 0) == 0;
-    if (!right) return fail() << "step " << step << " fails by " << fault.kind;
-    values_line = line_after(r.out, "Values before step " + step + ": ");
-  }
+  // Some world an outcome leads to fails there for the printed reason and
+  // has the printed values.
+  const std::string step = std::to_string(fault.step + 1);
+  const bool at_goal = fault.step == static_cast<int>(plan.size());
+  const std::string reason =
+      at_goal ? line_after(r.out, "Goal: the disjunction ")
+              : line_after(r.out, "Step " + step + ", " + plan[fault.step] +
+                                      ", is not applicable: ");
+  const std::string values_line =
+      at_goal ? line_after(r.out, "Values at the end: ")
+              : line_after(r.out, "Values before step " + step + ": ");
   const std::vector<std::string> shown = members(values_line);
   if (shown.empty() && values_line != "{}") return fail() << "no values line";
-  for (const std::string& lit : shown) {
-    const bool neg = lit[0] == '-';
-    const std::string f = neg ? lit.substr(1) : lit;
-    const int i = names ? fluent_index(d, f) : std::stoi(f);
-    if (i < 0 || value(d, i, fault.before, names) != lit)
-      return fail() << "the value " << lit << " is not the world's";
+  for (const auto& [kind, before] : fault.failing) {
+    const bool right =
+        kind == "goal"            ? !reason.empty()
+        : kind == "impossibility" ? reason.rfind("the impossibility", 0) == 0
+        : kind == "executability"
+            ? reason.rfind("no executability condition holds:", 0) == 0
+            : reason.rfind("its effect", 0) == 0;
+    bool same = right;
+    for (const std::string& lit : shown) {
+      const bool neg = lit[0] == '-';
+      const std::string f = neg ? lit.substr(1) : lit;
+      const int i = names ? fluent_index(d, f) : std::stoi(f);
+      same = same && i >= 0 && value(d, i, before, names) == lit;
+    }
+    if (same) return testing::AssertionSuccess();
   }
-  return testing::AssertionSuccess();
+  return fail() << "no world that fails at step " << step
+                << " has the printed reason and values";
 }
 
 // The plans tried on one domain: the planner's own when it prints one,
