@@ -4,7 +4,7 @@
 #   scripts/fuzz.sh TARGET MINUTES [OUT]     run one target
 #   scripts/fuzz.sh --list                   name the targets
 #
-# The instrumented build goes to build-fuzz/, findings to OUT (default
+# The instrumented build goes to build-fuzz/ (or $FUZZ_BUILD), findings to OUT (default
 # /tmp/conformist-fuzz/TARGET).  Each target fixes every input but one and
 # lets AFL++ mutate that one, starting from the bundled examples.  Needs
 # Debian's afl++ (apt-get install afl++).  The instrumented build has the
@@ -29,13 +29,16 @@ command -v afl-fuzz > /dev/null || {
   exit 1
 }
 
-if [ ! -x build-fuzz/conformist ]; then
+# FUZZ_BUILD names another build folder, for a second build beside one
+# that running campaigns use.
+build=${FUZZ_BUILD:-build-fuzz}
+if [ ! -x "$build/conformist" ]; then
   CC=afl-clang-fast CXX=afl-clang-fast++ AFL_USE_ASAN=1 AFL_USE_UBSAN=1 \
-    cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null
+    cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null
   AFL_USE_ASAN=1 AFL_USE_UBSAN=1 \
-    cmake --build build-fuzz --target conformist -j "$(nproc)" > /dev/null
+    cmake --build "$build" --target conformist -j "$(nproc)" > /dev/null
 fi
-bin=$ROOT/build-fuzz/conformist
+bin=$ROOT/$build/conformist
 
 seeds=$(mktemp -d)
 trap 'rm -rf "$seeds"' EXIT
