@@ -7,7 +7,6 @@
 #include <cassert>
 
 #include "belief/cstate.hpp"
-#include "run/planner.hpp"
 #include "run/time_limit.hpp"
 
 namespace {
