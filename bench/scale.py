@@ -236,7 +236,7 @@ def report(folder, command):
              "| family | size counts | " + " | ".join(modes) + " |",
              "|---|---|" + "---|" * len(modes)]
     for fam in families:
-        spec = next((f for f in FAMILIES if f[0] == fam), None)
+        row = next((f for f in FAMILIES if f[0] == fam), None)
         cells = []
         for m in modes:
             rs = by.get((fam, m), [])
@@ -254,13 +254,13 @@ def report(folder, command):
                              + f" (to {top}, {top_time:.1f} s{stop})")
             else:
                 cells.append(f"none ({rs[0]['verdict']} at {rs[0]['size']})")
-        lines.append(f"| {fam} | {spec[4] if spec else ''} | " + " | ".join(cells) + " |")
+        lines.append(f"| {fam} | {row[4] if row else ''} | " + " | ".join(cells) + " |")
     lines += ["", "(to N, T s; F at M): the largest size solved, its time, "
               "and how the first size not solved failed.", ""]
     for fam in families:
-        spec = next((f for f in FAMILIES if f[0] == fam), None)
+        row = next((f for f in FAMILIES if f[0] == fam), None)
         lines += [f"## {fam}", "",
-                  f"Size: {spec[4]}; the published largest: {spec[5]}." if spec else "",
+                  f"Size: {row[4]}; the published largest: {row[5]}." if row else "",
                   "", "| mode | size | result | time (s) | peak MB | plan length | worlds sampled |",
                   "|---|---|---|---|---|---|---|"]
         for m in modes:

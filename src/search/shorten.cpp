@@ -42,11 +42,6 @@ constexpr std::uint64_t REPLAN_EFFORT = 20000000;
 // limit passes, also from within a question of the check.
 struct Stop {};
 
-void canonical(Worlds& s) {
-  std::sort(s.begin(), s.end());
-  s.erase(std::unique(s.begin(), s.end()), s.end());
-}
-
 class Shortener {
  public:
   Shortener(const Planner& planner, const Goal& goal,
@@ -93,12 +88,7 @@ class Shortener {
   // The known worlds after a in s; false when a is not applicable in one.
   bool step(const Action& a, const Worlds& s, Worlds& next) const {
     m_work += s.size() * (1 + a.m_effects.size());
-    for (const World& w : s)
-      if (not_applicable(a, w).fault != Fault::NONE) return false;
-    next.resize(s.size());
-    for (std::size_t i = 0; i < s.size(); ++i) next[i] = next_world(a, s[i]);
-    canonical(next);
-    return true;
+    return ::step(a, s, next);
   }
 
   bool at_goal(const Worlds& s) const {

@@ -18,6 +18,8 @@ constexpr int UNREACHABLE = INT_MAX / 2;
 
 using Worlds = std::vector<World>;
 
+}  // namespace
+
 void canonical(Worlds& s) {
   std::sort(s.begin(), s.end());
   s.erase(std::unique(s.begin(), s.end()), s.end());
@@ -31,8 +33,6 @@ bool step(const Action& a, const Worlds& s, Worlds& next) {
   canonical(next);
   return true;
 }
-
-}  // namespace
 
 WorldAStar::WorldAStar(const ActionList& actions, const Goal& goal,
                        std::size_t fluents)

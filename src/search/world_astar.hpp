@@ -13,6 +13,13 @@
 #include "domain/action.hpp"
 #include "validate/world.hpp"
 
+// Sorts a set of worlds and drops repeats, so that equal sets compare equal.
+void canonical(std::vector<World>& s);
+// The worlds after a in s, canonical; false when a is not applicable in one
+// of them.
+bool step(const Action& a, const std::vector<World>& s,
+          std::vector<World>& next);
+
 class WorldAStar {
  public:
   WorldAStar(const ActionList& actions, const Goal& goal, std::size_t fluents);
