@@ -13,7 +13,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 ROOT=$(pwd)
 
-targets=(al al-sample al-optimal pddl-problem pddl-domain validate replay)
+targets=(al al-sample al-optimal al-nondet pddl-problem pddl-domain pddl-nondet validate replay)
 
 if [ "${1:-}" = "--list" ] || [ $# -lt 2 ]; then
   echo "usage: scripts/fuzz.sh TARGET MINUTES [OUT]"
@@ -39,6 +39,10 @@ if [ ! -x "$build/conformist" ]; then
     cmake --build "$build" --target conformist -j "$(nproc)" > /dev/null
 fi
 bin=$ROOT/$build/conformist
+nondet=../shared/bench/pddl/non-deterministic
+export AFL_SKIP_CPUFREQ=1 AFL_NO_UI=1 AFL_I_DONT_CARE_ABOUT_MISSING_CRASHES=1
+export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1:symbolize=0
+export UBSAN_OPTIONS=halt_on_error=1:abort_on_error=1
 
 seeds=$(mktemp -d)
 trap 'rm -rf "$seeds"' EXIT
@@ -48,6 +52,32 @@ case $target in
     args=(@@ --time-limit 2)
     [ "$target" = al-sample ] && args+=(--search sample)
     [ "$target" = al-optimal ] && args+=(--optimal)
+    ;;
+  al-nondet)
+    # Laws with outcome options, searched by the sampled search, whose
+    # progression and check differ most from the deterministic case.
+    cp examples/clog.al "$seeds"/
+    "$bin" "$ROOT/$nondet/btuc-25/d.pddl" \
+      "$ROOT/$nondet/btuc-25/p.pddl" --emit-al "$seeds/btuc.al" > /dev/null 2>&1
+    "$bin" "$ROOT/$nondet/nondet-ring-5/d.pddl" \
+      "$ROOT/$nondet/nondet-ring-5/p.pddl" --emit-al "$seeds/ring.al" > /dev/null 2>&1
+    args=(@@ --search sample --time-limit 2)
+    ;;
+  pddl-nondet)
+    # The domain of a published family whose effects have outcome options,
+    # on a problem small enough for many runs a second.
+    cp "$nondet/bmtuc-10-10/d.pddl" "$seeds/bmtuc.pddl"
+    problem=$(mktemp --suffix=.pddl)
+    trap 'rm -rf "$seeds" "$problem"' EXIT
+    cat > "$problem" << 'END'
+(define (problem bmtuc-3-2) (:domain bmtuc)
+  (:objects p1 p2 p3 - pos t1 t2 - toilet)
+  (:init (and (oneof (not (nclogged t1)) (nclogged t1))
+              (oneof (not (nclogged t2)) (nclogged t2))
+              (oneof (pos p1) (pos p2) (pos p3))))
+  (:goal (defused)))
+END
+    args=(@@ "$problem" --time-limit 2)
     ;;
   pddl-problem)
     cp examples/bomb-clog-problem.pddl examples/grid-walk-problem.pddl "$seeds"/
@@ -71,9 +101,6 @@ case $target in
 esac
 
 mkdir -p "$out"
-export AFL_SKIP_CPUFREQ=1 AFL_NO_UI=1 AFL_I_DONT_CARE_ABOUT_MISSING_CRASHES=1
-export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1:symbolize=0
-export UBSAN_OPTIONS=halt_on_error=1:abort_on_error=1
 afl-fuzz -i "$seeds" -o "$out" -t 5000 -m none -V $((minutes * 60)) \
   -- "$bin" "${args[@]}" > "$out/afl.log" 2>&1 || true
 stats=$out/default/fuzzer_stats
