@@ -310,12 +310,11 @@ TEST(GroundDeathTest, RefusesWhatItDoesNotSupportNamingConstructAndLine) {
   const Case cases[] = {
       {dom("(:action a :effect\n(oneof))"), ok_problem,
        "line 4: (oneof effect ...) needs at least one effect"},
-      {dom("(:action a :parameters (?x) :effect\n(and (not (q)) (oneof (q) (p "
-           "?x))))"),
+      {dom("(:action a :parameters (?x) :effect\n(and (oneof (q) (p ?x)) "
+           "(oneof (not (q)) (not (p ?x)))))"),
        "(define (problem p) (:domain d) (:objects a) (:init (unknown (q))) "
        "(:goal (q)))",
-       "in a(a), an outcome of a (oneof ...) and another effect may make q "
-       "both true and false"},
+       "in a(a), outcomes of two (oneof ...) may make q both true and false"},
       {dom("(:action a :effect (or (q) (p a)))"), ok_problem,
        "line 3: non-deterministic effect (or ...)"},
       {dom("(:derived (q) (p a))"), ok_problem,
