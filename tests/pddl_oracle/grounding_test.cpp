@@ -499,11 +499,12 @@ bool has_outcomes(const oracle::Problem& p) {
 }
 
 // The tasks with effects of several outcomes that are refused, with their
-// message: a oneof and another effect that may add and delete one atom in a
+// message: options of two oneofs that may add and delete one atom in a
 // step, or a oneof that needs too many laws for its conditions.
 bool refused_outcomes(const oracle::Problem& p, const RunResult& r) {
   return has_outcomes(p) && r.status == 1 &&
-         (r.err.find("delete-then-add across a oneof is not supported") !=
+         (r.err.find(
+              "delete-then-add across two oneof effects is not supported") !=
               std::string::npos ||
           r.err.find("laws for its conditions") != std::string::npos);
 }
