@@ -125,6 +125,41 @@ void canonical(Worlds& s) {
 
 }  // namespace
 
+WorldSearch::WorldSearch(Planner& planner, const Goal& goal,
+                         WorldRelaxedPlan& heuristic,
+                         SearchStatistics& statistics)
+    : m_planner(planner),
+      m_goal(goal),
+      m_heuristic(heuristic),
+      m_statistics(statistics) {
+  const std::size_t fluents = planner.m_fluent_names.size();
+  for (const Action& a : planner.m_actions) {
+    World unread(fluents);
+    if (!a.m_choices.empty()) {
+      unread.set();
+      for (const Effect& e : a.m_effects)
+        for (Literal l : e.m_body) unread.reset(l >> 1);
+      for (const Choice& c : a.m_choices)
+        for (Literal l : c.m_when.m_body) unread.reset(l >> 1);
+    }
+    m_unread.push_back(std::move(unread));
+    std::vector<std::vector<std::size_t>> always;
+    for (const Choice& c : a.m_choices) {
+      std::vector<std::size_t> set;
+      for (Literal l : c.m_when.m_head)
+        if (std::all_of(c.m_options.begin(), c.m_options.end(),
+                        [&](const Literals& o) {
+                          return o.contains(l) || o.contains(complement(l));
+                        }))
+          set.push_back(l >> 1);
+      std::sort(set.begin(), set.end());
+      set.erase(std::unique(set.begin(), set.end()), set.end());
+      always.push_back(std::move(set));
+    }
+    m_always_set.push_back(std::move(always));
+  }
+}
+
 bool WorldSearch::is_goal(const Worlds& s) const {
   for (const World& w : s)
     if (goal_fails(m_goal, w).fault != Fault::NONE) return false;
@@ -133,7 +168,7 @@ bool WorldSearch::is_goal(const Worlds& s) const {
 
 // Every outcome of a step is kept: the state holds each world some outcome
 // leads a sample to, so a plan from the state works whatever happens.
-bool WorldSearch::step(const Worlds& s, int action, Worlds& next) const {
+bool WorldSearch::step(const Worlds& s, int action, Worlds& next) {
   const Action& a = m_planner.m_actions[action];
   for (const World& w : s)
     if (not_applicable(a, w).fault != Fault::NONE) return false;
@@ -141,16 +176,36 @@ bool WorldSearch::step(const Worlds& s, int action, Worlds& next) const {
     next.resize(s.size());
     for (std::size_t i = 0; i < s.size(); ++i) next[i] = next_world(a, s[i]);
   } else {
+    // Each world stands in for the others that differ from it only in
+    // unread fluents that the step sets whatever happens: the outcomes of
+    // many worlds are made once.
+    Worlds from = s;
+    const World& unread = m_unread[action];
+    for (World& w : from) {
+      World set(w.size());
+      for (const Effect& e : a.m_effects)
+        if (holds(e.m_body, w))
+          for (Literal l : e.m_head) set.set(l >> 1);
+      std::size_t i = 0;
+      for (const Choice& c : a.m_choices) {
+        if (holds(c.m_when.m_body, w))
+          for (std::size_t f : m_always_set[action][i]) set.set(f);
+        ++i;
+      }
+      w -= set & unread;
+    }
+    canonical(from);
     next.clear();
-    for (const World& w : s)
+    for (const World& w : from)
       for (const Outcome& o : outcomes(a, w))
         next.push_back(next_world(a, w, o));
   }
+  m_made += next.size();
   canonical(next);
   return true;
 }
 
-int WorldSearch::repeat(const Worlds& s, int action, Worlds& next) const {
+int WorldSearch::repeat(const Worlds& s, int action, Worlds& next) {
   // A bound on the repetitions, for actions that cycle through states.
   const int bound = static_cast<int>(m_planner.m_fluent_names.size()) + 2;
   next = s;
@@ -222,13 +277,17 @@ std::optional<std::vector<int>> WorldSearch::run(const Worlds& samples) {
     const auto turn = queues.next();
     if (!turn) break;
     const auto [parent, s] = take(turn->order, turn->preferred);
+    const std::uint64_t made = m_made;
     int repeats = 1;
+    bool stepped = true;
     if (s.repeated) {
       repeats = repeat(nodes[parent].worlds, s.action, next);
-      if (repeats < 2) continue;  // no more than the single step
-    } else if (!step(nodes[parent].worlds, s.action, next)) {
-      continue;
+      stepped = repeats >= 2;  // else no more than the single step
+    } else {
+      stepped = step(nodes[parent].worlds, s.action, next);
     }
+    queues.charge(turn->order, 1 + m_made - made);
+    if (!stepped) continue;
     if (next == nodes[parent].worlds) continue;
     const int index =
         nodes.add({next, hash_of(next), parent, s.action, repeats, {}});
@@ -236,6 +295,7 @@ std::optional<std::vector<int>> WorldSearch::run(const Worlds& samples) {
     ++m_statistics.expanded;
     if (is_goal(nodes[index].worlds)) return nodes.plan_to(index);
     ++m_statistics.evaluated;
+    queues.charge(turn->order, nodes[index].worlds.size());
     if (!m_heuristic.evaluate(nodes[index].worlds, value, helpful)) continue;
     if (value.actions < best.actions || value.effects < best.effects) {
       best.actions = std::min(best.actions, value.actions);
