@@ -116,7 +116,7 @@ void WorldRelaxedPlan::enable(int action, int level) {
 
 void WorldRelaxedPlan::fire(std::size_t world, int effect, int level) {
   if (!m_effects[effect].certain && !m_uncertain) {
-    m_deferred.emplace_back(world, effect);
+    m_deferred.push_back({world, effect, level});
     return;
   }
   for (Literal h : m_effects[effect].head) reach(world, h, level + 1, effect);
@@ -164,7 +164,9 @@ bool WorldRelaxedPlan::evaluate(const Worlds& s, RelaxedValue& value,
     }
     if (m_next.empty() && !m_uncertain && !m_deferred.empty()) {
       m_uncertain = true;
-      for (const auto& [w, e] : m_deferred) fire(w, e, level);
+      // Each at the layer it was ready at, so that the relaxed plan takes
+      // it there (and it is helpful where that is the first layer).
+      for (const Deferred& d : m_deferred) fire(d.world, d.effect, d.level);
     }
     if (m_next.empty()) return false;
   }

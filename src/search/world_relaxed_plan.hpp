@@ -7,7 +7,6 @@
 #pragma once
 
 #include <cstddef>
-#include <utility>
 #include <vector>
 
 #include "define.hpp"
@@ -91,11 +90,16 @@ class WorldRelaxedPlan {
   std::size_t m_goals_missing = 0;
   std::vector<std::size_t> m_next;  // the facts of the layer being built
   // The graph first grows by certain effects alone, the uncertain parts of
-  // outcomes (world, effect) kept aside; only when that graph is complete
+  // outcomes kept aside; only when that graph is complete
   // without every goal do they enter, so that the relaxed plan never
   // counts on an outcome where a sure way exists.
+  struct Deferred {
+    std::size_t world;
+    int effect;
+    int level;  // the layer at which it was ready to fire
+  };
   bool m_uncertain = false;
-  std::vector<std::pair<std::size_t, int>> m_deferred;
+  std::vector<Deferred> m_deferred;
   // The relaxed plan's subgoals, by layer, and the facts already chosen.
   std::vector<std::vector<std::size_t>> m_subgoals;
   std::vector<bool> m_chosen;
