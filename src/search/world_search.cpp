@@ -205,14 +205,21 @@ bool WorldSearch::step(const Worlds& s, int action, Worlds& next) {
   return true;
 }
 
+// An action that comes back to a state it passed (a move round a ring)
+// pushes against nothing: it is not repeated at all.
 int WorldSearch::repeat(const Worlds& s, int action, Worlds& next) {
-  // A bound on the repetitions, for actions that cycle through states.
+  // A bound on the repetitions, for cycles longer than it.
   const int bound = static_cast<int>(m_planner.m_fluent_names.size()) + 2;
   next = s;
+  std::vector<std::pair<std::size_t, Worlds>> passed{{hash_of(s), s}};
   Worlds after;
   int times = 0;
   while (times < bound && step(next, action, after) && after != next) {
+    const std::size_t h = hash_of(after);
+    for (const auto& [hash, worlds] : passed)
+      if (hash == h && worlds == after) return 0;
     next.swap(after);
+    passed.emplace_back(h, next);
     ++times;
   }
   return times;
