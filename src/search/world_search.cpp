@@ -11,6 +11,11 @@
 // all, which costs steps that raise the relaxed plan before it falls.  That
 // order also offers each action repeated while it changes the state, so
 // that such a push is one successor instead of a valley many steps deep.
+//
+// The orders take turns by work, not by count: the one that has made and
+// evaluated the fewest worlds goes next.  Where outcomes multiply the
+// worlds, an order drawn to states of thousands of worlds would otherwise
+// spend nearly all the time while the others wait their turn.
 #include "search/world_search.hpp"
 
 #include <algorithm>
