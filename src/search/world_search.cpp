@@ -11,6 +11,9 @@
 // all, which costs steps that raise the relaxed plan before it falls.  That
 // order also offers each action repeated while it changes the state, so
 // that such a push is one successor instead of a valley many steps deep.
+// The fourth ranks novel states first (see novelty.hpp), then by the
+// relaxed plan, as best-first width search does: where the relaxed plan
+// is flat for long, it still goes where the worlds agree on something new.
 //
 // The orders take turns by work, not by count: the one that has made and
 // evaluated the fewest worlds goes next.  Where outcomes multiply the
@@ -24,6 +27,7 @@
 #include <unordered_set>
 
 #include "run/planner.hpp"
+#include "search/novelty.hpp"
 #include "search/open_list.hpp"
 
 namespace {
@@ -239,8 +243,10 @@ std::optional<std::vector<int>> WorldSearch::run(const Worlds& samples) {
 
   // Orders 0 and 1: by the action and the effect count, with a queue of
   // every action and one of the helpful ones; order 2: by disagreement,
-  // every action once and repeated.
-  AlternatingOpenList<Entry> queues(3);
+  // every action once and repeated; order 3: by novelty, with a queue of
+  // every action and one of the helpful ones.
+  AlternatingOpenList<Entry> queues(4);
+  Novelty novelty(m_planner.m_fluent_names.size());
   std::uint64_t age = 0;
   std::vector<int> helpful;
   const int actions = static_cast<int>(m_planner.m_actions.size());
@@ -256,6 +262,11 @@ std::optional<std::vector<int>> WorldSearch::run(const Worlds& samples) {
     }
     if (actions > 0)
       queues.queue(2).push({disagreement, value.actions, age++, node, 0});
+    const int novel = novelty.rank(nodes[node].worlds, value.actions);
+    if (actions > 0)
+      queues.queue(3).push({novel, value.actions, age++, node, 0});
+    if (!helpful.empty())
+      queues.queue(3, true).push({novel, value.actions, age++, node, 0});
   };
   // The successor an entry of queue k (of the helpful actions when p) stands
   // for, and the entry put back for the next one: the third order offers

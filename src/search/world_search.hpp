@@ -2,7 +2,7 @@
 // is the set of worlds the samples have reached, stepped together (every
 // outcome of a step kept), so the task is classical.  Greedy best-first search
 // with lazy evaluation (a successor is made and evaluated when its queue entry
-// comes up, ranked by its parent) over three orders that take turns (see
+// comes up, ranked by its parent) over four orders that take turns (see
 // world_search.cpp). Dead ends of the relaxation are dropped, which is sound:
 // the relaxed graph reaches everything a real run can.
 #pragma once
