@@ -17,7 +17,8 @@
 template <class Entry>
 class AlternatingOpenList {
  public:
-  explicit AlternatingOpenList(int orders) : m_queues(orders) {}
+  explicit AlternatingOpenList(int orders)
+      : m_queues(orders), m_work(orders, 0) {}
 
   std::priority_queue<Entry>& queue(int order, bool preferred = false) {
     return m_queues[order][preferred];
@@ -36,21 +37,29 @@ class AlternatingOpenList {
     const int k = static_cast<int>(m_turn % orders);
     const bool first = m_boost > 0 || (m_turn / orders) % 2 == 0;
     ++m_turn;
-    for (int i = 0; i < orders; ++i)
-      for (const bool preferred : {first, !first}) {
-        const int order = (k + i) % orders;
-        if (m_queues[order][preferred].empty()) continue;
-        if (preferred && m_boost > 0) --m_boost;
-        return Turn{order, preferred};
-      }
-    return std::nullopt;
+    int order = -1;
+    for (int i = 0; i < orders; ++i) {
+      const int o = (k + i) % orders;
+      if (m_queues[o][0].empty() && m_queues[o][1].empty()) continue;
+      if (order < 0 || m_work[o] < m_work[order]) order = o;
+    }
+    if (order < 0) return std::nullopt;
+    const bool preferred = m_queues[order][first].empty() ? !first : first;
+    if (preferred && m_boost > 0) --m_boost;
+    return Turn{order, preferred};
   }
 
   void boost(int turns) { m_boost += turns; }
 
+  // Work spent on a turn of order: the order that has spent the least takes
+  // the next turn (with no work charged, the orders simply take turns), so
+  // that an order whose states are dear to make does not starve the others.
+  void charge(int order, std::uint64_t work) { m_work[order] += work; }
+
  private:
   // Per order: the queue of every successor, then the preferred one.
   std::vector<std::array<std::priority_queue<Entry>, 2>> m_queues;
-  std::uint64_t m_turn = 0;  // turns taken so far
-  int m_boost = 0;           // turns the preferred queues still go first
+  std::vector<std::uint64_t> m_work;  // per order: work charged so far
+  std::uint64_t m_turn = 0;           // turns taken so far
+  int m_boost = 0;  // turns the preferred queues still go first
 };

@@ -5,6 +5,7 @@
 #include "search/world_relaxed_plan.hpp"
 
 #include <algorithm>
+#include <iterator>
 
 WorldRelaxedPlan::WorldRelaxedPlan(const ActionList& actions, const Goal& goal,
                                    std::size_t fluents)
@@ -29,18 +30,37 @@ WorldRelaxedPlan::WorldRelaxedPlan(const ActionList& actions, const Goal& goal,
       m_action_effects[a].push_back(index);
       m_effects.push_back({action,
                            {e.m_body.begin(), e.m_body.end()},
-                           {e.m_head.begin(), e.m_head.end()}});
+                           {e.m_head.begin(), e.m_head.end()},
+                           true});
     }
-    // Every outcome may happen: in a world, each option is an effect.
-    for (const Choice& c : actions[a].m_choices)
+    // Every outcome may happen: in a world, each option is an effect.  What
+    // every option makes true is certain; the rest of an option is not.
+    for (const Choice& c : actions[a].m_choices) {
+      Literals common = c.m_options.front();
       for (const Literals& o : c.m_options) {
+        Literals both;
+        std::set_intersection(common.begin(), common.end(), o.begin(), o.end(),
+                              std::inserter(both, both.end()));
+        common.swap(both);
+      }
+      auto add = [&](const std::vector<Literal>& head, bool certain) {
+        if (head.empty()) return;
         const int index = static_cast<int>(m_effects.size());
         for (Literal l : c.m_when.m_body) m_effect_uses[l].push_back(index);
         m_action_effects[a].push_back(index);
         m_effects.push_back({action,
                              {c.m_when.m_body.begin(), c.m_when.m_body.end()},
-                             {o.begin(), o.end()}});
+                             head,
+                             certain});
+      };
+      add({common.begin(), common.end()}, true);
+      for (const Literals& o : c.m_options) {
+        std::vector<Literal> rest;
+        std::set_difference(o.begin(), o.end(), common.begin(), common.end(),
+                            std::back_inserter(rest));
+        add(rest, false);
       }
+    }
   }
   for (std::size_t d = 0; d < m_goal.size(); ++d)
     for (Literal l : m_goal[d]) m_goal_uses[l].push_back(static_cast<int>(d));
@@ -66,6 +86,8 @@ void WorldRelaxedPlan::reset(std::size_t worlds) {
   m_goal_reached.assign(worlds * m_goal.size(), false);
   m_goals_missing = worlds * m_goal.size();
   m_next.clear();
+  m_uncertain = false;
+  m_deferred.clear();
 }
 
 void WorldRelaxedPlan::reach(std::size_t world, Literal l, int level,
@@ -93,6 +115,10 @@ void WorldRelaxedPlan::enable(int action, int level) {
 }
 
 void WorldRelaxedPlan::fire(std::size_t world, int effect, int level) {
+  if (!m_effects[effect].certain && !m_uncertain) {
+    m_deferred.push_back({world, effect, level});
+    return;
+  }
   for (Literal h : m_effects[effect].head) reach(world, h, level + 1, effect);
 }
 
@@ -135,6 +161,12 @@ bool WorldRelaxedPlan::evaluate(const Worlds& s, RelaxedValue& value,
     if (m_goals_missing == 0) {
       value = extract(helpful);
       return true;
+    }
+    if (m_next.empty() && !m_uncertain && !m_deferred.empty()) {
+      m_uncertain = true;
+      // Each at the layer it was ready at, so that the relaxed plan takes
+      // it there (and it is helpful where that is the first layer).
+      for (const Deferred& d : m_deferred) fire(d.world, d.effect, d.level);
     }
     if (m_next.empty()) return false;
   }

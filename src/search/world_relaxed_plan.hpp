@@ -43,10 +43,13 @@ class WorldRelaxedPlan {
     int action;
     std::vector<Literal> literals;
   };
+  // An effect, or the part of an outcome option that not every option of
+  // its law shares (not certain).
   struct Firing {
     int action;
     std::vector<Literal> body;
     std::vector<Literal> head;
+    bool certain;
   };
 
   std::size_t fact(std::size_t world, Literal l) const {
@@ -86,6 +89,17 @@ class WorldRelaxedPlan {
   std::vector<bool> m_goal_reached;      // per world and goal disjunction
   std::size_t m_goals_missing = 0;
   std::vector<std::size_t> m_next;  // the facts of the layer being built
+  // The graph first grows by certain effects alone, the uncertain parts of
+  // outcomes kept aside; only when that graph is complete
+  // without every goal do they enter, so that the relaxed plan never
+  // counts on an outcome where a sure way exists.
+  struct Deferred {
+    std::size_t world;
+    int effect;
+    int level;  // the layer at which it was ready to fire
+  };
+  bool m_uncertain = false;
+  std::vector<Deferred> m_deferred;
   // The relaxed plan's subgoals, by layer, and the facts already chosen.
   std::vector<std::vector<std::size_t>> m_subgoals;
   std::vector<bool> m_chosen;

@@ -11,6 +11,14 @@
 // all, which costs steps that raise the relaxed plan before it falls.  That
 // order also offers each action repeated while it changes the state, so
 // that such a push is one successor instead of a valley many steps deep.
+// The fourth ranks novel states first (see novelty.hpp), then by the
+// relaxed plan, as best-first width search does: where the relaxed plan
+// is flat for long, it still goes where the worlds agree on something new.
+//
+// The orders take turns by work, not by count: the one that has made and
+// evaluated the fewest worlds goes next.  Where outcomes multiply the
+// worlds, an order drawn to states of thousands of worlds would otherwise
+// spend nearly all the time while the others wait their turn.
 #include "search/world_search.hpp"
 
 #include <algorithm>
@@ -19,6 +27,7 @@
 #include <unordered_set>
 
 #include "run/planner.hpp"
+#include "search/novelty.hpp"
 #include "search/open_list.hpp"
 
 namespace {
@@ -125,6 +134,41 @@ void canonical(Worlds& s) {
 
 }  // namespace
 
+WorldSearch::WorldSearch(Planner& planner, const Goal& goal,
+                         WorldRelaxedPlan& heuristic,
+                         SearchStatistics& statistics)
+    : m_planner(planner),
+      m_goal(goal),
+      m_heuristic(heuristic),
+      m_statistics(statistics) {
+  const std::size_t fluents = planner.m_fluent_names.size();
+  for (const Action& a : planner.m_actions) {
+    World unread(fluents);
+    if (!a.m_choices.empty()) {
+      unread.set();
+      for (const Effect& e : a.m_effects)
+        for (Literal l : e.m_body) unread.reset(l >> 1);
+      for (const Choice& c : a.m_choices)
+        for (Literal l : c.m_when.m_body) unread.reset(l >> 1);
+    }
+    m_unread.push_back(std::move(unread));
+    std::vector<std::vector<std::size_t>> always;
+    for (const Choice& c : a.m_choices) {
+      std::vector<std::size_t> set;
+      for (Literal l : c.m_when.m_head)
+        if (std::all_of(c.m_options.begin(), c.m_options.end(),
+                        [&](const Literals& o) {
+                          return o.contains(l) || o.contains(complement(l));
+                        }))
+          set.push_back(l >> 1);
+      std::sort(set.begin(), set.end());
+      set.erase(std::unique(set.begin(), set.end()), set.end());
+      always.push_back(std::move(set));
+    }
+    m_always_set.push_back(std::move(always));
+  }
+}
+
 bool WorldSearch::is_goal(const Worlds& s) const {
   for (const World& w : s)
     if (goal_fails(m_goal, w).fault != Fault::NONE) return false;
@@ -133,7 +177,7 @@ bool WorldSearch::is_goal(const Worlds& s) const {
 
 // Every outcome of a step is kept: the state holds each world some outcome
 // leads a sample to, so a plan from the state works whatever happens.
-bool WorldSearch::step(const Worlds& s, int action, Worlds& next) const {
+bool WorldSearch::step(const Worlds& s, int action, Worlds& next) {
   const Action& a = m_planner.m_actions[action];
   for (const World& w : s)
     if (not_applicable(a, w).fault != Fault::NONE) return false;
@@ -141,23 +185,50 @@ bool WorldSearch::step(const Worlds& s, int action, Worlds& next) const {
     next.resize(s.size());
     for (std::size_t i = 0; i < s.size(); ++i) next[i] = next_world(a, s[i]);
   } else {
+    // Each world stands in for the others that differ from it only in
+    // unread fluents that the step sets whatever happens: the outcomes of
+    // many worlds are made once.
+    Worlds from = s;
+    const World& unread = m_unread[action];
+    for (World& w : from) {
+      World set(w.size());
+      for (const Effect& e : a.m_effects)
+        if (holds(e.m_body, w))
+          for (Literal l : e.m_head) set.set(l >> 1);
+      std::size_t i = 0;
+      for (const Choice& c : a.m_choices) {
+        if (holds(c.m_when.m_body, w))
+          for (std::size_t f : m_always_set[action][i]) set.set(f);
+        ++i;
+      }
+      w -= set & unread;
+    }
+    canonical(from);
     next.clear();
-    for (const World& w : s)
+    for (const World& w : from)
       for (const Outcome& o : outcomes(a, w))
         next.push_back(next_world(a, w, o));
   }
+  m_made += next.size();
   canonical(next);
   return true;
 }
 
-int WorldSearch::repeat(const Worlds& s, int action, Worlds& next) const {
-  // A bound on the repetitions, for actions that cycle through states.
+// An action that comes back to a state it passed (a move round a ring)
+// pushes against nothing: it is not repeated at all.
+int WorldSearch::repeat(const Worlds& s, int action, Worlds& next) {
+  // A bound on the repetitions, for cycles longer than it.
   const int bound = static_cast<int>(m_planner.m_fluent_names.size()) + 2;
   next = s;
+  std::vector<std::pair<std::size_t, Worlds>> passed{{hash_of(s), s}};
   Worlds after;
   int times = 0;
   while (times < bound && step(next, action, after) && after != next) {
+    const std::size_t h = hash_of(after);
+    for (const auto& [hash, worlds] : passed)
+      if (hash == h && worlds == after) return 0;
     next.swap(after);
+    passed.emplace_back(h, next);
     ++times;
   }
   return times;
@@ -172,8 +243,10 @@ std::optional<std::vector<int>> WorldSearch::run(const Worlds& samples) {
 
   // Orders 0 and 1: by the action and the effect count, with a queue of
   // every action and one of the helpful ones; order 2: by disagreement,
-  // every action once and repeated.
-  AlternatingOpenList<Entry> queues(3);
+  // every action once and repeated; order 3: by novelty, with a queue of
+  // every action and one of the helpful ones.
+  AlternatingOpenList<Entry> queues(4);
+  Novelty novelty(m_planner.m_fluent_names.size());
   std::uint64_t age = 0;
   std::vector<int> helpful;
   const int actions = static_cast<int>(m_planner.m_actions.size());
@@ -189,6 +262,11 @@ std::optional<std::vector<int>> WorldSearch::run(const Worlds& samples) {
     }
     if (actions > 0)
       queues.queue(2).push({disagreement, value.actions, age++, node, 0});
+    const int novel = novelty.rank(nodes[node].worlds, value.actions);
+    if (actions > 0)
+      queues.queue(3).push({novel, value.actions, age++, node, 0});
+    if (!helpful.empty())
+      queues.queue(3, true).push({novel, value.actions, age++, node, 0});
   };
   // The successor an entry of queue k (of the helpful actions when p) stands
   // for, and the entry put back for the next one: the third order offers
@@ -222,13 +300,17 @@ std::optional<std::vector<int>> WorldSearch::run(const Worlds& samples) {
     const auto turn = queues.next();
     if (!turn) break;
     const auto [parent, s] = take(turn->order, turn->preferred);
+    const std::uint64_t made = m_made;
     int repeats = 1;
+    bool stepped = true;
     if (s.repeated) {
       repeats = repeat(nodes[parent].worlds, s.action, next);
-      if (repeats < 2) continue;  // no more than the single step
-    } else if (!step(nodes[parent].worlds, s.action, next)) {
-      continue;
+      stepped = repeats >= 2;  // else no more than the single step
+    } else {
+      stepped = step(nodes[parent].worlds, s.action, next);
     }
+    queues.charge(turn->order, 1 + m_made - made);
+    if (!stepped) continue;
     if (next == nodes[parent].worlds) continue;
     const int index =
         nodes.add({next, hash_of(next), parent, s.action, repeats, {}});
@@ -236,6 +318,7 @@ std::optional<std::vector<int>> WorldSearch::run(const Worlds& samples) {
     ++m_statistics.expanded;
     if (is_goal(nodes[index].worlds)) return nodes.plan_to(index);
     ++m_statistics.evaluated;
+    queues.charge(turn->order, nodes[index].worlds.size());
     if (!m_heuristic.evaluate(nodes[index].worlds, value, helpful)) continue;
     if (value.actions < best.actions || value.effects < best.effects) {
       best.actions = std::min(best.actions, value.actions);

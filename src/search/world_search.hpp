@@ -2,7 +2,7 @@
 // is the set of worlds the samples have reached, stepped together (every
 // outcome of a step kept), so the task is classical.  Greedy best-first search
 // with lazy evaluation (a successor is made and evaluated when its queue entry
-// comes up, ranked by its parent) over three orders that take turns (see
+// comes up, ranked by its parent) over four orders that take turns (see
 // world_search.cpp). Dead ends of the relaxation are dropped, which is sound:
 // the relaxed graph reaches everything a real run can.
 #pragma once
@@ -20,11 +20,7 @@ class WorldSearch {
  public:
   // Adds its expansions and evaluations to statistics.
   WorldSearch(Planner& planner, const Goal& goal, WorldRelaxedPlan& heuristic,
-              SearchStatistics& statistics)
-      : m_planner(planner),
-        m_goal(goal),
-        m_heuristic(heuristic),
-        m_statistics(statistics) {}
+              SearchStatistics& statistics);
 
   // Action indices of a plan from every world of samples to the goal, or
   // nothing when no plan exists from them.  A fresh search on every call.
@@ -34,14 +30,21 @@ class WorldSearch {
   bool is_goal(const Worlds& s) const;
   // The worlds after action in s, by every outcome; false when it is not
   // applicable in one.
-  bool step(const Worlds& s, int action, Worlds& next) const;
+  bool step(const Worlds& s, int action, Worlds& next);
   // The worlds after action is taken again and again from s for as long as
   // it is applicable and changes them (a bounded number of times); returns
   // how many times it was taken.
-  int repeat(const Worlds& s, int action, Worlds& next) const;
+  int repeat(const Worlds& s, int action, Worlds& next);
 
   Planner& m_planner;
   const Goal& m_goal;
   WorldRelaxedPlan& m_heuristic;
   SearchStatistics& m_statistics;
+  std::uint64_t m_made = 0;  // worlds made by steps, before merging
+  // Per action: the fluents no law of it reads, and per choice of it, the
+  // fluents every option sets.  Where such a fluent is set by a law that
+  // fires, its value before the step does not matter: worlds that differ in
+  // such fluents alone have the same successors (see step).
+  std::vector<World> m_unread;
+  std::vector<std::vector<std::vector<std::size_t>>> m_always_set;
 };

@@ -48,6 +48,25 @@ const char* const LOCK =
     "lock causes done if at1; lock causes done if at2;\n"
     "initially -done;\n";
 
+// A window that a shake may or may not close, and that one sure way
+// shuts: walk there, then shut it.
+const char* const WINDOW =
+    "fluent closed, there;\n"
+    "action shake, walk, shut;\n"
+    "shake causes [closed | -closed];\n"
+    "walk causes there;\n"
+    "shut causes closed if there;\n"
+    "initially -closed;\n";
+
+// A toss lands the coin whichever face comes up; placing it takes two steps.
+const char* const COIN =
+    "fluent landed, heads, near;\n"
+    "action toss, walk, place;\n"
+    "toss causes [landed, heads | landed, -heads];\n"
+    "walk causes near;\n"
+    "place causes landed if near;\n"
+    "initially -landed;\n";
+
 const std::vector<Case>& cases() {
   static const std::vector<Case> all = {
       {"one package armed in each world: both dunks in layer 0",
@@ -93,6 +112,29 @@ const std::vector<Case>& cases() {
        1,
        2,
        {"lock"}},
+      {"an outcome that may not happen is not counted on where a sure way "
+       "exists",
+       WINDOW,
+       {{}},
+       {{"closed"}},
+       2,
+       2,
+       {"walk"}},
+      {"an outcome that may happen is counted on where nothing else reaches "
+       "the goal: no dead end",
+       COIN,
+       {{}},
+       {{"heads"}},
+       1,
+       1,
+       {"toss"}},
+      {"what every outcome makes true is certain",
+       COIN,
+       {{}},
+       {{"landed"}},
+       1,
+       1,
+       {"toss"}},
       {"nothing makes the door shut: a dead end",
        KEYS,
        {{"door"}, {}},
