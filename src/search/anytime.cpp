@@ -22,8 +22,14 @@
 
 namespace {
 
-// Weight 0 is A* on h_max, the search that ends a round.
-constexpr int WEIGHTS[] = {5, 3, 2, 1, 0};
+// The searches of a round: the weight (0 for A* on h_max, which ends the
+// round) and the share of the round's budget.  A*'s larger share is for
+// the proof, which needs every state under the bound.
+struct Search {
+  int weight;
+  std::uint64_t share;
+};
+constexpr Search ROUND[] = {{5, 1}, {3, 1}, {2, 1}, {1, 1}, {0, 4}};
 constexpr std::uint64_t FIRST_BUDGET = 1000;
 
 // Thrown by the ticks once the time limit has passed.
@@ -44,15 +50,18 @@ class Improver {
         m_samples(samples),
         m_line_open(line_open),
         m_better(better),
-        m_statistics(statistics) {}
+        m_statistics(statistics) {
+    count();
+  }
 
   End run() {
     if (m_best.empty()) return End::OPTIMAL;
     for (std::uint64_t budget = FIRST_BUDGET;; budget = 2 * budget)
-      for (int weight : WEIGHTS)
+      for (const auto [weight, share] : ROUND)
         for (;;) {
-          const BoundedWorldSearch::Result r = m_search.run(
-              m_samples, m_best.size(), weight, budget, [this] { tick(); });
+          const BoundedWorldSearch::Result r =
+              m_search.run(m_samples, m_best.size(), weight, share * budget,
+                           [this] { tick(); });
           count();
           if (r.outcome == BoundedWorldSearch::GAVE_UP) break;
           if (r.outcome == BoundedWorldSearch::NONE) return End::OPTIMAL;
