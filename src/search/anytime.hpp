@@ -23,13 +23,14 @@ struct AnytimeStatistics {
 };
 
 // The shortest plan found, starting from plan, which works from every
-// initial world, and from samples, initial worlds (validate/world.hpp's
-// World) already known to matter, none for the belief-state searches.  Prints a line for each shorter
-// plan and how the improvement ended: "Plan is optimal." when no shorter
-// plan exists; better sees each shorter plan as soon as it is found.
-// line_open says whether the output's current line still waits for its
-// end.  Its time is the planner's TIMER_ANYTIME; when the time limit
-// passes it returns the best plan so far.
+// initial world, and from samples: initial worlds (World of
+// validate/world.hpp) known to matter, none for the belief-state searches.
+// Prints a line for each shorter plan and one for how the improvement
+// ended, "Plan is optimal." when no shorter plan exists; better sees each
+// shorter plan as soon as it is found.  line_open says whether the current
+// line of the output still waits for its end.  Its time is the planner's
+// TIMER_ANYTIME; when the time limit passes it returns the best plan so
+// far.
 std::vector<const Action*> improved_plan(
     const Planner& planner, const std::vector<const Action*>& plan,
     const std::vector<Bitset>& samples, bool line_open,

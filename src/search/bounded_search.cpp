@@ -43,8 +43,8 @@ BoundedWorldSearch::Result BoundedWorldSearch::run(
     const std::function<void()>& tick) {
   struct Node {
     Worlds worlds;
-    int g;  // the shortest path found so far
-    int h;  // h_max
+    int g;     // the shortest path found so far
+    int h;     // h_max
     int rank;  // what the order adds to g: h_max, or the weighted relaxed plan
     int parent;
     const Action* action;

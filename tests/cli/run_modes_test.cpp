@@ -150,8 +150,8 @@ std::string switches() {
     text += (i ? ", press" : "press") + std::to_string(i);
   text += ";\n";
   for (int i = 0; i < 16; ++i)
-    text += "press" + std::to_string(i) + " causes on" + std::to_string(i) +
-            ";\n";
+    text +=
+        "press" + std::to_string(i) + " causes on" + std::to_string(i) + ";\n";
   for (int i = 0; i < 16; ++i)
     text += "initially -on" + std::to_string(i) + ";\n";
   for (int i = 0; i < 16; ++i) text += "goal on" + std::to_string(i) + ";\n";
@@ -181,10 +181,11 @@ TEST(RunModes, TimeLimitEndsTheSearchForShorterPlansWithTheBestPlan) {
   const std::size_t found = r.out.find("Found a plan");
   ASSERT_NE(found, std::string::npos) << r.out;
   const std::size_t names = r.out.find(":\n", found);
-  std::istringstream plan(r.out.substr(names + 2, r.out.find('\n', names + 2) -
-                                                      names - 2));
+  std::istringstream plan(
+      r.out.substr(names + 2, r.out.find('\n', names + 2) - names - 2));
   std::string name, expected;
-  while (plan >> name) expected += "(" + name.substr(1, name.size() - 2) + ")\n";
+  while (plan >> name)
+    expected += "(" + name.substr(1, name.size() - 2) + ")\n";
   EXPECT_EQ(testing_support::slurp(plan_file.path()), expected);
 
   const auto to_stderr =

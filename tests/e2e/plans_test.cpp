@@ -668,8 +668,7 @@ int anytime_failures(const Domain& d, const std::string& path,
     why = "the validator refutes the plan";
   }
   if (why.empty()) return 0;
-  ADD_FAILURE() << what << " --search " << mode << " --anytime: " << why
-                << "\n"
+  ADD_FAILURE() << what << " --search " << mode << " --anytime: " << why << "\n"
                 << r.out;
   return 1;
 }
