@@ -11,7 +11,7 @@
 #include <boost/iterator/function_output_iterator.hpp>
 #include <queue>
 #include <tuple>
-#include <unordered_map>
+#include <unordered_set>
 
 namespace {
 
@@ -43,18 +43,26 @@ BoundedWorldSearch::Result BoundedWorldSearch::run(
     const std::function<void()>& tick) {
   struct Node {
     Worlds worlds;
-    int g;     // the shortest path found so far
-    int h;     // h_max
+    std::size_t hash;  // of worlds
+    int g;             // the shortest path found so far
+    int h;             // h_max
     int rank;  // what the order adds to g: h_max, or the weighted relaxed plan
     int parent;
     const Action* action;
   };
+  std::vector<Node> nodes;
+  // Every node once: the set holds indices into nodes and finds a node by
+  // its worlds.
+  const auto hash_of = [&nodes](int i) { return nodes[i].hash; };
+  const auto same = [&nodes](int i, int j) {
+    return nodes[i].hash == nodes[j].hash && nodes[i].worlds == nodes[j].worlds;
+  };
+  std::unordered_set<int, decltype(hash_of), decltype(same)> known(
+      1024, hash_of, same);
   // (g + rank, rank, age, g, node): the least first; an entry whose g is no
   // longer its node's is stale.
   using Entry = std::tuple<int, int, std::uint64_t, int, int>;
   std::priority_queue<Entry, std::vector<Entry>, std::greater<Entry>> open;
-  std::vector<Node> nodes;
-  std::unordered_map<Worlds, int, WorldsHash> index_of;
   const int limit =
       static_cast<int>(std::min(bound, static_cast<std::size_t>(UNREACHABLE)));
   std::uint64_t age = 0;
@@ -73,21 +81,28 @@ BoundedWorldSearch::Result BoundedWorldSearch::run(
     std::reverse(r.plan.begin(), r.plan.end());
     return r;
   };
-  // A new node; a dead end gets an h_max of UNREACHABLE, which keeps it out
-  // of the queue, and stays known as one.
-  const auto add = [&](Worlds&& s, int g, int parent, const Action* action) {
-    int h = m_hmax.estimate(s);
-    int rank = h;
-    if (h < UNREACHABLE && weight > 0) {
-      if (m_relaxed.evaluate(s, value, helpful))
-        rank = weight * value.actions;
-      else
-        h = UNREACHABLE;
+  // The node of s, which it takes: a new one, evaluated, and true; or the
+  // one made before and false.  A dead end gets an h_max of UNREACHABLE,
+  // which keeps it out of the queue.
+  const auto node_of = [&](Worlds& s, int g, int parent, const Action* action) {
+    const std::size_t hash = WorldsHash{}(s);
+    nodes.push_back({std::move(s), hash, g, 0, 0, parent, action});
+    const int index = static_cast<int>(nodes.size()) - 1;
+    const auto [it, added] = known.insert(index);
+    if (!added) {
+      nodes.pop_back();
+      return std::pair{*it, false};
     }
-    const int index = static_cast<int>(nodes.size());
-    index_of.emplace(s, index);
-    nodes.push_back({std::move(s), g, h, rank, parent, action});
-    return index;
+    Node& n = nodes.back();
+    n.h = m_hmax.estimate(n.worlds);
+    n.rank = n.h;
+    if (n.h < UNREACHABLE && weight > 0) {
+      if (m_relaxed.evaluate(n.worlds, value, helpful))
+        n.rank = weight * value.actions;
+      else
+        n.h = UNREACHABLE;
+    }
+    return std::pair{index, true};
   };
   const auto push = [&](int i) {
     const Node& n = nodes[i];
@@ -96,7 +111,7 @@ BoundedWorldSearch::Result BoundedWorldSearch::run(
 
   Worlds start = from;
   canonical(start);
-  push(add(std::move(start), 0, -1, nullptr));
+  push(node_of(start, 0, -1, nullptr).first);
   Worlds next;
   std::uint64_t expansions = 0;
   while (!open.empty()) {
@@ -113,12 +128,8 @@ BoundedWorldSearch::Result BoundedWorldSearch::run(
     ++m_expanded;
     for (const Action& a : m_actions) {
       if (!step_every_outcome(a, nodes[index].worlds, next)) continue;
-      const auto found = index_of.find(next);
-      int child;
-      if (found == index_of.end()) {
-        child = add(Worlds(next), g + 1, index, &a);
-      } else {
-        child = found->second;
+      const auto [child, added] = node_of(next, g + 1, index, &a);
+      if (!added) {
         if (nodes[child].g <= g + 1) continue;
         nodes[child].g = g + 1;
         nodes[child].parent = index;
