@@ -13,7 +13,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 ROOT=$(pwd)
 
-targets=(al al-sample al-optimal al-nondet pddl-problem pddl-domain pddl-nondet validate replay)
+targets=(al al-sample al-optimal al-anytime al-nondet pddl-problem pddl-domain pddl-nondet validate replay)
 
 if [ "${1:-}" = "--list" ] || [ $# -lt 2 ]; then
   echo "usage: scripts/fuzz.sh TARGET MINUTES [OUT]"
@@ -47,11 +47,15 @@ export UBSAN_OPTIONS=halt_on_error=1:abort_on_error=1
 seeds=$(mktemp -d)
 trap 'rm -rf "$seeds"' EXIT
 case $target in
-  al | al-sample | al-optimal)
+  al | al-sample | al-optimal | al-anytime)
     cp examples/*.al "$seeds"/
     args=(@@ --time-limit 2)
     [ "$target" = al-sample ] && args+=(--search sample)
     [ "$target" = al-optimal ] && args+=(--optimal)
+    # The time limit ends many runs in the search for shorter plans, whose
+    # end and plan file this target is for.
+    [ "$target" = al-anytime ] &&
+      args+=(--search sample --anytime --plan-file "$out/anytime.plan")
     ;;
   al-nondet)
     # Laws with outcome options, searched by the sampled search, whose

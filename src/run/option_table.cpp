@@ -219,6 +219,15 @@ const std::vector<OptionRow> ROWS = {
      [](Planner& p, const OptionValue&) {
        p.m_search_mode = find_search_mode("optimal");
      }},
+    {"--anytime",
+     ValueKind::None,
+     "",
+     {},
+     "",
+     {"With --search ehc, gbfs, alt or sample: after the first",
+      "plan, search for shorter ones until the time limit or",
+      "until the plan is proved shortest; print the best."},
+     [](Planner& p, const OptionValue&) { p.m_anytime = true; }},
 };
 
 }  // namespace

@@ -158,6 +158,17 @@ void scan_options(Planner& planner, int argc, char** argv) {
               << std::endl;
     end_run(Status::UsageOrInput);
   }
+  // The search for shorter plans follows the modes that shorten their plans:
+  // the default search's output is fixed, and --optimal's plan is shortest.
+  if (planner.m_anytime && !planner.m_search_mode->shortens_plans) {
+    std::cerr << (planner.m_search_mode->belief_states
+                      ? "ERROR: Option --anytime needs --search ehc, gbfs, "
+                        "alt or sample."
+                      : "ERROR: Option --anytime does not combine with "
+                        "--optimal.")
+              << std::endl;
+    end_run(Status::UsageOrInput);
+  }
   // The default search is defined by its goal counts.
   if (planner.m_search_mode->belief_states &&
       !planner.m_search_mode->ranks_by_heuristic &&

@@ -151,6 +151,11 @@ bool write_file_atomically(const std::string& path, const std::string& text,
   }
 }
 
+bool replaced_by_each_write(const std::string& path) {
+  const Way way = target_of(path).way;
+  return way == Way::RENAME || way == Way::CREATE_THROUGH_LINK;
+}
+
 bool can_write_file(const std::string& path, std::string& error) {
   const Target target = target_of(path);
   int failure = target.error;

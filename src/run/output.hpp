@@ -15,6 +15,11 @@
 bool write_file_atomically(const std::string& path, const std::string& text,
                            std::string& error);
 
+// Whether each write_file_atomically of path replaces what it holds, so
+// that it holds the last text written: a regular file, a new path, or a
+// link to either; not a FIFO, a device or the process's own descriptors.
+bool replaced_by_each_write(const std::string& path);
+
 // Whether write_file_atomically could write path, judged before any work:
 // false, with the reason in error, when path is a directory, names a folder
 // that does not exist, or lacks the permissions the write needs.

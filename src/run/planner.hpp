@@ -19,6 +19,7 @@
 #include "domain/action.hpp"
 #include "lang/reader.hpp"
 #include "run/timer.hpp"
+#include "search/anytime.hpp"
 #include "search/queue.hpp"
 #include "search/search_algorithm.hpp"
 #include "search/visited.hpp"
@@ -109,6 +110,10 @@ class Planner {
   bool m_names;                   // --names: literals written by name
   std::string m_replay_file;      // --replay: the plan to replay, as -e
   bool m_quiet = false;           // --quiet: only results and errors
+  bool m_anytime = false;         // --anytime: search on for shorter plans
+  // The counts of the search for shorter plans; it runs where the plan is
+  // reported, which changes nothing else of the planner.
+  mutable AnytimeStatistics m_anytime_statistics;
 
   // The search mode of the run, made from the mode table when the run
   // starts; null before that.
@@ -196,7 +201,10 @@ class Planner {
   bool search();
   // Prints the plan that leads to the goal state cs.
   void report_plan(const CState* cs) const;
-  void report_plan(const std::vector<const Action*>& plan) const;
+  // samples: the initial worlds (validate/world.hpp) the plan was searched
+  // for, where the search for shorter plans (--anytime) starts.
+  void report_plan(const std::vector<const Action*>& plan,
+                   const std::vector<Bitset>& samples = {}) const;
   bool explore_once();
   bool execute();
 

@@ -64,6 +64,14 @@ void Planner::print_statistics() const {
     std::printf("  Plan shortening: %.3f (sec) [%.2f %%]\n", shortening,
                 share(shortening, total));
   }
+  // Part of the search time too; the shortening of the shorter plans is
+  // part of it.
+  const bool anytime = m_anytime && m_task == SEARCH;
+  if (anytime) {
+    const double improving = m_timer->time(TIMER_ANYTIME);
+    std::printf("  Plan improvement: %.3f (sec) [%.2f %%]\n", improving,
+                share(improving, total));
+  }
 
   const int generated = records(m_cstates);
   std::printf("Total states allocated: %d\n", records(m_states));
@@ -74,5 +82,6 @@ void Planner::print_statistics() const {
     m_search->print_statistics();
   else
     print_default_statistics(*this);
+  if (anytime) m_anytime_statistics.print();
   std::fflush(stdout);
 }

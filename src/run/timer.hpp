@@ -1,6 +1,7 @@
 // Named wall-clock accumulators of one run.  Ids are fixed: 0 reading,
 // 1 preprocessing, 2 search, 15 executability SAT, 16 effect SAT,
-// 17 goal SAT, 18 CNF simplification, 19 merging, 20 plan shortening.
+// 17 goal SAT, 18 CNF simplification, 19 merging, 20 plan shortening,
+// 21 plan improvement (--anytime).
 #pragma once
 
 #include <sys/time.h>
@@ -41,6 +42,7 @@ enum TimerId {
   TIMER_SIMPLIFICATION = 18,
   TIMER_MERGING = 19,
   TIMER_SHORTENING = 20,
+  TIMER_ANYTIME = 21,
 };
 
 extern Timer timer;

@@ -8,6 +8,7 @@
 #include "run/planner.hpp"
 #include "run/quiet.hpp"
 #include "run/status.hpp"
+#include "search/anytime.hpp"
 #include "search/shorten.hpp"
 
 namespace {
@@ -48,9 +49,23 @@ void Planner::report_plan(const CState* cs) const {
   report_plan(std::vector<const Action*>(plan.rbegin(), plan.rend()));
 }
 
-void Planner::report_plan(const std::vector<const Action*>& found) const {
-  const std::vector<const Action*> plan =
+void Planner::report_plan(const std::vector<const Action*>& found,
+                          const std::vector<Bitset>& samples) const {
+  std::vector<const Action*> plan =
       m_search_mode->shortens_plans ? shortened_plan(*this, found) : found;
+  if (m_anytime) {
+    // Only a file that each write replaces whole holds the best plan so
+    // far; a FIFO or a device gets the last plan alone.
+    const bool rewrite =
+        !m_plan_file.empty() && replaced_by_each_write(m_plan_file);
+    const auto write = [&](const std::vector<const Action*>& best) {
+      if (rewrite) write_plan_file(m_plan_file, best);
+    };
+    write(plan);
+    // The shortening ends the progress line when it prints.
+    plan = improved_plan(*this, plan, samples, plan.size() == found.size(),
+                         write, m_anytime_statistics);
+  }
   const ResultScope result;
   std::cout << "\nFound a plan of length " << plan.size() << ":\n";
   for (const Action* a : plan) std::cout << '"' << a->get_name() << '"' << ' ';

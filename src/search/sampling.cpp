@@ -92,7 +92,7 @@ bool SampledSearch::run() {
     }
     plan = *found;
   }
-  planner.report_plan(actions_of(planner, plan));
+  planner.report_plan(actions_of(planner, plan), samples);
   return true;
 }
 

@@ -7,14 +7,13 @@
 #include "search/world_astar.hpp"
 
 #include <algorithm>
-#include <climits>
 #include <map>
 #include <queue>
 #include <tuple>
 
 namespace {
 
-constexpr int UNREACHABLE = INT_MAX / 2;
+constexpr int UNREACHABLE = WorldHMax::UNREACHABLE;
 
 using Worlds = std::vector<World>;
 
@@ -34,21 +33,47 @@ bool step(const Action& a, const Worlds& s, Worlds& next) {
   return true;
 }
 
-WorldAStar::WorldAStar(const ActionList& actions, const Goal& goal,
-                       std::size_t fluents)
-    : m_actions(actions), m_goal(goal), m_cost(2 * fluents) {
-  for (const Action& a : actions) m_laws += 1 + a.m_effects.size();
+bool step_every_outcome(const Action& a, const Worlds& s, Worlds& next) {
+  for (const World& w : s)
+    if (not_applicable(a, w).fault != Fault::NONE) return false;
+  next.clear();
+  for (const World& w : s)
+    for (const Outcome& o : outcomes(a, w)) next.push_back(next_world(a, w, o));
+  canonical(next);
+  return true;
 }
 
-int WorldAStar::cost(const Literals& c) const {
+WorldHMax::WorldHMax(const ActionList& actions, const Goal& goal,
+                     std::size_t fluents, bool outcomes)
+    : m_actions(actions),
+      m_goal(goal),
+      m_outcomes(outcomes),
+      m_cost(2 * fluents) {
+  for (const Action& a : actions)
+    m_laws += 1 + a.m_effects.size() + (outcomes ? a.m_choices.size() : 0);
+}
+
+int WorldHMax::cost(const Literals& c) const {
   int most = 0;
   for (Literal l : c) most = std::max(most, m_cost[l]);
   return most;
 }
 
-int WorldAStar::max_cost(const World& w) {
+int WorldHMax::max_cost(const World& w) {
   for (std::size_t l = 0; l < m_cost.size(); ++l)
     m_cost[l] = holds(static_cast<Literal>(l), w) ? 0 : UNREACHABLE;
+  // The head of a choice's m_when is every literal of its options.
+  const auto fire = [this](int enabled, const Effect& e) {
+    const int c = std::max(enabled, cost(e.m_body));
+    if (c >= UNREACHABLE) return false;
+    bool lowered = false;
+    for (Literal l : e.m_head)
+      if (c + 1 < m_cost[l]) {
+        m_cost[l] = c + 1;
+        lowered = true;
+      }
+    return lowered;
+  };
   for (bool changed = true; changed;) {
     changed = false;
     m_work += m_laws;
@@ -56,15 +81,10 @@ int WorldAStar::max_cost(const World& w) {
       int enabled = a.m_execs.empty() ? 0 : UNREACHABLE;
       for (const Literals& k : a.m_execs) enabled = std::min(enabled, cost(k));
       if (enabled >= UNREACHABLE) continue;
-      for (const Effect& e : a.m_effects) {
-        const int c = std::max(enabled, cost(e.m_body));
-        if (c >= UNREACHABLE) continue;
-        for (Literal l : e.m_head)
-          if (c + 1 < m_cost[l]) {
-            m_cost[l] = c + 1;
-            changed = true;
-          }
-      }
+      for (const Effect& e : a.m_effects) changed = fire(enabled, e) || changed;
+      if (m_outcomes)
+        for (const Choice& c : a.m_choices)
+          changed = fire(enabled, c.m_when) || changed;
     }
   }
   int h = 0;
@@ -76,11 +96,19 @@ int WorldAStar::max_cost(const World& w) {
   return h;
 }
 
-int WorldAStar::estimate(const Worlds& s) {
-  ++m_evaluated;
+int WorldHMax::estimate(const Worlds& s) {
   int h = 0;
   for (const World& w : s) h = std::max(h, max_cost(w));
   return h;
+}
+
+WorldAStar::WorldAStar(const ActionList& actions, const Goal& goal,
+                       std::size_t fluents)
+    : m_actions(actions), m_goal(goal), m_h(actions, goal, fluents, false) {}
+
+int WorldAStar::estimate(const Worlds& s) {
+  ++m_evaluated;
+  return m_h.estimate(s);
 }
 
 bool WorldAStar::at_goal(const Worlds& s) const {
@@ -114,10 +142,10 @@ WorldAStar::Result WorldAStar::run(const Worlds& from, std::size_t bound,
   best_g[start] = 0;
   open.emplace(h0, 0, 0);
   Worlds next;
-  const std::uint64_t first = m_work;
+  const std::uint64_t first = work();
   while (!open.empty()) {
     tick();
-    if (m_work - first >= budget) return {GAVE_UP, {}};
+    if (work() - first >= budget) return {GAVE_UP, {}};
     const int index = std::get<2>(open.top());
     open.pop();
     const Node node = nodes[index];
@@ -130,7 +158,7 @@ WorldAStar::Result WorldAStar::run(const Worlds& from, std::size_t bound,
       return r;
     }
     ++m_expanded;
-    m_work += m_laws * node.worlds.size();
+    m_work += m_h.laws() * node.worlds.size();
     for (const Action& a : m_actions) {
       if (!step(a, node.worlds, next)) continue;
       const int g = node.g + 1;

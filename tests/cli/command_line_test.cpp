@@ -105,6 +105,10 @@ std::string usage_text() {
          "  --optimal\n"
          "     Find a shortest plan: optimal for sampled worlds, checked\n"
          "     against all of them, refined by counterexamples.\n"
+         "  --anytime\n"
+         "     With --search ehc, gbfs, alt or sample: after the first\n"
+         "     plan, search for shorter ones until the time limit or\n"
+         "     until the plan is proved shortest; print the best.\n"
          "\n";
 }
 
@@ -303,6 +307,12 @@ TEST(CommandLine, BadLongOptionValuesAreNamed) {
       {{"FILE", "--simplify=vivify", "--optimal"},
        "ERROR: Options --heuristic and --simplify do not apply to "
        "--optimal.\n"},
+      {{"FILE", "--anytime"},
+       "ERROR: Option --anytime needs --search ehc, gbfs, alt or sample.\n"},
+      {{"FILE", "--search=default", "--anytime", "--time-limit", "5"},
+       "ERROR: Option --anytime needs --search ehc, gbfs, alt or sample.\n"},
+      {{"FILE", "--anytime", "--optimal"},
+       "ERROR: Option --anytime does not combine with --optimal.\n"},
   };
   for (const auto& [args, message] : cases) {
     SCOPED_TRACE(::testing::PrintToString(args));

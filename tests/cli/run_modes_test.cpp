@@ -136,3 +136,64 @@ TEST(RunModes, ShorteningIsToldByTheModesThatShorten) {
 }
 
 }  // namespace
+
+namespace {
+
+// Twenty-four switches to turn on: the first plan is a shortest one, and
+// proving it so would take the search for shorter plans through the 2^24
+// sets of switches on, far more than the run has time for.
+std::string switches() {
+  std::string text = "fluent ";
+  for (int i = 0; i < 24; ++i) text += (i ? ", on" : "on") + std::to_string(i);
+  text += ";\naction ";
+  for (int i = 0; i < 24; ++i)
+    text += (i ? ", press" : "press") + std::to_string(i);
+  text += ";\n";
+  for (int i = 0; i < 24; ++i)
+    text +=
+        "press" + std::to_string(i) + " causes on" + std::to_string(i) + ";\n";
+  for (int i = 0; i < 24; ++i)
+    text += "initially -on" + std::to_string(i) + ";\n";
+  for (int i = 0; i < 24; ++i) text += "goal on" + std::to_string(i) + ";\n";
+  return text;
+}
+
+// A time limit that ends the search for shorter plans ends the run
+// normally, with the best plan printed and in the plan file.  A plan file
+// that is not replaced whole at each write (here standard error) gets the
+// last plan only, not also the first.
+TEST(RunModes, TimeLimitEndsTheSearchForShorterPlansWithTheBestPlan) {
+  TempFile domain(switches());
+  TempFile plan_file("", ".plan");
+  const auto r =
+      run_binary({domain.path(), "--search", "sample", "--anytime",
+                  "--time-limit", "8", "--plan-file", plan_file.path()});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("\nThe time limit ended the search for shorter "
+                       "plans.\n\nFound a plan of length 24:\n"),
+            std::string::npos)
+      << r.out;
+  EXPECT_EQ(r.out.find("Time limit reached."), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("\n  Plan improvement: "), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("\nAnytime shorter plans: 0\n"), std::string::npos)
+      << r.out;
+  // The printed plan, as the plan file writes it.
+  const std::size_t found = r.out.find("Found a plan");
+  ASSERT_NE(found, std::string::npos) << r.out;
+  const std::size_t names = r.out.find(":\n", found);
+  std::istringstream plan(
+      r.out.substr(names + 2, r.out.find('\n', names + 2) - names - 2));
+  std::string name, expected;
+  while (plan >> name)
+    expected += "(" + name.substr(1, name.size() - 2) + ")\n";
+  EXPECT_EQ(testing_support::slurp(plan_file.path()), expected);
+
+  const auto to_stderr =
+      run_binary({testing_support::example("bomb.al"), "--search", "sample",
+                  "--anytime", "--plan-file", "/dev/stderr"});
+  EXPECT_EQ(to_stderr.status, 0);
+  EXPECT_EQ(to_stderr.err,
+            "(dunk p1)\n(flush)\n(dunk p2)\n(flush)\n(dunk p3)\n");
+}
+
+}  // namespace

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <functional>
 #include <random>
 #include <set>
 #include <sstream>
@@ -530,7 +532,8 @@ TEST(Plans, ShortenedPlansHaveNoStepToSpare) {
 }
 
 // The length of a shortest conformant plan: breadth-first search over the
-// sets of worlds the plan can lead the initial worlds to; -1 when none.
+// sets of worlds the plan can lead the initial worlds to, by every outcome;
+// -1 when none.
 int shortest_plan_length(const Domain& d) {
   using Belief = std::set<check::World>;
   const Belief start(d.initial.begin(), d.initial.end());
@@ -547,7 +550,8 @@ int shortest_plan_length(const Domain& d) {
         Belief next;
         for (check::World w : b) {
           ok = ok && check::executable(act, w);
-          if (ok) next.insert(check::apply(act, w));
+          if (!ok) break;
+          for (check::World s : check::successors(act, w)) next.insert(s);
         }
         if (ok && seen.insert(next).second) next_layer.push_back(next);
       }
@@ -613,6 +617,114 @@ TEST(Plans, OptimalPlansAreTheShortest) {
   }
   EXPECT_GT(plans, 50);
 }
+
+// A plan as --plan-file writes it: one action a line, "move(1,2)" as
+// "(move 1 2)".
+std::string competition_text(const std::vector<std::string>& plan) {
+  std::string text;
+  for (const std::string& name : plan) {
+    text += '(';
+    for (char c : name)
+      if (c == '(' || c == ',')
+        text += ' ';
+      else if (c != ')')
+        text += c;
+    text += ")\n";
+  }
+  return text;
+}
+
+// The lengths of the "Shorter plan found: n steps." lines, in order.
+std::vector<int> announced_lengths(const std::string& out) {
+  std::vector<int> lengths;
+  const std::string line = "\nShorter plan found: ";
+  for (std::size_t at = out.find(line); at != std::string::npos;
+       at = out.find(line, at + 1))
+    lengths.push_back(std::atoi(out.c_str() + at + line.size()));
+  return lengths;
+}
+
+// Without a time limit, --anytime runs until its plan is proved shortest:
+// the plan works, is no longer than the plan the same mode prints without
+// it, has the oracle's length, and is what --plan-file holds; the shorter
+// plans announced on the way are ever shorter.  Returns 1 on a failure.
+int anytime_failures(const Domain& d, const std::string& path,
+                     const std::string& mode, const std::string& what) {
+  const e2e::Run first = e2e::run_planner({path, "--search", mode});
+  const e2e::TempFile plan_file("", ".plan");
+  const e2e::Run r = e2e::run_planner(
+      {path, "--search", mode, "--anytime", "--plan-file", plan_file.path()});
+  const auto first_plan = check::plan_in(first.out);
+  const auto plan = check::plan_in(r.out);
+  const std::vector<int> lengths = announced_lengths(r.out);
+  std::string why;
+  if (r.status != 0) {
+    why = "exit status " + std::to_string(r.status);
+  } else if (plan.has_value() != first_plan.has_value()) {
+    why = "a plan with --anytime and none without it, or the other way";
+  } else if (!plan) {
+    if (r.out.find("No plan was found.") == std::string::npos)
+      why = "neither a plan nor a verdict";
+  } else if (auto fails = check::failure(d, *plan)) {
+    why = "the plan fails: " + *fails;
+  } else if (plan->size() > first_plan->size()) {
+    why = "longer than the first plan";
+  } else if (static_cast<int>(plan->size()) != shortest_plan_length(d)) {
+    why = "a plan of length " + std::to_string(shortest_plan_length(d)) +
+          " exists";
+  } else if (r.out.find("\nPlan is optimal.\n") == std::string::npos) {
+    why = "no optimality line";
+  } else if (testing_support::slurp(plan_file.path()) !=
+             competition_text(*plan)) {
+    why = "the plan file holds another plan";
+  } else if (!lengths.empty() &&
+             (lengths.front() >= static_cast<int>(first_plan->size()) ||
+              std::adjacent_find(lengths.begin(), lengths.end(),
+                                 std::less_equal<int>()) != lengths.end() ||
+              lengths.back() < static_cast<int>(plan->size()))) {
+    why = "the shorter plans announced do not lead to the plan";
+  } else if (!e2e::validator_accepts({path}, *plan)) {
+    why = "the validator refutes the plan";
+  }
+  if (why.empty()) return 0;
+  ADD_FAILURE() << what << " --search " << mode << " --anytime: " << why << "\n"
+                << r.out;
+  return 1;
+}
+
+TEST(Plans, AnytimeEndsWithAShortestPlanOnTheExamples) {
+  for (const char* file : {"bomb.al", "blw.al", "ring.al", "ring-lock.al",
+                           "grid.al", "coin.al", "clog.al"})
+    anytime_failures(check::load(e2e::example(file)), e2e::example(file),
+                     "sample", file);
+}
+
+class AnytimeOnRandomDomains : public testing::TestWithParam<unsigned> {};
+
+// Laws with outcome options are in; the belief-state modes take turns on
+// every other seed.
+TEST_P(AnytimeOnRandomDomains, EndsWithAShortestPlan) {
+  const char* const belief_modes[] = {"ehc", "gbfs", "alt"};
+  int failures = 0;
+  for (unsigned seed = GetParam();
+       seed < GetParam() + SEEDS_PER_CHUNK && failures < 5; ++seed) {
+    auto [d, text] = RandomDomain(seed).make();
+    const e2e::TempFile file(text);
+    const std::string what = "seed " + std::to_string(seed) + "\n" + text;
+    failures += anytime_failures(d, file.path(), "sample", what);
+    if (seed % 2 == 0)
+      failures +=
+          anytime_failures(d, file.path(), belief_modes[seed / 2 % 3], what);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Plans, AnytimeOnRandomDomains,
+                         testing::Range(1u, LAST_SEED + 1, SEEDS_PER_CHUNK),
+                         [](const testing::TestParamInfo<unsigned>& info) {
+                           return "Seeds" + std::to_string(info.param) + "To" +
+                                  std::to_string(info.param + SEEDS_PER_CHUNK -
+                                                 1);
+                         });
 
 }  // namespace
 

@@ -1,0 +1,105 @@
+// The bounded search over sampled worlds on small cases whose shortest
+// plans are known by hand: under a bound of that length every order runs
+// out of states (the proof --anytime relies on), and one more step lets
+// every order find a plan no longer than the shortest, which works from
+// every sample by every outcome.
+#include "search/bounded_search.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "run/planner.hpp"
+#include "support/parse_text.hpp"
+#include "validate/check.hpp"
+
+namespace {
+
+struct Case {
+  const char* name;
+  const char* domain;
+  // Each sample lists the fluents true in it.
+  std::vector<std::vector<std::string>> samples;
+  std::size_t shortest;
+};
+
+// A corridor of four cells; "left" moves the agent one cell towards cell 1.
+const char* const CORRIDOR =
+    "fluent at1, at2, at3, at4, mark;\n"
+    "action left, right, paint;\n"
+    "left causes at1, -at2 if at2; left causes at2, -at3 if at3;\n"
+    "left causes at3, -at4 if at4;\n"
+    "right causes at4, -at3 if at3; right causes at3, -at2 if at2;\n"
+    "right causes at2, -at1 if at1;\n"
+    "paint causes mark;\n"
+    "initially at1 | at2 | at3 | at4;\n"
+    "initially -at1 | -at2; initially -at1 | -at3; initially -at1 | -at4;\n"
+    "initially -at2 | -at3; initially -at2 | -at4; initially -at3 | -at4;\n"
+    "goal at1, mark;\n";
+
+// A toss may give heads; only a prepared set is sure to.
+const char* const TOSS =
+    "fluent heads, ready;\n"
+    "action toss, prep, set;\n"
+    "toss causes [heads | -heads];\n"
+    "prep causes ready;\n"
+    "set causes heads if ready;\n"
+    "initially -heads; initially -ready;\n"
+    "goal heads;\n";
+
+const Case CASES[] = {
+    {"every cell", CORRIDOR, {{"at1"}, {"at2"}, {"at3"}, {"at4"}}, 4},
+    {"two cells", CORRIDOR, {{"at2"}, {"at3"}}, 3},
+    {"one cell", CORRIDOR, {{"at2", "mark"}}, 1},
+    {"at the goal", CORRIDOR, {{"at1", "mark"}}, 0},
+    {"every outcome counts", TOSS, {{}}, 2},
+};
+
+// Whether plan takes every world of s to the goal, by every outcome.
+bool works(const std::vector<const Action*>& plan, std::vector<World> s,
+           const Goal& goal) {
+  std::vector<World> next;
+  for (const Action* a : plan) {
+    if (!step_every_outcome(*a, s, next)) return false;
+    s.swap(next);
+  }
+  for (const World& w : s)
+    if (goal_fails(goal, w).fault != Fault::NONE) return false;
+  return true;
+}
+
+TEST(BoundedSearch, ProvesTheShortestLengthAndFindsAPlanOneAbove) {
+  for (const Case& c : CASES) {
+    SCOPED_TRACE(c.name);
+    testing_support::parse_text(c.domain);
+    Planner pl(&reader, &timer);
+    pl.build_domain();
+    const Goal goal = parsed_goal(pl);
+    std::vector<World> samples;
+    for (const std::vector<std::string>& trues : c.samples) {
+      World w(pl.m_fluent_names.size());
+      for (const std::string& f : trues) w.set(pl.m_map.at(f) >> 1);
+      samples.push_back(w);
+    }
+    BoundedWorldSearch search(pl.m_actions, goal, pl.m_fluent_names.size());
+    for (int weight : {5, 3, 2, 1, 0}) {
+      SCOPED_TRACE(weight);
+      const auto none = [] {};
+      EXPECT_EQ(
+          search.run(samples, c.shortest, weight, UINT64_MAX, none).outcome,
+          BoundedWorldSearch::NONE);
+      const BoundedWorldSearch::Result r =
+          search.run(samples, c.shortest + 1, weight, UINT64_MAX, none);
+      ASSERT_EQ(r.outcome, BoundedWorldSearch::FOUND);
+      EXPECT_EQ(r.plan.size(), c.shortest);
+      EXPECT_TRUE(works(r.plan, samples, goal));
+      if (c.shortest > 0) {
+        EXPECT_EQ(search.run(samples, c.shortest + 1, weight, 0, none).outcome,
+                  BoundedWorldSearch::GAVE_UP);
+      }
+    }
+  }
+}
+
+}  // namespace
