@@ -66,6 +66,20 @@ std::optional<Worlds> ends(const Planner& p, const std::vector<int>& plan,
   return reached;
 }
 
+// Whether plan is longer than a relaxed plan from the samples.  Several
+// worlds mended one after the other by steps appended to a plan can make
+// it wander where a plan made for them all at once would not (on coins,
+// 221 steps against 85); where the relaxed plan is as long as the plan (a
+// bomb's dunks), a search from the samples could not do better and is not
+// worth its time.
+bool longer_than_relaxed(WorldRelaxedPlan& heuristic, const Worlds& samples,
+                         const std::vector<int>& plan) {
+  RelaxedValue value{0, 0};
+  std::vector<int> helpful;
+  return heuristic.evaluate(samples, value, helpful) &&
+         plan.size() > static_cast<std::size_t>(value.actions);
+}
+
 }  // namespace
 
 bool SampledSearch::run() {
@@ -95,6 +109,9 @@ bool SampledSearch::run() {
     if (std::optional<Worlds> reached = ends(planner, plan, samples)) {
       if (std::optional<std::vector<int>> more = search.run(*reached)) {
         plan.insert(plan.end(), more->begin(), more->end());
+        if (failing.size() > 1 && longer_than_relaxed(heuristic, samples, plan))
+          if (std::optional<std::vector<int>> fresh = search.run(samples))
+            if (fresh->size() < plan.size()) plan = *fresh;
         continue;
       }
     }
