@@ -172,7 +172,7 @@ const std::vector<OptionRow> ROWS = {
      {{"sample", 0}},
      "",
      {"Plan for a few sampled initial worlds, check the plan",
-      "against all of them, add a world where it fails, repeat."},
+      "against all of them, add worlds where it fails, repeat."},
      set_search},
     {"--replay",
      ValueKind::Text,

@@ -20,6 +20,11 @@
 
 namespace {
 
+// The most worlds a round adds.  On bomb with 1000 packages, rounds of at
+// most 16 worlds took 45 s, of 64 10 s and of 1024 8 s: the fewer the
+// rounds, the fewer checks and replays of a long plan.
+constexpr std::size_t MAX_BATCH = 1024;
+
 std::vector<const Action*> actions_of(const Planner& p,
                                       const std::vector<int>& plan) {
   std::vector<const Action*> steps;
@@ -27,15 +32,17 @@ std::vector<const Action*> actions_of(const Planner& p,
   return steps;
 }
 
-// An initial world from which plan fails, or nothing when it works from
-// every initial world.
-std::optional<World> counterexample(const Planner& p, const Goal& goal,
-                                    const std::vector<int>& plan) {
+// Initial worlds from which plan fails, at most `most` and differing in
+// where they fail (the first is the check's own counterexample), or none
+// when it works from every initial world.
+std::vector<World> counterexamples(const Planner& p, const Goal& goal,
+                                   const std::vector<int>& plan,
+                                   std::size_t most, const Worlds& known) {
   PlanEncoding encoding(p.m_fluent_names.size());
   encode_initial(p, encoding);
   if (check_plan(p, encoding, actions_of(p, plan), goal) != PlanEncoding::FAILS)
-    return std::nullopt;
-  return encoding.initial_world();
+    return {};
+  return failing_worlds(p, encoding, most, known);
 }
 
 // The worlds the plan leads the samples to, by every outcome, when it is
@@ -59,6 +66,20 @@ std::optional<Worlds> ends(const Planner& p, const std::vector<int>& plan,
   return reached;
 }
 
+// Whether plan is longer than a relaxed plan from the samples.  Several
+// worlds mended one after the other by steps appended to a plan can make
+// it wander where a plan made for them all at once would not (on coins,
+// 221 steps against 85); where the relaxed plan is as long as the plan (a
+// bomb's dunks), a search from the samples could not do better and is not
+// worth its time.
+bool longer_than_relaxed(WorldRelaxedPlan& heuristic, const Worlds& samples,
+                         const std::vector<int>& plan) {
+  RelaxedValue value{0, 0};
+  std::vector<int> helpful;
+  return heuristic.evaluate(samples, value, helpful) &&
+         plan.size() > static_cast<std::size_t>(value.actions);
+}
+
 }  // namespace
 
 bool SampledSearch::run() {
@@ -69,18 +90,28 @@ bool SampledSearch::run() {
   WorldSearch search(planner, goal, heuristic, m_statistics);
   Worlds samples;
   std::vector<int> plan;
+  // Worlds asked for per round: one in the first, so that a task one world
+  // solves is planned as before, twice as many after each round that still
+  // fails, so that a task whose worlds each need their own steps (a bomb's
+  // packages) takes them in batches.
+  std::size_t batch = 1;
   std::cout << "Sampled worlds: " << std::flush;
   for (;;) {
-    std::optional<World> failing = counterexample(planner, goal, plan);
-    if (!failing) break;
-    samples.push_back(*failing);
+    const std::vector<World> failing =
+        counterexamples(planner, goal, plan, batch, samples);
+    if (failing.empty()) break;
+    samples.insert(samples.end(), failing.begin(), failing.end());
     std::cout << samples.size() << ' ' << std::flush;
     m_samples = samples.size();
+    batch = std::min(2 * batch, MAX_BATCH);
     // First try to go on from where the plan leaves the samples: when only
-    // the goal fails in the new world, more steps may mend it.
+    // the goal fails in the new worlds, more steps may mend it.
     if (std::optional<Worlds> reached = ends(planner, plan, samples)) {
       if (std::optional<std::vector<int>> more = search.run(*reached)) {
         plan.insert(plan.end(), more->begin(), more->end());
+        if (failing.size() > 1 && longer_than_relaxed(heuristic, samples, plan))
+          if (std::optional<std::vector<int>> fresh = search.run(samples))
+            if (fresh->size() < plan.size()) plan = *fresh;
         continue;
       }
     }

@@ -1,6 +1,6 @@
 // Counterexample-guided sampling (--search sample): plan for a few sampled
 // initial worlds at once, check the plan exactly against every initial
-// world, add a world in which it fails, and plan again.
+// world, add worlds in which it fails, and plan again.
 #pragma once
 
 #include <cstdint>

@@ -2,6 +2,8 @@
 // actions only, apart from the belief states.
 #include "validate/check.hpp"
 
+#include <algorithm>
+
 #include "run/planner.hpp"
 
 Goal parsed_goal(const Planner& p) {
@@ -25,4 +27,35 @@ PlanEncoding::Answer check_plan(const Planner& p, PlanEncoding& encoding,
   }
   encoding.add_goal(goal);
   return encoding.solve([&p] { p.check_time_limit(); });
+}
+
+std::vector<World> failing_worlds(const Planner& p, PlanEncoding& encoding,
+                                  std::size_t most,
+                                  const std::vector<World>& known) {
+  const auto tick = [&p] { p.check_time_limit(); };
+  std::vector<World> worlds{encoding.initial_world()};
+  // The fluents some world so far holds true.  The solver is asked to lean
+  // to the values none holds, or false (its own first guess) where both are
+  // held, so that it looks first where the worlds so far have not been,
+  // such as a place of a package that no world had it in.
+  World held = worlds[0];
+  for (const World& w : known) held |= w;
+  // Per way of failing: whether a world taken fails in it.
+  std::vector<bool> taken(encoding.failures(), false);
+  const auto take_model = [&] {
+    for (std::size_t k = 0; k < taken.size(); ++k)
+      if (!taken[k] && encoding.fails_in_model(k)) taken[k] = true;
+  };
+  take_model();
+  for (std::size_t k = 0; k < taken.size() && worlds.size() < most; ++k) {
+    if (taken[k] || encoding.never_fails(k)) continue;
+    encoding.prefer_initial(~held);
+    if (!encoding.can_fail(k, {}, tick)) continue;
+    take_model();
+    World w = encoding.initial_world();
+    if (std::find(worlds.begin(), worlds.end(), w) != worlds.end()) continue;
+    held |= w;
+    worlds.push_back(std::move(w));
+  }
+  return worlds;
 }

@@ -1,9 +1,11 @@
 // The plan check: whether a plan reaches the goal from every initial world
 // of the domain, asked of the SAT encoding.  The validation prints its
 // answer with a confirmed counterexample; the sampled search takes the
-// failing world as its next sample.
+// failing world, and more failing worlds asked of the same encoding, as its
+// next samples.
 #pragma once
 
+#include <cstddef>
 #include <vector>
 
 #include "domain/action.hpp"
@@ -22,3 +24,14 @@ void encode_initial(const Planner& p, PlanEncoding& encoding);
 PlanEncoding::Answer check_plan(const Planner& p, PlanEncoding& encoding,
                                 const std::vector<const Action*>& plan,
                                 const Goal& goal);
+// After check_plan answered FAILS on encoding: the model's failing world,
+// then further initial worlds from which the plan fails, at most `most` in
+// all.  Each further world fails in a way (a step's condition or clash, a
+// goal disjunction) that none of the worlds before it fails in, the earliest
+// such way in plan order, so that the worlds differ where the plan goes
+// wrong, and leans to the values that neither known (the worlds the plan
+// was made for) nor the worlds before it hold; a world twice (by other
+// outcomes) is taken once.
+std::vector<World> failing_worlds(const Planner& p, PlanEncoding& encoding,
+                                  std::size_t most,
+                                  const std::vector<World>& known);

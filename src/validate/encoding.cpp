@@ -439,6 +439,24 @@ bool PlanEncoding::can_fail(std::size_t k, const std::vector<Lit>& assumptions,
   return false;
 }
 
+// MiniSat's user polarity is the sign of the literal decided: l_True
+// decides the variable false.
+void PlanEncoding::prefer_initial(const World& w) {
+  assert(w.size() == m_initial.size());
+  for (std::size_t f = 0; f < m_initial.size(); ++f)
+    m_solver.setPolarity(m_initial[f], w.test(f) ? l_False : l_True);
+}
+
+bool PlanEncoding::fails_in_model(std::size_t k) const {
+  assert(k < m_failures.size());
+  return m_solver.modelValue(m_failures[k]) == l_True;
+}
+
+bool PlanEncoding::never_fails(std::size_t k) const {
+  assert(k < m_failures.size());
+  return m_solver.value(m_failures[k]) == l_False;
+}
+
 World PlanEncoding::initial_world() const {
   World w(m_initial.size());
   for (std::size_t f = 0; f < m_initial.size(); ++f)

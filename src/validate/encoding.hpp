@@ -61,6 +61,18 @@ class PlanEncoding {
   bool can_fail(std::size_t k, const std::vector<Minisat::Lit>& assumptions,
                 const std::function<void()>& tick);
 
+  // Makes the solver decide each initial value as in w when it has the
+  // choice, so that the models it finds next lean to w; the answers stay
+  // the same.
+  void prefer_initial(const World& w);
+
+  // After FAILS or a can_fail that answered true: whether way k happens in
+  // the model.
+  bool fails_in_model(std::size_t k) const;
+  // Whether way k was proven never to happen (solve and can_fail keep what
+  // they refute), so that asking about it again is wasted.
+  bool never_fails(std::size_t k) const;
+
   // After FAILS: the model's initial world, and the model's world after
   // step k taken from its world before it.
   World initial_world() const;

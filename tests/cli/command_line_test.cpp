@@ -91,7 +91,7 @@ std::string usage_text() {
          "     heuristic's order and the goal counts of the default.\n"
          "  --search sample\n"
          "     Plan for a few sampled initial worlds, check the plan\n"
-         "     against all of them, add a world where it fails, repeat.\n"
+         "     against all of them, add worlds where it fails, repeat.\n"
          "  --replay PLANFILE\n"
          "     Replay the plan in PLANFILE (either form that --validate\n"
          "     reads) step by step, as -e does.\n"

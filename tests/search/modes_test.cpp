@@ -160,20 +160,30 @@ TEST(SampledSearch, RoundsEndWithAConformantPlanOrNone) {
       // One initial world: one sample, one round.
       {"known start", TRAP, true, "Sampled worlds: 1 ",
        "Initial worlds sampled: 1\n"},
-      // Each sample adds a package the plan must dunk: the plan for two
-      // samples misses the third world, which the next round adds.
+      // Each world needs its own package dunked, and the plan for the
+      // first misses every other one: the second round takes two worlds
+      // that fail different goals, the third the last two.
       {"bomb",
-       "fluent armed(p1), armed(p2), armed(p3);\n"
-       "action dunk(p1), dunk(p2), dunk(p3);\n"
+       "fluent armed(p1), armed(p2), armed(p3), armed(p4), armed(p5);\n"
+       "action dunk(p1), dunk(p2), dunk(p3), dunk(p4), dunk(p5);\n"
        "dunk(p1) causes -armed(p1);\n"
        "dunk(p2) causes -armed(p2);\n"
        "dunk(p3) causes -armed(p3);\n"
-       "initially armed(p1) | armed(p2) | armed(p3);\n"
+       "dunk(p4) causes -armed(p4);\n"
+       "dunk(p5) causes -armed(p5);\n"
+       "initially armed(p1) | armed(p2) | armed(p3) | armed(p4) | armed(p5);\n"
        "initially -armed(p1) | -armed(p2);\n"
        "initially -armed(p1) | -armed(p3);\n"
+       "initially -armed(p1) | -armed(p4);\n"
+       "initially -armed(p1) | -armed(p5);\n"
        "initially -armed(p2) | -armed(p3);\n"
-       "goal -armed(p1);\ngoal -armed(p2);\ngoal -armed(p3);\n",
-       true, "Sampled worlds: 1 2 3 ", "Initial worlds sampled: 3\n"},
+       "initially -armed(p2) | -armed(p4);\n"
+       "initially -armed(p2) | -armed(p5);\n"
+       "initially -armed(p3) | -armed(p4);\n"
+       "initially -armed(p3) | -armed(p5);\n"
+       "initially -armed(p4) | -armed(p5);\n"
+       "goal -armed(p1), -armed(p2), -armed(p3), -armed(p4), -armed(p5);\n",
+       true, "Sampled worlds: 1 3 5 ", "Initial worlds sampled: 5\n"},
       // No plan from two samples that need opposite steps: none from all.
       {"coin",
        "fluent heads;\naction turn;\n"

@@ -5,7 +5,8 @@
 // step dropped, swapped or replaced), the verdict must be the enumeration's,
 // and every counterexample printed must name an initial world from which the
 // plan fails exactly as printed, at the earliest step at which it fails from
-// any world.
+// any world.  So must the further failing worlds the sampled search asks of
+// the same encoding.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -19,6 +20,7 @@
 #include "e2e/run.hpp"
 #include "run/planner.hpp"
 #include "support/seed_chunks.hpp"
+#include "validate/check.hpp"
 #include "validate/subplan_check.hpp"
 
 namespace {
@@ -440,6 +442,88 @@ TEST(Verdict, SubplansOfOnePlanGetTheEnumerationsVerdict) {
   }
   EXPECT_GT(invalid, cases / 4);
   EXPECT_LT(invalid, cases * 3 / 4);
+}
+
+// The failing worlds asked of one encoding after its check, against the
+// enumeration: on random domains and plans, leaning to random known worlds,
+// each is an initial world from which the plan fails, none twice, the first
+// is the check's own counterexample, and there are no more than asked for.
+TEST(Verdict, FailingWorldsAreInitialWorldsThePlanFailsFrom) {
+  int failures = 0, cases = 0, batches = 0;
+  for (unsigned seed = 1; seed <= 300 && failures < 5; ++seed) {
+    RandomDomain g(seed);
+    const std::string text = g.text();
+    const e2e::TempFile domain_file(text);
+    const Domain d = check::load(domain_file.path());
+    if (d.initial.empty()) continue;
+    // check::load leaves the domain in the global reader.
+    Planner pl(&reader, &timer);
+    pl.build_domain();
+    const Goal goal = parsed_goal(pl);
+    const auto as_world = [&](const ::World& found) {
+      World w = 0;
+      for (std::size_t f = 0; f < pl.m_fluent_names.size(); ++f)
+        if (found.test(f))
+          w |= World{1} << fluent_index(d, pl.m_fluent_names[f]);
+      return w;
+    };
+    for (int question = 0; question < 4; ++question) {
+      std::vector<std::string> names;
+      std::vector<const Action*> plan;
+      for (int k = g.pick(0, 6); k > 0; --k) {
+        names.push_back(g.actions()[g.pick(0, g.actions().size() - 1)]);
+        plan.push_back(&pl.m_actions[pl.m_action_map.at(names.back())]);
+      }
+      std::vector<::World> known;
+      for (int k = g.pick(0, 3); k > 0; --k) {
+        ::World w(pl.m_fluent_names.size());
+        for (std::size_t f = 0; f < w.size(); ++f) w.set(f, g.chance(50));
+        known.push_back(w);
+      }
+      const std::size_t most = g.pick(1, 6);
+      PlanEncoding encoding(pl.m_fluent_names.size());
+      encode_initial(pl, encoding);
+      const bool fails =
+          check_plan(pl, encoding, plan, goal) == PlanEncoding::FAILS;
+      ++cases;
+      std::string why;
+      if (fails != check::failure(d, names).has_value()) {
+        why = fails ? "the check fails a plan that works" : "the check passes";
+      } else if (fails) {
+        const ::World first = encoding.initial_world();
+        const std::vector<::World> worlds =
+            failing_worlds(pl, encoding, most, known);
+        batches += worlds.size() > 1;
+        std::set<World> seen;
+        if (worlds.empty() || worlds.size() > most)
+          why = std::to_string(worlds.size()) + " worlds for at most " +
+                std::to_string(most);
+        else if (worlds[0] != first)
+          why = "the first world is not the check's";
+        for (const ::World& found : worlds) {
+          if (!why.empty()) break;
+          const World w = as_world(found);
+          if (!seen.insert(w).second)
+            why = "a world twice";
+          else if (std::find(d.initial.begin(), d.initial.end(), w) ==
+                   d.initial.end())
+            why = "a failing world is no initial world";
+          else if (first_fault(d, names, w).step < 0)
+            why = "the plan works from a failing world";
+        }
+      }
+      if (why.empty()) continue;
+      ++failures;
+      std::string shown;
+      for (const std::string& a : names) shown += a + " ";
+      ADD_FAILURE() << "seed " << seed << ", plan " << shown << ": " << why
+                    << "\n"
+                    << text;
+    }
+  }
+  // Some rounds must gather several worlds, or the further questions go
+  // untested.
+  EXPECT_GT(batches, cases / 10);
 }
 
 }  // namespace
