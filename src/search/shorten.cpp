@@ -15,6 +15,7 @@
 #include <optional>
 
 #include "run/planner.hpp"
+#include "search/plan_neighbourhood.hpp"
 #include "search/world_astar.hpp"
 #include "validate/subplan_check.hpp"
 #include "validate/world.hpp"
@@ -37,6 +38,11 @@ constexpr int MAX_FINISH_REFUTED = 16;
 // Planning anew for the known worlds ends after this much work (actions
 // and effects looked at, see WorldAStar::work).
 constexpr std::uint64_t REPLAN_EFFORT = 20000000;
+// The plan neighbourhood graphs of one round, of growing distance, are
+// built with this much work in all; a round also ends after this many
+// shorter plans for the known worlds that the check refutes.
+constexpr std::uint64_t NEIGHBOURHOOD_EFFORT = 100000000;
+constexpr int MAX_NEIGHBOURHOOD_REFUTED = 16;
 
 // Thrown to end the shortening with the shortest plan so far: when the time
 // limit passes, also from within a question of the check.
@@ -48,7 +54,8 @@ class Shortener {
             const std::vector<const Action*>& plan)
       : m_planner(planner),
         m_goal(goal),
-        m_astar(planner.m_actions, goal, planner.m_fluent_names.size()) {
+        m_astar(planner.m_actions, goal, planner.m_fluent_names.size()),
+        m_neighbourhood(planner.m_actions, goal) {
     restart(plan, std::make_unique<SubplanCheck>(planner, goal, plan,
                                                  [this] { check_time(); }));
   }
@@ -63,6 +70,7 @@ class Shortener {
       if (!changed) changed = replace_segment();
       if (!changed) changed = replan();
       if (!changed) changed = remove_and_finish();
+      if (!changed) changed = search_neighbourhood();
     }
   }
 
@@ -311,6 +319,25 @@ class Shortener {
     return false;
   }
 
+  // Looks for a shorter plan for the known worlds among those that keep
+  // within a distance of the states of the plan, growing the distance by
+  // one while the work of the round allows; a plan found is checked, and
+  // its counterexample joins the known worlds for the next try at the same
+  // distance.
+  bool search_neighbourhood() {
+    const std::uint64_t start = m_neighbourhood.work();
+    for (int refuted = 0; refuted < MAX_NEIGHBOURHOOD_REFUTED; ++refuted) {
+      const std::uint64_t spent = m_neighbourhood.work() - start;
+      if (spent >= NEIGHBOURHOOD_EFFORT) return false;
+      const PlanNeighbourhood::Result r =
+          m_neighbourhood.run(m_known, plan(), NEIGHBOURHOOD_EFFORT - spent,
+                              [this] { check_time(); });
+      if (r.outcome != PlanNeighbourhood::FOUND) return false;
+      if (accept_new(r.plan)) return true;
+    }
+    return false;
+  }
+
   // Plans anew for the known worlds, by A* for a plan shorter than the
   // current one, with a bounded effort; a plan found is checked, and its
   // counterexample joins the known worlds for the next try.
@@ -392,6 +419,7 @@ class Shortener {
   std::vector<const Action*> m_plan;      // a plan that works
   std::unique_ptr<SubplanCheck> m_check;  // of m_plan
   WorldAStar m_astar;
+  PlanNeighbourhood m_neighbourhood;
   // The laws looked at in steps of the known worlds: effects and the
   // action itself, per world; for the budget of remove_and_finish.
   mutable std::uint64_t m_work = 0;
