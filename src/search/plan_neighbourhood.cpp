@@ -100,7 +100,6 @@ PlanNeighbourhood::Result PlanNeighbourhood::run(
           nodes[expanded].edges.emplace_back(static_cast<std::uint32_t>(i), to);
       }
     }
-    if (nodes.size() == layer_end) return {NONE, {}, distance};
 
     // Breadth-first from the first state, over the edges of the graph.
     parent.assign(nodes.size(), {NO_NODE, NO_NODE});  // (node, action)
@@ -124,5 +123,7 @@ PlanNeighbourhood::Result PlanNeighbourhood::run(
         queue.push_back(to);
       }
     }
+    // The graph holds every state reachable from the plan's.
+    if (nodes.size() == layer_end) return {NONE, {}, distance};
   }
 }

@@ -460,56 +460,6 @@ TEST(Plans, ReplayAgreesWithWorldEnumeration) {
   }
 }
 
-// The heuristic and sampled modes shorten their plans until no single step
-// can go: the printed plan works, leaving out any one of its steps does
-// not, and the line on the shortening gives the lengths before and after.
-TEST(Plans, ShortenedPlansHaveNoStepToSpare) {
-  const std::vector<std::vector<std::string>> modes = {
-      {"--search", "ehc"},
-      {"--search", "gbfs"},
-      {"--search", "alt"},
-      {"--search", "sample"},
-  };
-  int failures = 0, shortened = 0;
-  for (unsigned seed = 1; seed <= 150 && failures < 5; ++seed) {
-    auto [d, text] = RandomDomain(seed).make();
-    const e2e::TempFile path_file(text);
-    const std::string path = path_file.path();
-    for (const std::vector<std::string>& mode : modes) {
-      std::vector<std::string> args{path};
-      args.insert(args.end(), mode.begin(), mode.end());
-      const e2e::Run r = e2e::run_planner(args);
-      const auto plan = check::plan_in(r.out);
-      if (!plan) continue;
-      std::string why;
-      if (auto fails = check::failure(d, *plan))
-        why = "the plan fails: " + *fails;
-      for (std::size_t k = 0; k < plan->size() && why.empty(); ++k) {
-        std::vector<std::string> dropped = *plan;
-        dropped.erase(dropped.begin() + k);
-        if (!check::failure(d, dropped))
-          why = "step " + std::to_string(k + 1) + " can go";
-      }
-      const std::size_t at = r.out.find("\nPlan shortened from ");
-      if (at != std::string::npos) {
-        ++shortened;
-        unsigned before = 0, after = 0;
-        std::sscanf(r.out.c_str() + at, "\nPlan shortened from %u to %u",
-                    &before, &after);
-        if (after != plan->size() || before <= after)
-          why = "the shortening line does not match the plan";
-      }
-      if (why.empty()) continue;
-      ++failures;
-      ADD_FAILURE() << "seed " << seed << " " << mode.back() << ": " << why
-                    << "\n"
-                    << text << "\n"
-                    << r.out;
-    }
-  }
-  EXPECT_GT(shortened, 0);
-}
-
 // The length of a shortest conformant plan: breadth-first search over the
 // sets of worlds the plan can lead the initial worlds to; -1 when none.
 int shortest_plan_length(const Domain& d) {
@@ -536,6 +486,63 @@ int shortest_plan_length(const Domain& d) {
     layer = std::move(next_layer);
   }
   return -1;
+}
+
+// The heuristic and sampled modes shorten their plans until no single step
+// can go: the printed plan works, leaving out any one of its steps does
+// not, and the line on the shortening gives the lengths before and after.
+// On domains this small the neighbourhood of a plan soon holds every state
+// the known worlds can reach, so a plan of actions with one outcome each
+// is a shortest one.
+TEST(Plans, ShortenedPlansHaveNoStepToSpare) {
+  const std::vector<std::vector<std::string>> modes = {
+      {"--search", "ehc"},
+      {"--search", "gbfs"},
+      {"--search", "alt"},
+      {"--search", "sample"},
+  };
+  int failures = 0, shortened = 0;
+  for (unsigned seed = 1; seed <= 150 && failures < 5; ++seed) {
+    auto [d, text] = RandomDomain(seed).make();
+    const e2e::TempFile path_file(text);
+    const std::string path = path_file.path();
+    for (const std::vector<std::string>& mode : modes) {
+      std::vector<std::string> args{path};
+      args.insert(args.end(), mode.begin(), mode.end());
+      const e2e::Run r = e2e::run_planner(args);
+      const auto plan = check::plan_in(r.out);
+      if (!plan) continue;
+      std::string why;
+      if (auto fails = check::failure(d, *plan))
+        why = "the plan fails: " + *fails;
+      if (why.empty() && text.find(" causes [") == std::string::npos &&
+          static_cast<int>(plan->size()) != shortest_plan_length(d))
+        why = "a plan of length " + std::to_string(shortest_plan_length(d)) +
+              " exists";
+      for (std::size_t k = 0; k < plan->size() && why.empty(); ++k) {
+        std::vector<std::string> dropped = *plan;
+        dropped.erase(dropped.begin() + k);
+        if (!check::failure(d, dropped))
+          why = "step " + std::to_string(k + 1) + " can go";
+      }
+      const std::size_t at = r.out.find("\nPlan shortened from ");
+      if (at != std::string::npos) {
+        ++shortened;
+        unsigned before = 0, after = 0;
+        std::sscanf(r.out.c_str() + at, "\nPlan shortened from %u to %u",
+                    &before, &after);
+        if (after != plan->size() || before <= after)
+          why = "the shortening line does not match the plan";
+      }
+      if (why.empty()) continue;
+      ++failures;
+      ADD_FAILURE() << "seed " << seed << " " << mode.back() << ": " << why
+                    << "\n"
+                    << text << "\n"
+                    << r.out;
+    }
+  }
+  EXPECT_GT(shortened, 0);
 }
 
 // --optimal prints a plan exactly when one exists, that plan works, and no
