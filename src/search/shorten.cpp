@@ -66,9 +66,9 @@ class Shortener {
                                                  [this] { check_time(); }));
   }
 
-  // Removes segments, then single steps, until neither goes; then tries to
-  // replace a segment by a shorter one, and after a replacement removes
-  // again.
+  // Removes segments, then single steps, until neither goes; then tries
+  // the changes that cost more, cheapest first, and after one that works
+  // removes again.
   void run() {
     for (bool changed = true; changed;) {
       changed = remove_segments();
