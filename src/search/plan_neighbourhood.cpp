@@ -34,6 +34,12 @@ Key key_of(const Worlds& s) {
 
 constexpr std::uint32_t NO_NODE = UINT32_MAX;
 
+// The graph gives up past this many words of memory (keys and worlds, an
+// allowance per world and per state for the containers, edges): on a
+// domain of many actions the states reached outgrow the work long before
+// the work budget runs out.
+constexpr std::size_t MAX_WORDS = std::size_t{16} << 20;
+
 struct Node {
   Worlds worlds;
   std::size_t distance;  // from the nearest state of the plan
@@ -60,9 +66,11 @@ PlanNeighbourhood::Result PlanNeighbourhood::run(
   std::vector<Node> nodes;
   std::unordered_map<Key, std::uint32_t, KeyHash> index;
   // The state's node, added at distance d when it is new.
+  std::size_t words = 0;
   const auto node_of = [&](Worlds&& s, std::size_t d) {
     Key k = key_of(s);
     if (auto it = index.find(k); it != index.end()) return it->second;
+    words += 2 * k.size() + 4 * s.size() + 16;
     const auto n = static_cast<std::uint32_t>(nodes.size());
     index.emplace(std::move(k), n);
     const bool goal = at_goal(s);
@@ -91,13 +99,16 @@ PlanNeighbourhood::Result PlanNeighbourhood::run(
       tick();
       const std::size_t d = nodes[expanded].distance;
       for (std::size_t i = 0; i < m_actions.size(); ++i) {
-        if (m_work - first >= budget) return {GAVE_UP, {}, distance};
+        if (m_work - first >= budget || words >= MAX_WORDS)
+          return {GAVE_UP, {}, distance};
         const Action& a = m_actions[i];
         m_work += nodes[expanded].worlds.size() * (1 + a.m_effects.size());
         if (!step(a, nodes[expanded].worlds, next)) continue;
         const std::uint32_t to = node_of(std::move(next), d + 1);
-        if (to != expanded)
+        if (to != expanded) {
           nodes[expanded].edges.emplace_back(static_cast<std::uint32_t>(i), to);
+          ++words;
+        }
       }
     }
 
