@@ -515,7 +515,8 @@ class Shortener {
   WorldAStar m_astar;
   PlanNeighbourhood m_neighbourhood;
   // The laws looked at in steps of the known worlds: effects and the
-  // action itself, per world; for the budget of remove_and_finish.
+  // action itself, per world; for the budgets of remove_and_finish and
+  // move_segments.
   mutable std::uint64_t m_work = 0;
   // Per step of m_plan: whether the shortest plan that works keeps it.
   std::vector<bool> m_kept;
