@@ -460,33 +460,7 @@ TEST(Plans, ReplayAgreesWithWorldEnumeration) {
   }
 }
 
-// The length of a shortest conformant plan: breadth-first search over the
-// sets of worlds the plan can lead the initial worlds to; -1 when none.
-int shortest_plan_length(const Domain& d) {
-  using Belief = std::set<check::World>;
-  const Belief start(d.initial.begin(), d.initial.end());
-  std::set<Belief> seen{start};
-  std::vector<Belief> layer{start};
-  for (int depth = 0; !layer.empty(); ++depth) {
-    std::vector<Belief> next_layer;
-    for (const Belief& b : layer) {
-      bool goal = true;
-      for (check::World w : b) goal = goal && check::goal_holds(d, w);
-      if (goal) return depth;
-      for (const auto& [name, act] : d.actions) {
-        bool ok = true;
-        Belief next;
-        for (check::World w : b) {
-          ok = ok && check::executable(act, w);
-          if (ok) next.insert(check::apply(act, w));
-        }
-        if (ok && seen.insert(next).second) next_layer.push_back(next);
-      }
-    }
-    layer = std::move(next_layer);
-  }
-  return -1;
-}
+int shortest_plan_length(const Domain& d);
 
 // The heuristic and sampled modes shorten their plans until no single step
 // can go: the printed plan works, leaving out any one of its steps does
@@ -543,6 +517,34 @@ TEST(Plans, ShortenedPlansHaveNoStepToSpare) {
     }
   }
   EXPECT_GT(shortened, 0);
+}
+
+// The length of a shortest conformant plan: breadth-first search over the
+// sets of worlds the plan can lead the initial worlds to; -1 when none.
+int shortest_plan_length(const Domain& d) {
+  using Belief = std::set<check::World>;
+  const Belief start(d.initial.begin(), d.initial.end());
+  std::set<Belief> seen{start};
+  std::vector<Belief> layer{start};
+  for (int depth = 0; !layer.empty(); ++depth) {
+    std::vector<Belief> next_layer;
+    for (const Belief& b : layer) {
+      bool goal = true;
+      for (check::World w : b) goal = goal && check::goal_holds(d, w);
+      if (goal) return depth;
+      for (const auto& [name, act] : d.actions) {
+        bool ok = true;
+        Belief next;
+        for (check::World w : b) {
+          ok = ok && check::executable(act, w);
+          if (ok) next.insert(check::apply(act, w));
+        }
+        if (ok && seen.insert(next).second) next_layer.push_back(next);
+      }
+    }
+    layer = std::move(next_layer);
+  }
+  return -1;
 }
 
 // --optimal prints a plan exactly when one exists, that plan works, and no
