@@ -67,6 +67,18 @@ case $target in
     # The domain of a published family whose effects have outcome options,
     # on a problem small enough for many runs a second.
     cp "$nondet/bmtuc-10-10/d.pddl" "$seeds/bmtuc.pddl"
+    # and one whose deterministic deletes meet the options' adds
+    cat > "$seeds/undo.pddl" << 'END'
+(define (domain bmtuc) (:requirements :typing) (:types pos toilet)
+  (:predicates (pos ?x - pos) (defused) (nclogged ?t - toilet))
+  (:action dunk :parameters (?x - pos ?t - toilet)
+   :precondition (nclogged ?t)
+   :effect (and (not (nclogged ?t))
+                (when (pos ?x) (oneof (and (defused) (nclogged ?t)) (and)))))
+  (:action flush :parameters (?t - toilet)
+   :effect (and (when (defused) (not (defused)))
+                (oneof (nclogged ?t) (forall (?y - toilet) (nclogged ?y))))))
+END
     problem=$(mktemp --suffix=.pddl)
     trap 'rm -rf "$seeds" "$problem"' EXIT
     cat > "$problem" << 'END'

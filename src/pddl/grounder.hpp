@@ -107,6 +107,9 @@ class Grounder {
                     const std::string& action);
   void add_choices(const Outcomes& options, const Conj& context,
                    GroundAction& out);
+  void merge_effects_into_choices(GroundAction& a) const;
+  bool merge_effect_into_choice(GroundAction& a, std::size_t effect,
+                                std::size_t choice) const;
   void check_choice_conflicts(const GroundAction& a) const;
   void count_parts(std::size_t n);
   void reach();

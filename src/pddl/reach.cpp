@@ -115,6 +115,7 @@ void Grounder::prune() {
     }
     a.choices = std::move(choices);
     narrow_deletes(a);
+    merge_effects_into_choices(a);
     check_choice_conflicts(a);
     // An effect under a condition that holds its own literal changes
     // nothing; it is dropped only now, for it still wins over a delete.
@@ -189,10 +190,94 @@ void Grounder::narrow_deletes(GroundAction& a) {
 
 namespace pddl {
 
-// Delete-then-add across an option and another law (an effect, or an
-// option of another choice) would need the two merged into one choice;
-// such tasks are refused instead.  Laws whose conditions clash never fire
-// together and are no conflict.
+namespace {
+
+// The cells of base in which cond holds (none when the two clash, else one)
+// and those in which it fails, all disjoint.
+void split_by(const Conj& base, const Conj& cond, Terms& inside,
+              Terms& outside) {
+  Conj both;
+  if (!conjoin(base, cond, both)) {
+    outside.push_back(base);
+    return;
+  }
+  inside.push_back(both);
+  Conj prefix = base;
+  for (int lit : cond) {
+    if (std::binary_search(prefix.begin(), prefix.end(), lit)) continue;
+    Conj part;
+    if (conjoin(prefix, {negated(lit)}, part)) outside.push_back(part);
+    Conj longer;
+    conjoin(prefix, {lit}, longer);
+    prefix = std::move(longer);
+  }
+}
+
+bool holds_literal(const Conj& c, int lit) {
+  return std::binary_search(c.begin(), c.end(), lit);
+}
+
+}  // namespace
+
+// Delete-then-add between a deterministic effect and a choice, resolved
+// within each outcome, until no effect meets an option that undoes it.
+void Grounder::merge_effects_into_choices(GroundAction& a) const {
+  for (bool merged = true; merged;) {
+    merged = false;
+    for (std::size_t e = 0; e < a.effects.size() && !merged; ++e)
+      for (std::size_t c = 0; c < a.choices.size() && !merged; ++c)
+        merged = merge_effect_into_choice(a, e, c);
+  }
+}
+
+// Where the effect and the choice fire together and an option holds the
+// effect's complement, the choice is split into that cell and the cells
+// around it.  In that cell an add of the effect wins over the options'
+// deletes, which go; a delete of the effect moves into the options that do
+// not add the atom, and the effect keeps only the worlds outside the
+// choice.  Option i stays option i in every cell, so the outcomes keep
+// their numbers.  False when the two do not meet.
+bool Grounder::merge_effect_into_choice(GroundAction& a, std::size_t effect,
+                                        std::size_t choice) const {
+  const GroundEffect e = a.effects[effect];
+  const GroundChoice c = a.choices[choice];
+  const int undone = negated(e.lit);
+  if (std::none_of(c.options.begin(), c.options.end(),
+                   [&](const Conj& o) { return holds_literal(o, undone); }))
+    return false;
+  Terms inside, outside;
+  split_by(c.cond, e.cond, inside, outside);
+  if (inside.empty()) return false;
+  const bool add = e.lit % 2 == 0;
+  GroundChoice merged{inside.front(), c.options};
+  for (Conj& o : merged.options) {
+    if (add) {
+      std::erase(o, undone);
+    } else if (!holds_literal(o, undone) && !holds_literal(o, e.lit)) {
+      o.insert(std::upper_bound(o.begin(), o.end(), e.lit), e.lit);
+    }
+  }
+  std::vector<GroundChoice> cells;
+  for (Conj& k : outside) cells.push_back({std::move(k), c.options});
+  cells.push_back(std::move(merged));
+  a.choices.erase(a.choices.begin() + static_cast<std::ptrdiff_t>(choice));
+  a.choices.insert(a.choices.begin() + static_cast<std::ptrdiff_t>(choice),
+                   cells.begin(), cells.end());
+  if (!add) {
+    Terms kept, rest;
+    split_by(e.cond, c.cond, kept, rest);
+    a.effects.erase(a.effects.begin() + static_cast<std::ptrdiff_t>(effect));
+    for (Conj& k : rest) a.effects.push_back({std::move(k), e.lit});
+  }
+  if (a.choices.size() > MAX_TERMS || a.effects.size() > MAX_TERMS)
+    fail("a oneof effect of " + shown(a.name) + " needs more than " +
+         std::to_string(MAX_TERMS) + " laws to let its adds win.");
+  return true;
+}
+
+// Delete-then-add across options of two choices would need the two merged
+// into one choice of every pair of options; such tasks are refused instead.
+// Laws whose conditions clash never fire together and are no conflict.
 void Grounder::check_choice_conflicts(const GroundAction& a) const {
   auto conflict = [&](const Conj& c1, const Conj& o1, const Conj& c2,
                       const Conj& o2) {
@@ -200,10 +285,10 @@ void Grounder::check_choice_conflicts(const GroundAction& a) const {
     if (!conjoin(c1, c2, both)) return;
     for (int lit : o1)
       if (std::binary_search(o2.begin(), o2.end(), negated(lit)))
-        fail("in " + shown(a.name) + ", an outcome of a (oneof ...) and " +
-             "another effect may make " + shown(fluent_name(lit / 2)) +
-             " both true and false; delete-then-add across a oneof is not "
-             "supported.");
+        fail("in " + shown(a.name) + ", outcomes of two (oneof ...) may make " +
+             shown(fluent_name(lit / 2)) +
+             " both true and false; delete-then-add across two oneof effects "
+             "is not supported.");
   };
   for (std::size_t i = 0; i < a.choices.size(); ++i) {
     const GroundChoice& c = a.choices[i];

@@ -7,6 +7,7 @@
 #include <random>
 
 #include "support/hand_planner.hpp"
+#include "support/seed_chunks.hpp"
 
 namespace {
 
@@ -270,9 +271,14 @@ CState* random_state(HandPlanner& bp, std::mt19937& rng, int n) {
 
 }  // namespace
 
-TEST(MergeProperty, JoinHoldsExactlyTheWorldsOfEitherSide) {
-  std::mt19937 rng(20261220);
-  for (int round = 0; round < 3000; ++round) {
+// A chunk's seeds are its rounds; each chunk has a generator of its own.
+class RandomJoins : public testing::TestWithParam<testing_support::SeedChunk> {
+};
+
+TEST_P(RandomJoins, HoldExactlyTheWorldsOfEitherSide) {
+  std::mt19937 rng(20261220 + GetParam().first);
+  for (int round = static_cast<int>(GetParam().first);
+       round <= static_cast<int>(GetParam().last); ++round) {
     const int n = 1 + round % 6;
     HandPlanner bp(n, std::vector<int>{0, 3, 1000}[round % 3]);
     CState* a = random_state(bp, rng, n);
@@ -289,3 +295,8 @@ TEST(MergeProperty, JoinHoldsExactlyTheWorldsOfEitherSide) {
     for (CState* cs : {a, b, r}) HandPlanner::release(cs);
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(MergeProperty, RandomJoins,
+                         testing::ValuesIn(testing_support::seed_chunks(3000,
+                                                                        500)),
+                         testing_support::chunk_name);

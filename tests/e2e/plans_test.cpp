@@ -13,6 +13,7 @@
 #include "e2e/checker.hpp"
 #include "e2e/run.hpp"
 #include "pddl/pddl.hpp"
+#include "support/seed_chunks.hpp"
 
 namespace {
 
@@ -228,9 +229,14 @@ class RandomDomain {
   }
 };
 
-TEST(Plans, RandomDomainsGetSoundPlansAndHonestFailures) {
+using testing_support::SeedChunk;
+
+class RandomDomains : public testing::TestWithParam<SeedChunk> {};
+
+TEST_P(RandomDomains, GetSoundPlansAndHonestFailures) {
   int failures = 0;
-  for (unsigned seed = 1; seed <= 400 && failures < 5; ++seed) {
+  for (unsigned seed = GetParam().first;
+       seed <= GetParam().last && failures < 5; ++seed) {
     auto [d, text] = RandomDomain(seed).make();
     const e2e::TempFile file(text);
     const std::string& path = file.path();
@@ -247,6 +253,11 @@ TEST(Plans, RandomDomainsGetSoundPlansAndHonestFailures) {
     }
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Plans, RandomDomains,
+                         testing::ValuesIn(testing_support::seed_chunks(400,
+                                                                        50)),
+                         testing_support::chunk_name);
 
 // The heuristic searches are complete too: on the same domains they print
 // only plans that work and give up exactly where the default search does.
@@ -386,9 +397,12 @@ std::vector<Printed> printed_states(const std::string& out) {
 // exactly the worlds the plan leads to, the goal mark is right, and the
 // replay stops exactly at the first action that some world cannot execute
 // (or whose impossibility condition no known literal lifts).
-TEST(Plans, ReplayAgreesWithWorldEnumeration) {
+class RandomReplays : public testing::TestWithParam<SeedChunk> {};
+
+TEST_P(RandomReplays, AgreeWithWorldEnumeration) {
   int failures = 0;
-  for (unsigned seed = 1; seed <= 300 && failures < 5; ++seed) {
+  for (unsigned seed = GetParam().first;
+       seed <= GetParam().last && failures < 5; ++seed) {
     auto [d, text] = RandomDomain(seed).make();
     std::mt19937 rng(seed);
     std::vector<std::string> names;
@@ -459,6 +473,11 @@ TEST(Plans, ReplayAgreesWithWorldEnumeration) {
     }
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Plans, RandomReplays,
+                         testing::ValuesIn(testing_support::seed_chunks(300,
+                                                                        100)),
+                         testing_support::chunk_name);
 
 int shortest_plan_length(const Domain& d);
 

@@ -4,6 +4,7 @@
 // example and on a sample of the competition instances when they are there.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <sstream>
 
@@ -120,41 +121,53 @@ TEST(EmitSearch, ATaskWhoseRenamingChangesTheFluentOrderSearchesAlike) {
   expect_same_pddl_search(d.path(), p.path());
 }
 
-// Instances of every shipped family that plan within a second or two.
-TEST(EmitSearch, CompetitionInstancesSearchTheirEmittedFilesAlike) {
-  const std::filesystem::path folder =
+// Instances of every shipped family that plan within a second or two, one
+// test each so that ctest runs them side by side.
+const char* const COMPETITION_INSTANCES[] = {
+    "blocks-RIGHT/blocks-right-2",
+    "cff/bomb_b10-t5",
+    "cff/grid_small_rnd_k2_s1",
+    "cff/logistics_p-p2-2-2",
+    "cff/ring2_r4",
+    "cff/safe_safe-10",
+    "cube/cube-d11-g5",
+    "ipc5/blocksnormal_p01",
+    "ipc5/coins_p-01",
+    "ipc5/comm_c-01",
+    "ipc5/sortnet_03",
+    "ipc5/uts_k-01",
+    "ipc5/uts_l-01",
+    "ipc5/uts_r-03",
+    "sqr-center/emptyroom_d8-g4",
+};
+
+class CompetitionInstance : public testing::TestWithParam<const char*> {};
+
+TEST_P(CompetitionInstance, SearchesItsEmittedFileAlike) {
+  const std::filesystem::path dir =
       std::filesystem::path(CONFORMIST_SOURCE_DIR) / ".." / "shared" / "bench" /
-      "pddl";
-  if (!std::filesystem::is_directory(folder))
-    GTEST_SKIP() << "no competition instances at " << folder;
-  const char* const instances[] = {
-      "blocks-RIGHT/blocks-right-2",
-      "cff/bomb_b10-t5",
-      "cff/grid_small_rnd_k2_s1",
-      "cff/logistics_p-p2-2-2",
-      "cff/ring2_r4",
-      "cff/safe_safe-10",
-      "cube/cube-d11-g5",
-      "ipc5/blocksnormal_p01",
-      "ipc5/coins_p-01",
-      "ipc5/comm_c-01",
-      "ipc5/sortnet_03",
-      "ipc5/uts_k-01",
-      "ipc5/uts_l-01",
-      "ipc5/uts_r-03",
-      "sqr-center/emptyroom_d8-g4",
-  };
-  for (const char* instance : instances) {
-    SCOPED_TRACE(instance);
-    const std::filesystem::path dir = folder / instance;
-    std::string domain, problem;
-    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
-      const std::string name = entry.path().filename().string();
-      (name == "d.pddl" || name == "domain.pddl" ? domain : problem) =
-          entry.path().string();
-    }
-    expect_same_pddl_search(domain, problem);
+      "pddl" / GetParam();
+  if (!std::filesystem::is_directory(dir))
+    GTEST_SKIP() << "no competition instance at " << dir;
+  std::string domain, problem;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+    const std::string name = entry.path().filename().string();
+    (name == "d.pddl" || name == "domain.pddl" ? domain : problem) =
+        entry.path().string();
   }
+  expect_same_pddl_search(domain, problem);
 }
+
+INSTANTIATE_TEST_SUITE_P(EmitSearch, CompetitionInstance,
+                         testing::ValuesIn(COMPETITION_INSTANCES),
+                         [](const testing::TestParamInfo<const char*>& info) {
+                           std::string name;
+                           for (const char* c = info.param; *c != '\0'; ++c)
+                             name +=
+                                 std::isalnum(static_cast<unsigned char>(*c))
+                                     ? *c
+                                     : '_';
+                           return name;
+                         });
 
 }  // namespace

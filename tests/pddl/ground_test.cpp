@@ -174,7 +174,7 @@ TEST(Ground, AnAddWinsOverADeleteOfTheSameAtom) {
 
 // A oneof becomes laws whose options are literal sets, in the order written:
 // nested and side-by-side oneofs multiply, conditions inside options split
-// the law into cells, and within an option an add wins over its delete.
+// the law into cells, and within an outcome an add wins over its delete.
 TEST(Ground, OneofBecomesLawsWithLiteralOptions) {
   struct Case {
     std::string effect;
@@ -196,6 +196,16 @@ TEST(Ground, OneofBecomesLawsWithLiteralOptions) {
       // A delete and an add in options whose conditions clash meet nowhere.
       {"(and (when (s) (not (p))) (when (not (s)) (oneof (p) (q))))",
        {"eff -p if s", "eff [p | q] if -s"}},
+      // Delete-then-add within each outcome: where both fire, a delete moves
+      // into the options that do not add its atom, and an add wins over an
+      // option's delete; elsewhere each law stays as it was.
+      {"(and (not (p)) (oneof (p) (q)))", {"eff [p | -p,q]"}},
+      {"(and (not (p)) (when (s) (oneof (p) (q))))",
+       {"eff -p if -s", "eff [p | -p,q] if s"}},
+      {"(and (when (s) (not (p))) (oneof (p) (q)))",
+       {"eff [p | q] if -s", "eff [p | -p,q] if s"}},
+      {"(and (when (s) (p)) (oneof (not (p)) (q)))",
+       {"eff p if s", "eff [-p | q] if -s", "eff [ | q] if s"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.effect);
@@ -310,12 +320,11 @@ TEST(GroundDeathTest, RefusesWhatItDoesNotSupportNamingConstructAndLine) {
   const Case cases[] = {
       {dom("(:action a :effect\n(oneof))"), ok_problem,
        "line 4: (oneof effect ...) needs at least one effect"},
-      {dom("(:action a :parameters (?x) :effect\n(and (not (q)) (oneof (q) (p "
-           "?x))))"),
+      {dom("(:action a :parameters (?x) :effect\n(and (oneof (q) (p ?x)) "
+           "(oneof (not (q)) (not (p ?x)))))"),
        "(define (problem p) (:domain d) (:objects a) (:init (unknown (q))) "
        "(:goal (q)))",
-       "in a(a), an outcome of a (oneof ...) and another effect may make q "
-       "both true and false"},
+       "in a(a), outcomes of two (oneof ...) may make q both true and false"},
       {dom("(:action a :effect (or (q) (p a)))"), ok_problem,
        "line 3: non-deterministic effect (or ...)"},
       {dom("(:derived (q) (p a))"), ok_problem,

@@ -1,6 +1,7 @@
 // Builds random lifted problems (types under object, constants, typed
-// parameters, nested formulas and effects, oneof/or/unknown initial states)
-// and writes them as PDDL with names in random case.
+// parameters, nested formulas and effects, oneof/or/unknown initial states,
+// effects with oneof in a third of them) and writes them as PDDL with names
+// in random case.
 #include "pddl_oracle/generator.hpp"
 
 #include <algorithm>
@@ -18,9 +19,12 @@ class Builder {
  public:
   // worlds: whether the initial state must admit some world, or none.
   // One seed in four builds deeper formulas and effects and longer
-  // initial states.
+  // initial states; one in three has effects with several outcomes.
   Builder(unsigned seed, bool worlds)
-      : m_rng(seed), m_worlds(worlds), m_deeper(seed % 4 == 3 ? 1 : 0) {}
+      : m_rng(seed),
+        m_worlds(worlds),
+        m_deeper(seed % 4 == 3 ? 1 : 0),
+        m_outcomes(seed % 3 == 1) {}
 
   Problem make();
   std::mt19937& rng() { return m_rng; }
@@ -53,6 +57,7 @@ class Builder {
   std::mt19937 m_rng;
   bool m_worlds;
   int m_deeper;                  // added to the depth of formulas and effects
+  bool m_outcomes;               // whether effects may hold a oneof
   bool m_wide_used = false;      // one wide or/oneof at most per problem
   int m_counter = 0;             // makes every numbered name unique
   std::set<std::string> m_used;  // every name given so far
@@ -208,6 +213,14 @@ Expr Builder::formula(std::vector<Variable>& scope, int depth, bool in_domain) {
 
 Expr Builder::effect(std::vector<Variable>& scope, int depth) {
   Expr e;
+  // Drawn only where oneof may come, so that the other seeds build what
+  // they built before effects had outcomes.
+  if (m_outcomes && depth > 0 && chance(25)) {
+    e.op = Op::ONEOF;
+    for (int k = pick(1, 3); k > 0; --k)
+      e.kids.push_back(effect(scope, depth - 1));
+    return e;
+  }
   const int roll = pick(1, 100);
   if (depth <= 0 || roll <= 45) {
     Expr a;

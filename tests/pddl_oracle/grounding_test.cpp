@@ -65,6 +65,13 @@ std::string laws_text(const check::Domain& gd, const check::ActionLaws& a) {
   for (const check::Law& law : a.effects)
     s += "  " + name + " causes " + conj_text(gd, law.head) + " if " +
          conj_text(gd, law.body) + "\n";
+  for (const check::ChoiceLaw& c : a.choices) {
+    std::string options;
+    for (const check::Conj& o : c.options)
+      options += (options.empty() ? "" : " | ") + conj_text(gd, o);
+    s += "  " + name + " causes [" + options + "] if " + conj_text(gd, c.body) +
+         "\n";
+  }
   for (const check::Conj& c : a.execs)
     s += "  executable " + name + " if " + conj_text(gd, c) + "\n";
   for (const check::Conj& c : a.imposs)
@@ -80,6 +87,11 @@ bool names_fluent(const check::Domain& gd, int fluent) {
   for (const auto& [name, laws] : gd.actions) {
     for (const check::Law& law : laws.effects)
       if (in(law.head) || in(law.body)) return true;
+    for (const check::ChoiceLaw& c : laws.choices) {
+      if (in(c.body)) return true;
+      for (const check::Conj& o : c.options)
+        if (in(o)) return true;
+    }
     for (const check::Conj& c : laws.execs)
       if (in(c)) return true;
     for (const check::Conj& c : laws.imposs)
@@ -224,14 +236,21 @@ testing::AssertionResult same_behaviour(const Interpreter& in, const Space& s,
                << "the goal differs in " << in.world_text(w);
     for (std::size_t i = 0; i < in.instances().size(); ++i) {
       const Instance& inst = in.instances()[i];
-      const bool lifted_ok = s.next[k][i] >= 0;
-      const World after = lifted_ok ? s.worlds[s.next[k][i]] : w;
+      const bool lifted_ok = !s.next[k][i].empty();
+      std::set<check::World> after;
+      std::string after_text;
+      for (int a : s.next[k][i]) {
+        after.insert(proj(s.worlds[a]));
+        after_text += " " + in.world_text(s.worlds[a]);
+      }
       const check::ActionLaws* laws = ground_of[i];
       if (laws == nullptr) {
-        if (lifted_ok && after != w)
-          return testing::AssertionFailure()
-                 << inst.name << " was dropped but changes " << in.world_text(w)
-                 << " into " << in.world_text(after);
+        for (int a : s.next[k][i])
+          if (s.worlds[a] != w)
+            return testing::AssertionFailure()
+                   << inst.name << " was dropped but changes "
+                   << in.world_text(w) << " into "
+                   << in.world_text(s.worlds[a]);
         continue;
       }
       if (check::executable(*laws, g) != lifted_ok)
@@ -240,11 +259,14 @@ testing::AssertionResult same_behaviour(const Interpreter& in, const Space& s,
                << "applicable in " << in.world_text(w)
                << " but the ground action says otherwise:\n"
                << laws_text(gd, *laws);
-      if (lifted_ok && check::apply(*laws, g) != proj(after))
+      if (!lifted_ok) continue;
+      const std::vector<check::World> ground_after =
+          check::successors(*laws, g);
+      if (std::set<check::World>(ground_after.begin(), ground_after.end()) !=
+          after)
         return testing::AssertionFailure()
-               << inst.name << " leads from " << in.world_text(w) << " to "
-               << in.world_text(after)
-               << " but the ground action leads elsewhere:\n"
+               << inst.name << " leads from " << in.world_text(w) << " to"
+               << after_text << " but the ground action leads elsewhere:\n"
                << laws_text(gd, *laws);
     }
   }
@@ -465,6 +487,28 @@ testing::AssertionResult other_search_sound(
   return testing::AssertionSuccess();
 }
 
+bool has_oneof(const oracle::Expr& e) {
+  if (e.op == oracle::Op::ONEOF) return true;
+  return std::any_of(e.kids.begin(), e.kids.end(), has_oneof);
+}
+
+bool has_outcomes(const oracle::Problem& p) {
+  return std::any_of(
+      p.actions.begin(), p.actions.end(),
+      [](const oracle::Action& a) { return has_oneof(a.effect); });
+}
+
+// The tasks with effects of several outcomes that are refused, with their
+// message: options of two oneofs that may add and delete one atom in a
+// step, or a oneof that needs too many laws for its conditions.
+bool refused_outcomes(const oracle::Problem& p, const RunResult& r) {
+  return has_outcomes(p) && r.status == 1 &&
+         (r.err.find(
+              "delete-then-add across two oneof effects is not supported") !=
+              std::string::npos ||
+          r.err.find("laws for its conditions") != std::string::npos);
+}
+
 // Reports at most a few failures of one kind, each with the problem text.
 class Failures {
  public:
@@ -485,6 +529,7 @@ TEST(Grounding, RandomProblemsActLikeTheirLiftedReading) {
   Failures grounding("grounding"), planning("planning"), emitting("emit-al"),
       writing("plan file and replay"), searching("other search");
   int unsettled = 0, plans = 0, steps = 0, no_plans = 0, extra = 0;
+  int with_outcomes = 0, refused = 0;
   // PDDL_ORACLE_SEEDS asks for a longer hunt than the default run.
   const char* asked = std::getenv("PDDL_ORACLE_SEEDS");
   const unsigned seeds = asked != nullptr ? std::atoi(asked) : DEFAULT_SEEDS;
@@ -498,6 +543,11 @@ TEST(Grounding, RandomProblemsActLikeTheirLiftedReading) {
     // must not end this one.
     const RunResult run =
         testing_support::run_binary({f.domain.path(), f.problem.path()});
+    with_outcomes += has_outcomes(g.problem);
+    if (refused_outcomes(g.problem, run)) {
+      ++refused;
+      continue;
+    }
     if (run.status == 0) {
       Reader rd;
       pddl::read_into(rd, f.domain.path(), f.problem.path());
@@ -526,13 +576,17 @@ TEST(Grounding, RandomProblemsActLikeTheirLiftedReading) {
   }
   std::printf(
       "%u problems: %d with a plan (%d of one step or more), %d without "
-      "(%d unsettled); %d ground domains with fluents that are no atom\n",
-      seeds, plans, steps, no_plans, unsettled, extra);
+      "(%d unsettled); %d ground domains with fluents that are no atom; %d "
+      "with effects of several outcomes, %d of them refused\n",
+      seeds, plans, steps, no_plans, unsettled, extra, with_outcomes, refused);
   // A generator that never lets the planner find a plan, or never leaves
   // it without one, tests half of the verdicts.
   EXPECT_GT(steps, static_cast<int>(seeds) / 5);
   EXPECT_GT(no_plans, static_cast<int>(seeds) / 20);
   EXPECT_LT(unsettled, static_cast<int>(seeds) / 20);
+  // Effects with outcomes must be planned for, not mostly refused.
+  EXPECT_GT(with_outcomes, static_cast<int>(seeds) / 10);
+  EXPECT_LT(refused, with_outcomes / 2);
 }
 
 }  // namespace

@@ -87,7 +87,8 @@ TEST(Interpreter, BombInTheToiletNeedsAFlushBetweenDunks) {
 struct EffectCase {
   const char* what;
   Expr effect;
-  World before, after;
+  World before;
+  std::vector<World> after;  // by each outcome, sorted
 };
 
 TEST(Interpreter, EffectsReadTheWorldBeforeAndAddsWinOverDeletes) {
@@ -99,26 +100,61 @@ TEST(Interpreter, EffectsReadTheWorldBeforeAndAddsWinOverDeletes) {
   const Expr P = atom(0), Q = atom(1);
   const EffectCase cases[] = {
       {"swap reads p before",
-       op(Op::AND, {op(Op::WHEN, {P, neg(P)}), op(Op::WHEN, {neg(P), P})}), 1,
-       0},
+       op(Op::AND, {op(Op::WHEN, {P, neg(P)}), op(Op::WHEN, {neg(P), P})}),
+       1,
+       {0}},
       {"swap, other way",
-       op(Op::AND, {op(Op::WHEN, {P, neg(P)}), op(Op::WHEN, {neg(P), P})}), 0,
-       1},
-      {"add and delete: add wins", op(Op::AND, {neg(P), P}), 0, 1},
+       op(Op::AND, {op(Op::WHEN, {P, neg(P)}), op(Op::WHEN, {neg(P), P})}),
+       0,
+       {1}},
+      {"add and delete: add wins", op(Op::AND, {neg(P), P}), 0, {1}},
       {"delete then conditional add",
-       op(Op::AND, {neg(P), op(Op::WHEN, {Q, P})}), 3, 3},
+       op(Op::AND, {neg(P), op(Op::WHEN, {Q, P})}),
+       3,
+       {3}},
       {"condition false: only the delete",
-       op(Op::AND, {neg(P), op(Op::WHEN, {Q, P})}), 1, 0},
+       op(Op::AND, {neg(P), op(Op::WHEN, {Q, P})}),
+       1,
+       {0}},
       {"forall adds every r, deletes r(y)",
        op(Op::AND, {op(Op::FORALL, {atom(2, {var("?v")})}, {{"?v", 0}}),
                     neg(atom(2, {obj(1)}))}),
-       0, 12},
+       0,
+       {12}},
       {"forall with a condition on the bound object",
        op(Op::FORALL,
           {op(Op::WHEN, {eq(var("?v"), obj(0)), neg(atom(2, {var("?v")}))})},
           {{"?v", 0}}),
-       12, 8},
-      {"the empty effect", op(Op::AND, {}), 5, 5},
+       12,
+       {8}},
+      {"the empty effect", op(Op::AND, {}), 5, {5}},
+      {"oneof: either option", op(Op::ONEOF, {P, Q}), 0, {1, 2}},
+      {"oneof beside a delete: the option's add wins",
+       op(Op::AND, {neg(P), op(Op::ONEOF, {P, Q})}),
+       1,
+       {1, 2}},
+      {"oneof whose options end alike",
+       op(Op::ONEOF, {P, op(Op::AND, {})}),
+       1,
+       {1}},
+      {"oneof under when, condition false",
+       op(Op::WHEN, {Q, op(Op::ONEOF, {P, neg(P)})}),
+       1,
+       {1}},
+      {"two oneofs choose apart",
+       op(Op::AND, {op(Op::ONEOF, {P, neg(P)}), op(Op::ONEOF, {Q, neg(Q)})}),
+       0,
+       {0, 1, 2, 3}},
+      {"each forall binding chooses on its own",
+       op(Op::FORALL, {op(Op::ONEOF, {atom(2, {var("?v")}), op(Op::AND, {})})},
+          {{"?v", 0}}),
+       0,
+       {0, 4, 8, 12}},
+      {"a oneof inside an option",
+       op(Op::ONEOF, {P, op(Op::AND, {op(Op::ONEOF, {Q, atom(2, {obj(0)})}),
+                                      atom(2, {obj(1)})})}),
+       0,
+       {1, 10, 12}},
   };
   for (const EffectCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -126,7 +162,7 @@ TEST(Interpreter, EffectsReadTheWorldBeforeAndAddsWinOverDeletes) {
     const Interpreter in(p);
     ASSERT_EQ(in.instances().size(), 1u);
     EXPECT_EQ(in.instances()[0].name, "a");
-    EXPECT_EQ(in.successor(in.instances()[0], c.before), c.after);
+    EXPECT_EQ(in.successors(in.instances()[0], c.before), c.after);
   }
 }
 

@@ -4,6 +4,7 @@
 // deletes.
 #include "pddl_oracle/lifted.hpp"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace oracle {
@@ -152,27 +153,58 @@ bool Interpreter::eval(const Expr& f, World w, Binding& b) const {
   }
 }
 
-void Interpreter::effects(const Expr& e, World w, Binding& b, World& adds,
-                          World& dels) const {
+namespace {
+
+using Changes = std::vector<Interpreter::Change>;
+
+Changes without_repeats(Changes c) {
+  std::sort(c.begin(), c.end());
+  c.erase(std::unique(c.begin(), c.end()), c.end());
+  return c;
+}
+
+// Both effects happen: every outcome of one with every outcome of the other.
+Changes together(const Changes& x, const Changes& y) {
+  Changes both;
+  for (const Interpreter::Change& a : x)
+    for (const Interpreter::Change& b : y)
+      both.push_back({a.adds | b.adds, a.dels | b.dels});
+  return without_repeats(std::move(both));
+}
+
+}  // namespace
+
+Changes Interpreter::effects(const Expr& e, World w, Binding& b) const {
   switch (e.op) {
     case Op::ATOM:
-      adds |= World{1} << atom_of(e, b);
-      return;
+      return {{World{1} << atom_of(e, b), 0}};
     case Op::NOT:
-      dels |= World{1} << atom_of(e.kids[0], b);
-      return;
-    case Op::AND:
-      for (const Expr& k : e.kids) effects(k, w, b, adds, dels);
-      return;
+      return {{0, World{1} << atom_of(e.kids[0], b)}};
+    case Op::AND: {
+      Changes all{{}};
+      for (const Expr& k : e.kids) all = together(all, effects(k, w, b));
+      return all;
+    }
     case Op::WHEN:
-      if (eval(e.kids[0], w, b)) effects(e.kids[1], w, b, adds, dels);
-      return;
-    case Op::FORALL:
+      if (eval(e.kids[0], w, b)) return effects(e.kids[1], w, b);
+      return {{}};
+    case Op::FORALL: {
+      // Every binding is an occurrence of its own.
+      Changes all{{}};
       each_binding(e.vars, 0, b, [&](Binding& inner) {
-        effects(e.kids[0], w, inner, adds, dels);
+        all = together(all, effects(e.kids[0], w, inner));
         return true;
       });
-      return;
+      return all;
+    }
+    case Op::ONEOF: {
+      Changes any;
+      for (const Expr& k : e.kids) {
+        const Changes option = effects(k, w, b);
+        any.insert(any.end(), option.begin(), option.end());
+      }
+      return without_repeats(std::move(any));
+    }
     default:
       throw std::runtime_error("not an effect");
   }
@@ -193,11 +225,14 @@ bool Interpreter::applicable(const Instance& a, World w) const {
   return eval(act.precondition, w, b);
 }
 
-World Interpreter::successor(const Instance& a, World w) const {
+std::vector<World> Interpreter::successors(const Instance& a, World w) const {
   Binding b = params_of(a);
-  World adds = 0, dels = 0;
-  effects(m_problem.actions[a.action].effect, w, b, adds, dels);
-  return (w & ~dels) | adds;
+  std::vector<World> after;
+  for (const Change& c : effects(m_problem.actions[a.action].effect, w, b))
+    after.push_back((w & ~c.dels) | c.adds);
+  std::sort(after.begin(), after.end());
+  after.erase(std::unique(after.begin(), after.end()), after.end());
+  return after;
 }
 
 bool Interpreter::goal_holds(World w) const {

@@ -1,6 +1,7 @@
 // A lifted conformant PDDL problem held as a tree, and its direct
 // interpretation world by world: quantifiers range over the typed objects,
-// effects read the world before the action and apply delete-then-add.  It
+// effects read the world before the action and apply delete-then-add, and
+// each oneof occurrence of an effect picks one of its options on its own.  It
 // shares nothing with the planner's PDDL reader or grounder.
 #pragma once
 
@@ -57,7 +58,7 @@ enum class Op {
   FORALL,   // vars, kids[0]; in formulas and in effects
   EXISTS,   // vars, kids[0]
   WHEN,     // effects only: condition kids[0], effect kids[1]
-  ONEOF,    // initial state only: exactly one of kids holds
+  ONEOF,    // initial state: exactly one of kids holds; effect: one happens
   UNKNOWN,  // initial state only: the atom kids[0] is free
 };
 
@@ -74,7 +75,7 @@ struct Action {
   std::vector<Variable> params;
   bool has_precondition = true;  // false: no :precondition at all (true)
   Expr precondition;
-  Expr effect;  // built from AND, NOT, ATOM, WHEN, FORALL
+  Expr effect;  // built from AND, NOT, ATOM, WHEN, FORALL, ONEOF
 };
 
 struct Problem {
@@ -105,6 +106,18 @@ class Interpreter {
  public:
   explicit Interpreter(const Problem& p);
 
+  // What one outcome of an effect does.
+  struct Change {
+    World adds = 0;
+    World dels = 0;
+    bool operator<(const Change& o) const {
+      return adds != o.adds ? adds < o.adds : dels < o.dels;
+    }
+    bool operator==(const Change& o) const {
+      return adds == o.adds && dels == o.dels;
+    }
+  };
+
   // Every atom over objects of the declared argument types, each predicate's
   // atoms together; the index is the world bit.
   const std::vector<Atom>& atoms() const { return m_atoms; }
@@ -119,7 +132,9 @@ class Interpreter {
   // The worlds the initial state allows: atoms it never mentions are false.
   std::vector<World> initial_worlds() const;
   bool applicable(const Instance& a, World w) const;
-  World successor(const Instance& a, World w) const;
+  // The worlds after the instance by each of its outcomes, sorted, without
+  // repeats; one world when its effect has no oneof.
+  std::vector<World> successors(const Instance& a, World w) const;
   bool goal_holds(World w) const;
 
   // Whether object o may stand for a variable of type t.
@@ -129,8 +144,8 @@ class Interpreter {
  private:
   using Binding = std::vector<std::pair<std::string, int>>;
   bool eval(const Expr& f, World w, Binding& b) const;
-  void effects(const Expr& e, World w, Binding& b, World& adds,
-               World& dels) const;
+  // The changes of e's outcomes in w, without repeats.
+  std::vector<Change> effects(const Expr& e, World w, Binding& b) const;
   int object_of(const Term& t, const Binding& b) const;
   int atom_of(const Expr& atom, const Binding& b) const;
   // Calls visit(b) once for every assignment of objects to vars.

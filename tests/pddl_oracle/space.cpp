@@ -18,12 +18,14 @@ Space explore(const Interpreter& in) {
   const auto& instances = in.instances();
   for (std::size_t k = 0; k < s.worlds.size(); ++k) {
     const World w = s.worlds[k];
-    std::vector<int> row(instances.size(), -1);
+    std::vector<std::vector<int>> row(instances.size());
     for (std::size_t i = 0; i < instances.size(); ++i) {
       if (!in.applicable(instances[i], w)) continue;
-      const World next = in.successor(instances[i], w);
-      add(next);
-      row[i] = s.index.at(next);
+      for (World next : in.successors(instances[i], w)) {
+        add(next);
+        row[i].push_back(s.index.at(next));
+      }
+      std::sort(row[i].begin(), row[i].end());
     }
     s.next.push_back(std::move(row));
     s.goal.push_back(in.goal_holds(w));
@@ -42,20 +44,26 @@ std::optional<std::string> plan_failure(const Interpreter& in, const Space& s,
     steps.push_back(static_cast<int>(it - inst.begin()));
   }
   for (std::size_t w0 = 0; w0 < s.initial; ++w0) {
-    int w = static_cast<int>(w0);
+    // The worlds the outcomes so far can lead w0 to.
+    std::set<int> reached{static_cast<int>(w0)};
     for (std::size_t k = 0; k < steps.size(); ++k) {
-      const int next = s.next[w][steps[k]];
-      if (next < 0)
-        return "step " + std::to_string(k + 1) + " (" + plan[k] +
-               ") is not applicable from initial world " +
-               in.world_text(s.worlds[w0]) + " in " +
-               in.world_text(s.worlds[w]);
-      w = next;
+      std::set<int> next;
+      for (int w : reached) {
+        const std::vector<int>& after = s.next[w][steps[k]];
+        if (after.empty())
+          return "step " + std::to_string(k + 1) + " (" + plan[k] +
+                 ") is not applicable from initial world " +
+                 in.world_text(s.worlds[w0]) + " in " +
+                 in.world_text(s.worlds[w]);
+        next.insert(after.begin(), after.end());
+      }
+      reached.swap(next);
     }
-    if (!s.goal[w])
-      return "the goal fails from initial world " +
-             in.world_text(s.worlds[w0]) + ", ending in " +
-             in.world_text(s.worlds[w]);
+    for (int w : reached)
+      if (!s.goal[w])
+        return "the goal fails from initial world " +
+               in.world_text(s.worlds[w0]) + ", ending in " +
+               in.world_text(s.worlds[w]);
   }
   return std::nullopt;
 }
@@ -77,11 +85,12 @@ std::optional<bool> plan_exists(const Space& s, std::size_t limit) {
       Belief next;
       bool ok = true;
       for (int w : b) {
-        if (s.next[w][i] < 0) {
+        const std::vector<int>& after = s.next[w][i];
+        if (after.empty()) {
           ok = false;
           break;
         }
-        next.push_back(s.next[w][i]);
+        next.insert(next.end(), after.begin(), after.end());
       }
       if (!ok) continue;
       std::sort(next.begin(), next.end());

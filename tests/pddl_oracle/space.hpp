@@ -16,16 +16,17 @@ struct Space {
   std::vector<World> worlds;  // reachable worlds; the initial ones first
   std::size_t initial = 0;    // how many of them are initial
   std::map<World, int> index;
-  // next[w][i]: the world instance i leads to from world w, -1 where i is
-  // not applicable.
-  std::vector<std::vector<int>> next;
+  // next[w][i]: the worlds instance i leads to from world w by each of its
+  // outcomes, sorted; empty where i is not applicable.
+  std::vector<std::vector<std::vector<int>>> next;
   std::vector<bool> goal;  // per world
 };
 
 Space explore(const Interpreter& in);
 
 // Empty when the plan (instance names) is applicable in every world along
-// the way and ends in the goal from every initial world; else why not.
+// the way and ends in the goal from every initial world, by every outcome;
+// else why not.
 std::optional<std::string> plan_failure(const Interpreter& in, const Space& s,
                                         const std::vector<std::string>& plan);
 

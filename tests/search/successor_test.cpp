@@ -12,6 +12,7 @@
 
 #include "belief/entailment.hpp"
 #include "support/hand_planner.hpp"
+#include "support/seed_chunks.hpp"
 
 namespace {
 
@@ -658,12 +659,16 @@ void Walk::run() {
   }
 }
 
-TEST(NextCState, SuccessorsHoldExactlyTheSuccessorWorlds) {
+using testing_support::SeedChunk;
+
+class RandomWalks : public testing::TestWithParam<SeedChunk> {};
+
+TEST_P(RandomWalks, SuccessorsHoldExactlyTheSuccessorWorlds) {
   const auto calls_before = sat_solver_calls();
   const double before = timer.time(TIMER_SAT_EXECUTABILITY) +
                         timer.time(TIMER_SAT_EFFECTS) +
                         timer.time(TIMER_SAT_GOAL);
-  for (unsigned seed = 1; seed <= 2000; ++seed) {
+  for (unsigned seed = GetParam().first; seed <= GetParam().last; ++seed) {
     SCOPED_TRACE("seed " + std::to_string(seed));
     Walk(seed).run();
     if (testing::Test::HasFailure()) break;
@@ -674,5 +679,10 @@ TEST(NextCState, SuccessorsHoldExactlyTheSuccessorWorlds) {
   std::cout << "solver calls: " << sat_solver_calls() - calls_before
             << ", solver time: " << after - before << " s\n";
 }
+
+INSTANTIATE_TEST_SUITE_P(NextCState, RandomWalks,
+                         testing::ValuesIn(testing_support::seed_chunks(2000,
+                                                                        200)),
+                         testing_support::chunk_name);
 
 }  // namespace

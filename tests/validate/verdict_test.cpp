@@ -18,6 +18,7 @@
 #include "e2e/checker.hpp"
 #include "e2e/run.hpp"
 #include "run/planner.hpp"
+#include "support/seed_chunks.hpp"
 #include "validate/subplan_check.hpp"
 
 namespace {
@@ -326,9 +327,13 @@ std::vector<std::vector<std::string>> plans_for(RandomDomain& g,
   return plans;
 }
 
-TEST(Verdict, EqualsTheEnumerationOnRandomDomains) {
+class RandomVerdicts
+    : public testing::TestWithParam<testing_support::SeedChunk> {};
+
+TEST_P(RandomVerdicts, EqualTheEnumeration) {
   int failures = 0, cases = 0, invalid = 0, no_model = 0;
-  for (unsigned seed = 1; seed <= 300 && failures < 5; ++seed) {
+  for (unsigned seed = GetParam().first;
+       seed <= GetParam().last && failures < 5; ++seed) {
     RandomDomain g(seed);
     // Initial formulas with no model are kept now and then only: they have
     // one verdict whatever the plan.
@@ -369,6 +374,11 @@ TEST(Verdict, EqualsTheEnumerationOnRandomDomains) {
   EXPECT_LT(invalid, cases);
   EXPECT_GT(no_model, 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Verdict, RandomVerdicts,
+                         testing::ValuesIn(testing_support::seed_chunks(300,
+                                                                        50)),
+                         testing_support::chunk_name);
 
 // The checker of subplans against the enumeration: one checker per random
 // plan, asked in turn about random choices of its steps to keep (so that
