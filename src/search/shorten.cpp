@@ -15,6 +15,7 @@
 #include <optional>
 
 #include "run/planner.hpp"
+#include "search/plan_neighbourhood.hpp"
 #include "search/world_astar.hpp"
 #include "validate/subplan_check.hpp"
 #include "validate/world.hpp"
@@ -37,6 +38,17 @@ constexpr int MAX_FINISH_REFUTED = 16;
 // Planning anew for the known worlds ends after this much work (actions
 // and effects looked at, see WorldAStar::work).
 constexpr std::uint64_t REPLAN_EFFORT = 20000000;
+// The longest segment moved earlier in the plan, the work of one round of
+// those trials since the last move, and the trials the check may refute in
+// one round.
+constexpr std::size_t MAX_MOVED = 4;
+constexpr std::uint64_t MOVE_EFFORT = 100000000;
+constexpr int MAX_MOVE_REFUTED = 16;
+// The plan neighbourhood graphs of one round, of growing distance, are
+// built with this much work in all; a round also ends after this many
+// shorter plans for the known worlds that the check refutes.
+constexpr std::uint64_t NEIGHBOURHOOD_EFFORT = 100000000;
+constexpr int MAX_NEIGHBOURHOOD_REFUTED = 16;
 
 // Thrown to end the shortening with the shortest plan so far: when the time
 // limit passes, also from within a question of the check.
@@ -48,21 +60,24 @@ class Shortener {
             const std::vector<const Action*>& plan)
       : m_planner(planner),
         m_goal(goal),
-        m_astar(planner.m_actions, goal, planner.m_fluent_names.size()) {
+        m_astar(planner.m_actions, goal, planner.m_fluent_names.size()),
+        m_neighbourhood(planner.m_actions, goal) {
     restart(plan, std::make_unique<SubplanCheck>(planner, goal, plan,
                                                  [this] { check_time(); }));
   }
 
-  // Removes segments, then single steps, until neither goes; then tries to
-  // replace a segment by a shorter one, and after a replacement removes
-  // again.
+  // Removes segments, then single steps, until neither goes; then tries
+  // the changes that cost more, cheapest first, and after one that works
+  // removes again.
   void run() {
     for (bool changed = true; changed;) {
       changed = remove_segments();
       changed = remove_steps() || changed;
       if (!changed) changed = replace_segment();
+      if (!changed) changed = move_segments();
       if (!changed) changed = replan();
       if (!changed) changed = remove_and_finish();
+      if (!changed) changed = search_neighbourhood();
     }
   }
 
@@ -311,6 +326,112 @@ class Shortener {
     return false;
   }
 
+  // Tries moving a segment of a few steps to an earlier place where the
+  // known worlds can take it, the steps in between and after taken after
+  // it: the move pays when some of them can then be left out, because they
+  // can no longer be taken, or change nothing, or come after the goal is
+  // reached.  Work that a plan does in a second pass over its places is
+  // moved to the first pass that way, one piece at a time.
+  bool move_segments() {
+    bool changed = false;
+    std::vector<std::size_t> kept = steps();
+    std::vector<Worlds> states = trace(kept);
+    std::uint64_t start = m_work;
+    int refuted = 0;
+    // From the end of the plan back, so that after a move the scan goes on
+    // where it was: the steps before the segment moved keep their places.
+    for (std::size_t i = kept.size(); i-- > 1;) {
+      bool moved = false;
+      for (std::size_t j = i + 1;
+           j <= std::min(kept.size(), i + MAX_MOVED) && !moved; ++j) {
+        for (std::size_t p = i; p-- > 0 && !moved;) {
+          check_time();
+          if (m_work - start >= MOVE_EFFORT) return changed;
+          const std::optional<std::vector<const Action*>> plan =
+              with_segment_moved(kept, states, i, j, p);
+          if (!plan) continue;
+          moved = accept_new(*plan);
+          if (!moved && ++refuted == MAX_MOVE_REFUTED) return changed;
+          kept = steps();
+          states = trace(kept);
+        }
+      }
+      if (moved) {
+        changed = true;
+        start = m_work;
+        i = std::min(i + 1, kept.size());
+      }
+    }
+    return changed;
+  }
+
+  // The plan with the kept steps i to j (not included) moved to before
+  // step p, and the steps after them that the known worlds can then do
+  // without left out; nothing when the move leaves none out or the known
+  // worlds cannot take it.  states are the trace of kept.
+  std::optional<std::vector<const Action*>> with_segment_moved(
+      const std::vector<std::size_t>& kept, const std::vector<Worlds>& states,
+      std::size_t i, std::size_t j, std::size_t p) const {
+    Worlds s = states[p], next;
+    for (std::size_t q = i; q < j; ++q) {
+      if (!step(*m_plan[kept[q]], s, next)) return std::nullopt;
+      s.swap(next);
+    }
+    // The steps after the moved ones, in their new order; a step stays
+    // when it changes the state of the known worlds before the goal holds.
+    std::vector<std::size_t> order;
+    for (std::size_t q = p; q < i; ++q) order.push_back(q);
+    for (std::size_t q = j; q < kept.size(); ++q) order.push_back(q);
+    std::vector<bool> stays(order.size(), false);
+    bool left_out = false;
+    bool reached = false;
+    for (std::size_t o = 0; o < order.size(); ++o) {
+      if (at_goal(s)) {
+        left_out = true;
+        reached = true;
+        break;
+      }
+      // Past the moved segment, the same state as before the move leads on
+      // as the plan did.
+      if (order[o] >= j && s == states[order[o]]) {
+        std::fill(stays.begin() + o, stays.end(), true);
+        reached = true;
+        break;
+      }
+      stays[o] = step(*m_plan[kept[order[o]]], s, next) && next != s;
+      if (stays[o])
+        s.swap(next);
+      else
+        left_out = true;
+    }
+    if (!left_out || !(reached || at_goal(s))) return std::nullopt;
+    std::vector<const Action*> plan;
+    for (std::size_t q = 0; q < p; ++q) plan.push_back(m_plan[kept[q]]);
+    for (std::size_t q = i; q < j; ++q) plan.push_back(m_plan[kept[q]]);
+    for (std::size_t o = 0; o < order.size(); ++o)
+      if (stays[o]) plan.push_back(m_plan[kept[order[o]]]);
+    return plan;
+  }
+
+  // Looks for a shorter plan for the known worlds among those that keep
+  // within a distance of the states of the plan, growing the distance by
+  // one while the work of the round allows; a plan found is checked, and
+  // its counterexample joins the known worlds for the next try at the same
+  // distance.
+  bool search_neighbourhood() {
+    const std::uint64_t start = m_neighbourhood.work();
+    for (int refuted = 0; refuted < MAX_NEIGHBOURHOOD_REFUTED; ++refuted) {
+      const std::uint64_t spent = m_neighbourhood.work() - start;
+      if (spent >= NEIGHBOURHOOD_EFFORT) return false;
+      const PlanNeighbourhood::Result r =
+          m_neighbourhood.run(m_known, plan(), NEIGHBOURHOOD_EFFORT - spent,
+                              [this] { check_time(); });
+      if (r.outcome != PlanNeighbourhood::FOUND) return false;
+      if (accept_new(r.plan)) return true;
+    }
+    return false;
+  }
+
   // Plans anew for the known worlds, by A* for a plan shorter than the
   // current one, with a bounded effort; a plan found is checked, and its
   // counterexample joins the known worlds for the next try.
@@ -392,8 +513,10 @@ class Shortener {
   std::vector<const Action*> m_plan;      // a plan that works
   std::unique_ptr<SubplanCheck> m_check;  // of m_plan
   WorldAStar m_astar;
+  PlanNeighbourhood m_neighbourhood;
   // The laws looked at in steps of the known worlds: effects and the
-  // action itself, per world; for the budget of remove_and_finish.
+  // action itself, per world; for the budgets of remove_and_finish and
+  // move_segments.
   mutable std::uint64_t m_work = 0;
   // Per step of m_plan: whether the shortest plan that works keeps it.
   std::vector<bool> m_kept;

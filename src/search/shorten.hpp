@@ -10,8 +10,9 @@
 class Planner;
 
 // The plan, shortened as far as removals of single steps and of segments
-// that return the known worlds to a state already seen go; prints "Plan
-// shortened from N to M steps." when it is shorter.  Its time is the
+// that return the known worlds to a state already seen, segments replaced
+// or moved, and plans found anew near the plan or from scratch go; prints
+// "Plan shortened from N to M steps." when it is shorter.  Its time is the
 // planner's TIMER_SHORTENING; when the time limit passes it returns the
 // shortest plan found so far, which works from every initial world.
 std::vector<const Action*> shortened_plan(

@@ -481,9 +481,14 @@ INSTANTIATE_TEST_SUITE_P(Plans, RandomReplays,
                                                                         100)),
                          testing_support::chunk_name);
 
+int shortest_plan_length(const Domain& d);
+
 // The heuristic and sampled modes shorten their plans until no single step
 // can go: the printed plan works, leaving out any one of its steps does
 // not, and the line on the shortening gives the lengths before and after.
+// On domains this small the neighbourhood of a plan soon holds every state
+// the known worlds can reach, so a plan of actions with one outcome each
+// is a shortest one.
 TEST(Plans, ShortenedPlansHaveNoStepToSpare) {
   const std::vector<std::vector<std::string>> modes = {
       {"--search", "ehc"},
@@ -505,6 +510,10 @@ TEST(Plans, ShortenedPlansHaveNoStepToSpare) {
       std::string why;
       if (auto fails = check::failure(d, *plan))
         why = "the plan fails: " + *fails;
+      if (why.empty() && text.find(" causes [") == std::string::npos &&
+          static_cast<int>(plan->size()) != shortest_plan_length(d))
+        why = "a plan of length " + std::to_string(shortest_plan_length(d)) +
+              " exists";
       for (std::size_t k = 0; k < plan->size() && why.empty(); ++k) {
         std::vector<std::string> dropped = *plan;
         dropped.erase(dropped.begin() + k);

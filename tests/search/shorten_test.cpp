@@ -1,8 +1,9 @@
 // Plan shortening on small cases whose shortest plans are known by hand:
 // steps that do nothing, a segment that only single removals cannot take
 // out, a step whose removal leaves a later step without its precondition,
-// and plans that the check must keep because some initial world needs
-// every step (which the few worlds the shortening knows first cannot tell).
+// plans that the check must keep because some initial world needs every
+// step (which the few worlds the shortening knows first cannot tell), and
+// two steps that no removal can touch but another action replaces.
 #include "search/shorten.hpp"
 
 #include <gtest/gtest.h>
@@ -54,6 +55,16 @@ const char* const KEYS =
     "initially -key; initially -open;\n"
     "goal open;\n";
 
+// "two" needs the mark that "one" makes; "jump" reaches the goal alone.
+const char* const JUMP =
+    "fluent mark, done;\n"
+    "action one, two, jump;\n"
+    "one causes mark;\n"
+    "executable two if mark; two causes done;\n"
+    "jump causes done;\n"
+    "initially -mark; initially -done;\n"
+    "goal done;\n";
+
 const Case CASES[] = {
     {"needless steps go",
      CORRIDOR,
@@ -76,6 +87,7 @@ const Case CASES[] = {
      {"fetch", "shout", "unlock", "fetch", "unlock"},
      {"fetch", "unlock"}},
     {"nothing to remove", KEYS, {"fetch", "unlock"}, {"fetch", "unlock"}},
+    {"two steps replaced by one other action", JUMP, {"one", "two"}, {"jump"}},
 };
 
 TEST(Shorten, KnownCasesGetTheirShortestPlans) {

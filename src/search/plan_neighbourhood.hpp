@@ -1,0 +1,45 @@
+// Plan neighbourhood graph search over sets of explicit worlds: the states
+// a plan leads a few initial worlds through, with every state within a few
+// steps of one of them, form a graph in which a breadth-first search finds
+// the shortest plan to the goal that keeps close to the plan.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "domain/action.hpp"
+#include "validate/world.hpp"
+
+class PlanNeighbourhood {
+ public:
+  PlanNeighbourhood(const ActionList& actions, const Goal& goal);
+
+  enum Outcome { FOUND, NONE, GAVE_UP };
+  struct Result {
+    Outcome outcome;
+    std::vector<const Action*> plan;  // FOUND: shorter than the plan given
+    std::size_t distance;             // the last one the graph was built to
+  };
+
+  // A plan from the worlds of from to the goal, shorter than plan (which
+  // works from them), through states within some distance of the states
+  // plan passes through: the distance grows from one until such a plan
+  // shows, and the plan is a shortest one in that graph.  FOUND; NONE when
+  // a larger distance brings no new state; GAVE_UP once the work of
+  // building the graph passes budget, or the graph a fixed size.  tick runs at
+  // every state stepped; it may end the search.
+  Result run(const std::vector<World>& from,
+             const std::vector<const Action*>& plan, std::uint64_t budget,
+             const std::function<void()>& tick);
+
+  // The work done so far, counted as WorldAStar::work counts it: the laws
+  // looked at in steps of one world.
+  std::uint64_t work() const { return m_work; }
+
+ private:
+  const ActionList& m_actions;
+  const Goal& m_goal;
+  std::uint64_t m_work = 0;
+};
