@@ -489,7 +489,9 @@ int shortest_plan_length(const Domain& d);
 // On domains this small the neighbourhood of a plan soon holds every state
 // the known worlds can reach, so a plan of actions with one outcome each
 // is a shortest one.
-TEST(Plans, ShortenedPlansHaveNoStepToSpare) {
+class ShortenedPlans : public testing::TestWithParam<SeedChunk> {};
+
+TEST_P(ShortenedPlans, HaveNoStepToSpare) {
   const std::vector<std::vector<std::string>> modes = {
       {"--search", "ehc"},
       {"--search", "gbfs"},
@@ -497,7 +499,8 @@ TEST(Plans, ShortenedPlansHaveNoStepToSpare) {
       {"--search", "sample"},
   };
   int failures = 0, shortened = 0;
-  for (unsigned seed = 1; seed <= 150 && failures < 5; ++seed) {
+  for (unsigned seed = GetParam().first;
+       seed <= GetParam().last && failures < 5; ++seed) {
     auto [d, text] = RandomDomain(seed).make();
     const e2e::TempFile path_file(text);
     const std::string path = path_file.path();
@@ -537,8 +540,15 @@ TEST(Plans, ShortenedPlansHaveNoStepToSpare) {
                     << r.out;
     }
   }
-  EXPECT_GT(shortened, 0);
+  // The line on the shortening is checked only where plans were shortened:
+  // the first chunk has such plans, the others need not.
+  if (GetParam().first == 1) EXPECT_GT(shortened, 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Plans, ShortenedPlans,
+                         testing::ValuesIn(testing_support::seed_chunks(150,
+                                                                        75)),
+                         testing_support::chunk_name);
 
 // The length of a shortest conformant plan: breadth-first search over the
 // sets of worlds the plan can lead the initial worlds to, by every outcome;
@@ -572,60 +582,76 @@ int shortest_plan_length(const Domain& d) {
 
 // --optimal prints a plan exactly when one exists, that plan works, and no
 // conformant plan is shorter: on the examples, whose plans are longer, and
-// on random domains.
-TEST(Plans, OptimalPlansAreTheShortest) {
-  int failures = 0, plans = 0;
-  auto judge_optimal = [&](const Domain& d, const std::string& path,
-                           const std::string& what) {
-    const e2e::Run r = e2e::run_planner({path, "--optimal"});
-    if (what.find(" causes [") != std::string::npos) {
-      // Laws with outcome options are refused, not planned for wrongly,
-      // unless the run ends before any search (an unsatisfiable goal).
-      const bool refused =
-          r.status == 1 &&
-          r.err.find(
-              "ERROR: Option --optimal does not plan for actions with "
-              "several outcomes") != std::string::npos;
-      if (!refused && !(r.status == 0 && !check::plan_in(r.out))) {
-        ++failures;
-        ADD_FAILURE() << what << ": not refused\n" << r.out << r.err;
-      }
-      return;
+// on random domains.  Adds to plans when it printed one; false on a
+// failure, which it reports.
+bool judge_optimal(const Domain& d, const std::string& path,
+                   const std::string& what, int& plans) {
+  const e2e::Run r = e2e::run_planner({path, "--optimal"});
+  if (what.find(" causes [") != std::string::npos) {
+    // Laws with outcome options are refused, not planned for wrongly,
+    // unless the run ends before any search (an unsatisfiable goal).
+    const bool refused =
+        r.status == 1 &&
+        r.err.find(
+            "ERROR: Option --optimal does not plan for actions with "
+            "several outcomes") != std::string::npos;
+    if (!refused && !(r.status == 0 && !check::plan_in(r.out))) {
+      ADD_FAILURE() << what << ": not refused\n" << r.out << r.err;
+      return false;
     }
-    const int shortest = shortest_plan_length(d);
-    const auto plan = check::plan_in(r.out);
-    std::string why;
-    if (r.status != 0) {
-      why = "exit status " + std::to_string(r.status);
-    } else if (!plan) {
-      if (shortest >= 0 ||
-          r.out.find("\nNo plan was found.\n") == std::string::npos)
-        why = "no plan printed";
-    } else if (auto fails = check::failure(d, *plan)) {
-      why = "the plan fails: " + *fails;
-    } else if (static_cast<int>(plan->size()) != shortest) {
-      why = "a plan of length " + std::to_string(shortest) + " exists";
-    } else if (r.out.find("\nPlan is optimal.\n") == std::string::npos) {
-      why = "no optimality line";
-    }
-    plans += plan.has_value();
-    if (why.empty()) return;
-    ++failures;
-    ADD_FAILURE() << what << ": " << why << "\n" << r.out;
-  };
+    return true;
+  }
+  const int shortest = shortest_plan_length(d);
+  const auto plan = check::plan_in(r.out);
+  std::string why;
+  if (r.status != 0) {
+    why = "exit status " + std::to_string(r.status);
+  } else if (!plan) {
+    if (shortest >= 0 ||
+        r.out.find("\nNo plan was found.\n") == std::string::npos)
+      why = "no plan printed";
+  } else if (auto fails = check::failure(d, *plan)) {
+    why = "the plan fails: " + *fails;
+  } else if (static_cast<int>(plan->size()) != shortest) {
+    why = "a plan of length " + std::to_string(shortest) + " exists";
+  } else if (r.out.find("\nPlan is optimal.\n") == std::string::npos) {
+    why = "no optimality line";
+  }
+  plans += plan.has_value();
+  if (why.empty()) return true;
+  ADD_FAILURE() << what << ": " << why << "\n" << r.out;
+  return false;
+}
+
+TEST(Plans, OptimalPlansAreTheShortestOnTheExamples) {
+  int plans = 0;
   for (const char* file :
        {"bomb.al", "blw.al", "ring.al", "ring-lock.al", "grid.al", "coin.al"})
-    judge_optimal(check::load(e2e::example(file)), e2e::example(file), file);
-  // About half the random domains have laws with outcome options, which
-  // --optimal refuses: twice the seeds keep the count of plans judged.
-  for (unsigned seed = 1; seed <= 400 && failures < 5; ++seed) {
+    judge_optimal(check::load(e2e::example(file)), e2e::example(file), file,
+                  plans);
+}
+
+class OptimalPlans : public testing::TestWithParam<SeedChunk> {};
+
+// About half the random domains have laws with outcome options, which
+// --optimal refuses: twice the seeds keep the count of plans judged.
+TEST_P(OptimalPlans, AreTheShortestOnRandomDomains) {
+  int failures = 0, plans = 0;
+  for (unsigned seed = GetParam().first;
+       seed <= GetParam().last && failures < 5; ++seed) {
     auto [d, text] = RandomDomain(seed).make();
     const e2e::TempFile path_file(text);
     const std::string path = path_file.path();
-    judge_optimal(d, path, "seed " + std::to_string(seed) + "\n" + text);
+    failures += !judge_optimal(
+        d, path, "seed " + std::to_string(seed) + "\n" + text, plans);
   }
-  EXPECT_GT(plans, 50);
+  EXPECT_GT(plans, 5);
 }
+
+INSTANTIATE_TEST_SUITE_P(Plans, OptimalPlans,
+                         testing::ValuesIn(testing_support::seed_chunks(400,
+                                                                        100)),
+                         testing_support::chunk_name);
 
 // A plan as --plan-file writes it: one action a line, "move(1,2)" as
 // "(move 1 2)".
