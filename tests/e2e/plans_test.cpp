@@ -542,7 +542,9 @@ TEST_P(ShortenedPlans, HaveNoStepToSpare) {
   }
   // The line on the shortening is checked only where plans were shortened:
   // the first chunk has such plans, the others need not.
-  if (GetParam().first == 1) EXPECT_GT(shortened, 0);
+  if (GetParam().first == 1) {
+    EXPECT_GT(shortened, 0);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Plans, ShortenedPlans,
