@@ -109,6 +109,11 @@ class Planner {
   bool m_names;                   // --names: literals written by name
   std::string m_replay_file;      // --replay: the plan to replay, as -e
   bool m_quiet = false;           // --quiet: only results and errors
+  // --search auto: the run hands the search to the portfolio of modes
+  // (run/portfolio.hpp); m_search_mode stays the default's for the replay
+  // and the validation, which do not search.
+  bool m_portfolio = false;
+  std::uint64_t m_jobs = 0;  // --jobs: modes at once; 0 when not given
 
   // The search mode of the run, made from the mode table when the run
   // starts; null before that.
