@@ -81,8 +81,8 @@ struct Child {
 };
 
 struct Slot {
-  std::deque<int> queue;  // modes still to start in this round
-  std::vector<int> again;  // modes of this round whose share ran out
+  std::deque<int> queue;    // modes still to start in this round
+  std::vector<int> again;   // modes of this round whose share ran out
   double round_weight = 0;  // the weights of this round's modes
   int round = 0;
   bool busy = false;
@@ -172,7 +172,8 @@ Child start_child(int mode, const std::vector<std::string>& kept,
                         : after(c.start, share + GRACE_SECONDS);
   std::vector<std::string> args = kept;
   args.insert(args.end(), {"--search", MODES[mode].name});
-  if (share >= 0) args.insert(args.end(), {"--time-limit", seconds_text(share)});
+  if (share >= 0)
+    args.insert(args.end(), {"--time-limit", seconds_text(share)});
   if (plan_paths[mode][0] != '\0')
     args.insert(args.end(), {"--plan-file", plan_paths[mode]});
   std::vector<char*> argv;
@@ -199,7 +200,8 @@ Child start_child(int mode, const std::vector<std::string>& kept,
     execv("/proc/self/exe", argv.data());
     static const char message[] =
         "ERROR: The planner cannot start its own binary again.\n";
-    [[maybe_unused]] ssize_t n = write(STDERR_FILENO, message, sizeof message - 1);
+    [[maybe_unused]] ssize_t n =
+        write(STDERR_FILENO, message, sizeof message - 1);
     _exit(static_cast<int>(Status::Internal));
   }
   close(out[1]);
@@ -303,7 +305,8 @@ class Portfolio {
     m_children.resize(m_slots.size());
     // The sampled search has a slot of its own as soon as there are two.
     for (int mode = 0; mode < MODE_COUNT; ++mode) {
-      const int slot = slots == 1 || mode == 0 ? 0 : 1 + (mode - 1) % (slots - 1);
+      const int slot =
+          slots == 1 || mode == 0 ? 0 : 1 + (mode - 1) % (slots - 1);
       m_slots[static_cast<std::size_t>(slot)].queue.push_back(mode);
     }
     for (Slot& s : m_slots)
@@ -501,7 +504,8 @@ void Portfolio::end(Child* shown, Status status) {
       !has_line(shown->out_text, "Time limit reached."))
     std::cout << (quiet || shown->out_text.empty() ? "" : "\n")
               << "Time limit reached.\n";
-  if (!quiet) {
+  // Refused input reads as a run without the portfolio would have it.
+  if (!quiet && status != Status::UsageOrInput) {
     std::cout << "Portfolio result: "
               << (status == Status::Ok ? MODES[shown->mode].name : "none")
               << "\nPortfolio modes run:";
