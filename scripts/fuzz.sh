@@ -13,7 +13,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 ROOT=$(pwd)
 
-targets=(al al-sample al-optimal al-nondet pddl-problem pddl-domain pddl-nondet validate replay)
+targets=(al al-sample al-optimal al-auto al-auto-jobs al-nondet pddl-problem pddl-domain pddl-nondet validate replay)
 
 if [ "${1:-}" = "--list" ] || [ $# -lt 2 ]; then
   echo "usage: scripts/fuzz.sh TARGET MINUTES [OUT]"
@@ -52,6 +52,13 @@ case $target in
     args=(@@ --time-limit 2)
     [ "$target" = al-sample ] && args+=(--search sample)
     [ "$target" = al-optimal ] && args+=(--optimal)
+    ;;
+  al-auto | al-auto-jobs)
+    # The portfolio: every mode in its own process on the same input, the
+    # result read from their outputs and statuses.
+    cp examples/*.al "$seeds"/
+    args=(@@ --search auto --time-limit 2)
+    [ "$target" = al-auto-jobs ] && args+=(--jobs 2)
     ;;
   al-nondet)
     # Laws with outcome options, searched by the sampled search, whose

@@ -196,6 +196,9 @@ Child start_child(int mode, const std::vector<std::string>& kept,
     if (null >= 0) dup2(null, STDIN_FILENO);
     dup2(out[1], STDOUT_FILENO);
     dup2(err[1], STDERR_FILENO);
+    // Descriptors the planner was started with (a fuzzer's, a shell's) are
+    // the portfolio's, not the mode's.
+    close_range(3, ~0U, 0);
     for (int sig : {SIGINT, SIGTERM, SIGHUP}) signal(sig, SIG_DFL);
     execv("/proc/self/exe", argv.data());
     static const char message[] =
