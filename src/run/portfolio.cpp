@@ -240,10 +240,14 @@ Outcome outcome_of(const Child& c) {
   return c.killed ? Outcome::TimeLimit : Outcome::Failed;
 }
 
-bool has_line(const std::string& text, const std::string& line) {
+// Whether a line of text ends in the words: a result follows the progress
+// line it ends ("Heuristic values: 1 No plan was found.").
+bool has_line(const std::string& text, const std::string& words) {
   std::istringstream in(text);
   for (std::string l; std::getline(in, l);)
-    if (l == line) return true;
+    if (l.size() >= words.size() &&
+        l.compare(l.size() - words.size(), words.size(), words) == 0)
+      return true;
   return false;
 }
 

@@ -150,7 +150,9 @@ TEST(Portfolio, NoPlanIsSaidWhenAModeProvesIt) {
     const RunResult r = run_binary({example("coin.al"), "--search", "auto",
                                     "--jobs", jobs, "--time-limit", "30"});
     EXPECT_EQ(r.status, 0);
-    EXPECT_NE(r.out.find("\nNo plan was found.\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("No plan was found.\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\nPortfolio modes run: "), std::string::npos);
+    EXPECT_NE(r.out.find(" no plan"), std::string::npos) << r.out;
     EXPECT_EQ(r.out.find("Found a plan"), std::string::npos);
     EXPECT_EQ(r.out.find("Time limit reached."), std::string::npos);
     const RunResult q =
