@@ -56,6 +56,9 @@ constexpr double GRACE_SECONDS = 5;
 // Without --time-limit the shares of a slot's first round add up to this,
 // and every later round doubles them; a slot's last mode runs unbounded.
 constexpr double FIRST_ROUND_SECONDS = 60;
+// The longest --time-limit a mode is given (the option takes up to 1e9),
+// reached only after twenty-odd rounds.
+constexpr double LONGEST_SHARE = 1e8;
 // A share shorter than this is not worth starting a process for.
 constexpr double SHORTEST_SHARE = 0.05;
 
@@ -199,7 +202,6 @@ Child start_child(int mode, const std::vector<std::string>& kept,
     // Descriptors the planner was started with (a fuzzer's, a shell's) are
     // the portfolio's, not the mode's.
     close_range(3, ~0U, 0);
-    for (int sig : {SIGINT, SIGTERM, SIGHUP}) signal(sig, SIG_DFL);
     execv("/proc/self/exe", argv.data());
     static const char message[] =
         "ERROR: The planner cannot start its own binary again.\n";
@@ -373,8 +375,9 @@ bool Portfolio::next_mode(Slot& s, int& mode, double& share) {
   } else if (s.queue.size() == 1 && s.again.empty()) {
     share = -1;
   } else {
-    share = FIRST_ROUND_SECONDS * std::ldexp(1.0, s.round) * weight /
-            s.round_weight;
+    share =
+        std::min(LONGEST_SHARE, FIRST_ROUND_SECONDS * std::ldexp(1.0, s.round) *
+                                    weight / s.round_weight);
   }
   s.queue.pop_front();
   return true;
@@ -564,11 +567,18 @@ void run_portfolio(const Planner& planner, int argc, char** argv) {
       std::snprintf(plan_paths[mode], sizeof plan_paths[mode], "%s/%s.plan",
                     plan_dir, MODES[mode].name);
   }
+  // A signal the planner was started ignoring (nohup's SIGHUP) stays
+  // ignored, by the modes too; the others are caught here and, through the
+  // exec, back at their defaults in the modes.
   struct sigaction action {};
   action.sa_handler = on_signal;
   sigemptyset(&action.sa_mask);
-  for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGPIPE})
+  for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) {
+    struct sigaction old {};
+    if (sigaction(sig, nullptr, &old) == 0 && old.sa_handler == SIG_IGN)
+      continue;
     sigaction(sig, &action, nullptr);
+  }
   watch_standard_output();
   Portfolio(planner, argc, argv).run();
 }
