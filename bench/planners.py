@@ -6,6 +6,7 @@ family and a cactus plot.
   bench/planners.py [--bin build/conformist] [--gen | --folder DIR ...]
                     [--config NAME=OPTIONS ...] [--time-limit 60] [--jobs 2]
                     [--out build/bench/heuristic] [--filter REGEX]
+                    [--peers ../shared/bench/peer-plans.tsv]
 
 Instances: --gen writes bench/gen.py's families into a temporary folder;
 --folder takes every *.al file below DIR and every folder holding a PDDL
@@ -24,7 +25,17 @@ over the solved, median plan length, median states expanded, median states
 expanded per second of search), OUT/runs.json (every run) and
 OUT/cactus.png (instances solved against time, one line per configuration).
 OUT is build/bench/heuristic unless --out says otherwise; the recorded
-results are under bench/heuristic/.  The plot needs matplotlib
+results are under bench/heuristic/.
+
+--peers names a table of other planners' runs on the same instances (tab
+separated: planner, instance as a folder below DIR, status, seconds, plan
+length; "#" lines are comments), such as ../shared/bench/peer-plans.tsv.
+results.md then has a second table, per family: every configuration and
+every peer planner side by side, each with instances decided (a checked
+plan, or a proof that there is none), median time over the decided and
+median plan length.  The planner's "No plan was found." is a proof, so it
+counts as decided; a peer's "noplan" counts only where some configuration
+proved the same, and only the instances run here are counted.  The plot needs matplotlib
 (scripts/setup.sh --bench installs it).
 """
 import argparse
@@ -177,7 +188,7 @@ def fmt(x, digits=2):
     return str(x)
 
 
-def write_table(runs, configs, out, command):
+def write_table(runs, configs, out, command, peers=None):
     families = sorted({r["family"] for r in runs})
     lines = ["# Heuristic search benchmark", "",
              "Per family and configuration: instances solved (plan checked), "
@@ -211,8 +222,65 @@ def write_table(runs, configs, out, command):
     for r in bad:
         lines.append(f"- {r['config']} on {r['instance']}")
     lines.append("")
+    if peers is not None:
+        lines += peer_table(runs, configs, peers)
     with open(os.path.join(out, "results.md"), "w") as f:
         f.write("\n".join(lines))
+
+
+def read_peers(path):
+    """{planner: {instance: (status, seconds, length)}} from a peer table."""
+    peers = {}
+    with open(path) as f:
+        for line in f:
+            if line.startswith("#") or not line.strip():
+                continue
+            cols = line.rstrip("\n").split("\t")
+            if cols[0] == "planner" or len(cols) < 5:
+                continue
+            planner, inst, status, seconds, length = cols[:5]
+            peers.setdefault(planner, {})[inst] = (
+                status, float(seconds), int(length) if length.isdigit() else None)
+    return peers
+
+
+def peer_table(runs, configs, peers):
+    """Per family: decided / median time / median length, for every
+    configuration and every peer planner."""
+    insts = {r["instance"]: r["family"] for r in runs}
+    proved = {r["instance"] for r in runs if r["verdict"] == "no plan"}
+    columns = []  # (name, {instance: (decided, seconds, length)})
+    for c, _ in configs:
+        columns.append((c, {r["instance"]: (r["solved"] or r["verdict"] == "no plan",
+                                            r["time"], r["length"])
+                            for r in runs if r["config"] == c}))
+    for planner in sorted(peers):
+        columns.append((planner, {
+            i: (st == "solved" or (st == "noplan" and i in proved), sec, length)
+            for i, (st, sec, length) in peers[planner].items() if i in insts}))
+    lines = ["## Beside the peer planners", "",
+             "Per family: instances decided (a checked plan, or a proof that "
+             "there is none) / median time over the decided (s) / median plan "
+             "length. The peers' figures are their own runs on this machine; "
+             "a peer's \"no plan\" counts where a configuration here proved "
+             "it.", ""]
+    lines.append("| family | n | " + " | ".join(n for n, _ in columns) + " |")
+    lines.append("|---|---|" + "---|" * len(columns))
+    totals = [0] * len(columns)
+    for fam in sorted(set(insts.values())):
+        members = [i for i, f in insts.items() if f == fam]
+        cells = []
+        for k, (_, cells_of) in enumerate(columns):
+            done = [cells_of[i] for i in members if i in cells_of and cells_of[i][0]]
+            totals[k] += len(done)
+            cells.append(" / ".join([str(len(done)),
+                                     fmt(median([d[1] for d in done])),
+                                     fmt(median([d[2] for d in done]), 0)]))
+        lines.append(f"| {fam} | {len(members)} | " + " | ".join(cells) + " |")
+    lines.append(f"| **all** | {len(insts)} | " +
+                 " | ".join(f"**{t}**" for t in totals) + " |")
+    lines.append("")
+    return lines
 
 
 def write_cactus(runs, configs, out, limit):
@@ -247,7 +315,11 @@ def main():
                     default=os.path.join(ROOT, "build", "bench", "heuristic"))
     ap.add_argument("--replot", action="store_true",
                     help="only redraw OUT/cactus.png from OUT/runs.json")
+    ap.add_argument("--peers", help="a table of other planners' runs")
+    ap.add_argument("--retable", action="store_true",
+                    help="only rewrite OUT/results.md from OUT/runs.json")
     a = ap.parse_args()
+    peers = read_peers(a.peers) if a.peers else None
     # Fail before hours of runs, not after them, when the plot cannot be drawn.
     try:
         import matplotlib  # noqa: F401
@@ -258,11 +330,16 @@ def main():
     for c in a.config or ["default=", "ehc=--search ehc", "gbfs=--search gbfs"]:
         name, _, opts = c.partition("=")
         configs.append((name, opts.split()))
-    if a.replot:
+    if a.replot or a.retable:
         with open(os.path.join(a.out, "runs.json")) as f:
             runs = json.load(f)
         names = list(dict.fromkeys(r["config"] for r in runs))
-        write_cactus(runs, [(n, []) for n in names], a.out, a.time_limit)
+        if a.retable:
+            command = "bench/planners.py " + " ".join(
+                sys.argv[1:]).replace(ROOT + "/", "")
+            write_table(runs, [(n, []) for n in names], a.out, command, peers)
+        else:
+            write_cactus(runs, [(n, []) for n in names], a.out, a.time_limit)
         return
     binary = os.path.abspath(a.bin)
     os.makedirs(a.out, exist_ok=True)
@@ -287,7 +364,7 @@ def main():
         sys.argv[1:]).replace(ROOT + "/", "")
     with open(os.path.join(a.out, "runs.json"), "w") as f:
         json.dump(runs, f, indent=1)
-    write_table(runs, configs, a.out, command)
+    write_table(runs, configs, a.out, command, peers)
     write_cactus(runs, configs, a.out, a.time_limit)
 
 

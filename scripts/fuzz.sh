@@ -13,7 +13,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 ROOT=$(pwd)
 
-targets=(al al-sample al-optimal al-anytime al-nondet pddl-problem pddl-domain pddl-nondet validate replay)
+targets=(al al-sample al-optimal al-anytime al-auto al-auto-jobs al-nondet pddl-problem pddl-domain pddl-nondet validate replay)
 
 if [ "${1:-}" = "--list" ] || [ $# -lt 2 ]; then
   echo "usage: scripts/fuzz.sh TARGET MINUTES [OUT]"
@@ -56,6 +56,13 @@ case $target in
     # end and plan file this target is for.
     [ "$target" = al-anytime ] &&
       args+=(--search sample --anytime --plan-file "$out/anytime.plan")
+    ;;
+  al-auto | al-auto-jobs)
+    # The portfolio: every mode in its own process on the same input, the
+    # result read from their outputs and statuses.
+    cp examples/*.al "$seeds"/
+    args=(@@ --search auto --time-limit 2)
+    [ "$target" = al-auto-jobs ] && args+=(--jobs 2)
     ;;
   al-nondet)
     # Laws with outcome options, searched by the sampled search, whose

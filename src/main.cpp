@@ -11,6 +11,7 @@
 #include "pddl/pddl.hpp"
 #include "run/output.hpp"
 #include "run/planner.hpp"
+#include "run/portfolio.hpp"
 #include "run/quiet.hpp"
 #include "run/status.hpp"
 #include "validate/plan_input.hpp"
@@ -81,6 +82,11 @@ int main(int argc, char** argv) {
   if (!is_pddl && !planner.m_problem_file.empty())
     print_usage(argv[0], "Unknown option \"" + shown(planner.m_problem_file) +
                              "\"; only a PDDL domain takes a problem file.");
+  // The portfolio's modes read the domain and keep the limits themselves.
+  if (runs_portfolio(planner)) {
+    check_output_files(planner);
+    run_portfolio(planner, argc, argv);
+  }
   if (planner.m_quiet) quiet_output();
   arm_limits(planner);
   if (!planner.m_replay_file.empty())

@@ -14,7 +14,8 @@ namespace {
 // The word names a row of the mode table (run/run.cpp); the choices' codes
 // are not read.
 void set_search(Planner& p, const OptionValue& v) {
-  p.m_search_mode = find_search_mode(v.text);
+  p.m_portfolio = v.text == "auto";
+  p.m_search_mode = find_search_mode(p.m_portfolio ? "default" : v.text);
 }
 
 [[noreturn]] void show_help(Planner&, const OptionValue& v) {
@@ -228,6 +229,22 @@ const std::vector<OptionRow> ROWS = {
       "plan, search for shorter ones until the time limit or",
       "until the plan is proved shortest; print the best."},
      [](Planner& p, const OptionValue&) { p.m_anytime = true; }},
+    {"--search",
+     ValueKind::Choice,
+     "",
+     {{"auto", 0}},
+     "",
+     {"Run the other modes in turn, each for a share of the",
+      "time limit, the sampled search first; the first plan",
+      "or proof that there is none ends the run."},
+     set_search},
+    {"--jobs",
+     ValueKind::Count,
+     "N",
+     {},
+     "1",
+     {"With --search auto: run up to N modes at once."},
+     [](Planner& p, const OptionValue& v) { p.m_jobs = v.count; }},
 };
 
 }  // namespace

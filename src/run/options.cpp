@@ -169,6 +169,19 @@ void scan_options(Planner& planner, int argc, char** argv) {
               << std::endl;
     end_run(Status::UsageOrInput);
   }
+  // The portfolio picks each mode's own ranking and simplification; only
+  // it runs modes side by side.
+  if (planner.m_portfolio && (planner.m_heuristic != HEURISTIC_AUTO ||
+                              planner.m_simplify != SIMPLIFY_AUTO)) {
+    std::cerr << "ERROR: Options --heuristic and --simplify do not apply to "
+                 "--search auto."
+              << std::endl;
+    end_run(Status::UsageOrInput);
+  }
+  if (given.count("--jobs") && !planner.m_portfolio) {
+    std::cerr << "ERROR: Option --jobs needs --search auto." << std::endl;
+    end_run(Status::UsageOrInput);
+  }
   // The default search is defined by its goal counts.
   if (planner.m_search_mode->belief_states &&
       !planner.m_search_mode->ranks_by_heuristic &&

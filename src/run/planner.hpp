@@ -114,6 +114,11 @@ class Planner {
   // The counts of the search for shorter plans; it runs where the plan is
   // reported, which changes nothing else of the planner.
   mutable AnytimeStatistics m_anytime_statistics;
+  // --search auto: the run hands the search to the portfolio of modes
+  // (run/portfolio.hpp); m_search_mode stays the default's for the replay
+  // and the validation, which do not search.
+  bool m_portfolio = false;
+  std::uint64_t m_jobs = 0;  // --jobs: modes at once; 0 when not given
 
   // The search mode of the run, made from the mode table when the run
   // starts; null before that.

@@ -109,6 +109,12 @@ std::string usage_text() {
          "     With --search ehc, gbfs, alt or sample: after the first\n"
          "     plan, search for shorter ones until the time limit or\n"
          "     until the plan is proved shortest; print the best.\n"
+         "  --search auto\n"
+         "     Run the other modes in turn, each for a share of the\n"
+         "     time limit, the sampled search first; the first plan\n"
+         "     or proof that there is none ends the run.\n"
+         "  --jobs N\n"
+         "     With --search auto: run up to N modes at once.\n"
          "\n";
 }
 
@@ -264,7 +270,8 @@ TEST(CommandLine, BadLongOptionValuesAreNamed) {
   TempFile domain(DOMAIN_TEXT);
   const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
       {{"FILE", "--search", "astar"},
-       "ERROR: Option --search takes default, ehc, gbfs, alt or sample, not "
+       "ERROR: Option --search takes default, ehc, gbfs, alt, sample or auto, "
+       "not "
        "\"astar\".\n"},
       {{"FILE", "--heuristic=hmax"},
        "ERROR: Option --heuristic takes goals or rp, not \"hmax\".\n"},
@@ -313,6 +320,27 @@ TEST(CommandLine, BadLongOptionValuesAreNamed) {
        "ERROR: Option --anytime needs --search ehc, gbfs, alt or sample.\n"},
       {{"FILE", "--anytime", "--optimal"},
        "ERROR: Option --anytime does not combine with --optimal.\n"},
+      {{"FILE", "--search", "auto", "--jobs", "0"},
+       "ERROR: Option --jobs takes a whole number above 0, not \"0\".\n"},
+      {{"FILE", "--search=auto", "--jobs=-2"},
+       "ERROR: Option --jobs takes a whole number above 0, not \"-2\".\n"},
+      {{"FILE", "--search", "auto", "--jobs", "two"},
+       "ERROR: Option --jobs takes a whole number above 0, not \"two\".\n"},
+      {{"FILE", "--search", "auto", "--jobs="},
+       "ERROR: Option --jobs takes a whole number above 0, not \"\".\n"},
+      {{"FILE", "--jobs", "2"}, "ERROR: Option --jobs needs --search auto.\n"},
+      {{"FILE", "--search", "sample", "--jobs", "1"},
+       "ERROR: Option --jobs needs --search auto.\n"},
+      {{"FILE", "--jobs", "2", "--search", "auto", "--search", "ehc"},
+       "ERROR: Option --jobs needs --search auto.\n"},
+      {{"FILE", "--search", "auto", "--heuristic", "rp"},
+       "ERROR: Options --heuristic and --simplify do not apply to --search "
+       "auto.\n"},
+      {{"FILE", "--simplify=units", "--search=auto"},
+       "ERROR: Options --heuristic and --simplify do not apply to --search "
+       "auto.\n"},
+      {{"FILE", "--search", "auto", "--optimal"},
+       "ERROR: Option --optimal does not combine with --search.\n"},
   };
   for (const auto& [args, message] : cases) {
     SCOPED_TRACE(::testing::PrintToString(args));

@@ -134,11 +134,21 @@ TEST(OptionTable, ShowsThePlannersDefaults) {
 }
 
 // Every word of a choice sets the value it names, whichever row holds it;
-// the words of --search are the rows of the mode table.
+// the words of --search are the rows of the mode table, but auto, the
+// portfolio of those modes.
 TEST(OptionTable, EveryChoiceWordSetsItsValue) {
   const std::vector<std::string> searches = {"default", "ehc", "gbfs", "alt",
                                              "sample"};
-  ASSERT_EQ(option_choices("--search").size(), searches.size());
+  ASSERT_EQ(option_choices("--search").size(), searches.size() + 1);
+  Planner portfolio(&reader, &timer);
+  scan(portfolio, {"--search", "auto", "--jobs", "3"});
+  EXPECT_TRUE(portfolio.m_portfolio);
+  EXPECT_EQ(portfolio.m_jobs, 3u);
+  EXPECT_STREQ(portfolio.m_search_mode->name, "default");
+  Planner later(&reader, &timer);
+  scan(later, {"--search", "auto", "--search", "alt"});
+  EXPECT_FALSE(later.m_portfolio);
+  EXPECT_STREQ(later.m_search_mode->name, "alt");
   for (const std::string& word : searches) {
     Planner p(&reader, &timer);
     scan(p, {"--search=" + word});

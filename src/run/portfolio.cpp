@@ -1,0 +1,584 @@
+// The portfolio of --search auto.  The modes are split over --jobs slots;
+// each slot runs its modes one after another, every one as a child process
+// of this binary (/proc/self/exe) with the user's options, --search MODE and
+// a share of the time limit, its output captured through pipes.  The first
+// child that ends with a result (a plan, "No plan was found.", or any other
+// normal end) wins: its output is printed as it is, the others are killed.
+#include "run/portfolio.hpp"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cmath>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <deque>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "run/option_table.hpp"
+#include "run/output.hpp"
+#include "run/planner.hpp"
+#include "run/status.hpp"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// The modes in the order they start, and their weights: a mode gets the
+// time left to its slot times its weight over the weights of the modes
+// still to run there.  The sampled search solves the most by far; ehc adds
+// the instances where one counterexample per round is too slow (logistics
+// with many packages), alt and the default search add what the
+// heuristics mislead on.  gbfs adds nothing on the competition instances
+// that ehc (whose fallback it is not) and alt do not solve.
+struct PortfolioMode {
+  const char* name;
+  double weight;
+};
+constexpr PortfolioMode MODES[] = {
+    {"sample", 5}, {"ehc", 2}, {"alt", 1.5}, {"default", 1.5}};
+constexpr int MODE_COUNT = sizeof MODES / sizeof MODES[0];
+
+// A child still running this long after its share is killed; the planner's
+// own alarm ends a run within the same grace after its limit.
+constexpr double GRACE_SECONDS = 5;
+// Without --time-limit the shares of a slot's first round add up to this,
+// and every later round doubles them; a slot's last mode runs unbounded.
+constexpr double FIRST_ROUND_SECONDS = 60;
+// The longest --time-limit a mode is given (the option takes up to 1e9),
+// reached only after twenty-odd rounds.
+constexpr double LONGEST_SHARE = 1e8;
+// A share shorter than this is not worth starting a process for.
+constexpr double SHORTEST_SHARE = 0.05;
+
+enum class Outcome {
+  Result,       // status 0: a plan, a proof that there is none, or the like
+  TimeLimit,    // the share ran out
+  OutOfMemory,  // status 3
+  InputError,   // status 1: the input, or an option the mode refuses
+  Failed,       // any other status, or a signal the portfolio did not send
+};
+
+struct Child {
+  int mode = 0;
+  pid_t pid = -1;
+  int out = -1;  // read ends of the child's standard output and error
+  int err = -1;
+  std::string out_text;
+  std::string err_text;
+  Clock::time_point start;
+  Clock::time_point kill_at;  // Clock::time_point::max() when unbounded
+  bool killed = false;        // by the portfolio, at kill_at
+  int wait_status = 0;
+};
+
+struct Slot {
+  std::deque<int> queue;    // modes still to start in this round
+  std::vector<int> again;   // modes of this round whose share ran out
+  double round_weight = 0;  // the weights of this round's modes
+  int round = 0;
+  bool busy = false;
+};
+
+// One line of the statistics: what each mode did.
+struct Record {
+  int mode;
+  double seconds;
+  std::string what;
+};
+
+// The children alive, for the signal handler.  A child forked but not yet
+// entered here dies with the portfolio through its parent-death signal.
+volatile pid_t alive[MODE_COUNT];
+// The plan files the children write, removed when a signal ends the run.
+char plan_dir[4096];
+char plan_paths[MODE_COUNT][4200];
+
+void remove_plan_files() {
+  if (plan_dir[0] == '\0') return;
+  for (const char* path : plan_paths)
+    if (path[0] != '\0') unlink(path);
+  rmdir(plan_dir);
+}
+
+void on_signal(int sig) {
+  for (volatile pid_t& pid : alive)
+    if (pid > 0) kill(pid, SIGKILL);
+  remove_plan_files();
+  signal(sig, SIG_DFL);
+  raise(sig);
+}
+
+double seconds_since(Clock::time_point t) {
+  return std::chrono::duration<double>(Clock::now() - t).count();
+}
+
+Clock::time_point after(Clock::time_point t, double seconds) {
+  return t + std::chrono::duration_cast<Clock::duration>(
+                 std::chrono::duration<double>(seconds));
+}
+
+// The user's arguments without those the portfolio sets for each mode.
+std::vector<std::string> kept_arguments(int argc, char** argv) {
+  std::vector<std::string> kept = {argv[0], argv[1]};
+  int first = 2;
+  if (argc > 2 && argv[2][0] != '-') {
+    kept.push_back(argv[2]);
+    first = 3;
+  }
+  for (int i = first; i < argc; ++i) {
+    const std::string arg = argv[i];
+    const bool is_long = arg.rfind("--", 0) == 0;
+    const std::size_t eq = is_long ? arg.find('=') : std::string::npos;
+    const std::string name = arg.substr(0, eq);
+    const OptionRow* row = find_option(name);
+    const bool separate_value = row != nullptr &&
+                                row->kind != ValueKind::None &&
+                                row->kind != ValueKind::Actions &&
+                                eq == std::string::npos && i + 1 < argc;
+    const bool dropped = name == "--search" || name == "--jobs" ||
+                         name == "--time-limit" || name == "--plan-file";
+    if (!dropped) kept.push_back(arg);
+    if (separate_value) {
+      ++i;
+      if (!dropped) kept.push_back(argv[i]);
+    }
+  }
+  return kept;
+}
+
+std::string seconds_text(double seconds) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.3f", std::max(seconds, 0.001));
+  return text;
+}
+
+// Forks and executes the mode; the child's descriptors 1 and 2 are pipes to
+// the portfolio, its standard input /dev/null.  share < 0: no time limit.
+Child start_child(int mode, const std::vector<std::string>& kept,
+                  double share) {
+  Child c;
+  c.mode = mode;
+  c.start = Clock::now();
+  c.kill_at = share < 0 ? Clock::time_point::max()
+                        : after(c.start, share + GRACE_SECONDS);
+  std::vector<std::string> args = kept;
+  args.insert(args.end(), {"--search", MODES[mode].name});
+  if (share >= 0)
+    args.insert(args.end(), {"--time-limit", seconds_text(share)});
+  if (plan_paths[mode][0] != '\0')
+    args.insert(args.end(), {"--plan-file", plan_paths[mode]});
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+
+  int out[2], err[2];
+  if (pipe2(out, O_CLOEXEC) != 0) return c;
+  if (pipe2(err, O_CLOEXEC) != 0) {
+    close(out[0]);
+    close(out[1]);
+    return c;
+  }
+  const pid_t parent = getpid();
+  const pid_t pid = fork();
+  if (pid == 0) {
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (getppid() != parent) _exit(static_cast<int>(Status::Internal));
+    const int null = open("/dev/null", O_RDONLY);
+    if (null >= 0) dup2(null, STDIN_FILENO);
+    dup2(out[1], STDOUT_FILENO);
+    dup2(err[1], STDERR_FILENO);
+    // Descriptors the planner was started with (a fuzzer's, a shell's) are
+    // the portfolio's, not the mode's.
+    close_range(3, ~0U, 0);
+    execv("/proc/self/exe", argv.data());
+    static const char message[] =
+        "ERROR: The planner cannot start its own binary again.\n";
+    [[maybe_unused]] ssize_t n =
+        write(STDERR_FILENO, message, sizeof message - 1);
+    _exit(static_cast<int>(Status::Internal));
+  }
+  close(out[1]);
+  close(err[1]);
+  if (pid < 0) {
+    close(out[0]);
+    close(err[0]);
+    return c;
+  }
+  c.pid = pid;
+  c.out = out[0];
+  c.err = err[0];
+  alive[mode] = pid;
+  return c;
+}
+
+Outcome outcome_of(const Child& c) {
+  if (c.pid < 0) return Outcome::Failed;
+  if (WIFEXITED(c.wait_status)) {
+    switch (static_cast<Status>(WEXITSTATUS(c.wait_status))) {
+      case Status::Ok:
+        return Outcome::Result;
+      case Status::TimeLimit:
+        return Outcome::TimeLimit;
+      case Status::OutOfMemory:
+        return Outcome::OutOfMemory;
+      case Status::UsageOrInput:
+        return Outcome::InputError;
+      default:
+        return Outcome::Failed;
+    }
+  }
+  return c.killed ? Outcome::TimeLimit : Outcome::Failed;
+}
+
+// Whether a line of text ends in the words: a result follows the progress
+// line it ends ("Heuristic values: 1 No plan was found.").
+bool has_line(const std::string& text, const std::string& words) {
+  std::istringstream in(text);
+  for (std::string l; std::getline(in, l);)
+    if (l.size() >= words.size() &&
+        l.compare(l.size() - words.size(), words.size(), words) == 0)
+      return true;
+  return false;
+}
+
+std::string describe(const Child& c, Outcome o) {
+  switch (o) {
+    case Outcome::Result:
+      return has_line(c.out_text, "No plan was found.") ? "no plan"
+             : c.out_text.find("Found a plan of length") != std::string::npos
+                 ? "plan"
+                 : "result";
+    case Outcome::TimeLimit:
+      return "time limit";
+    case Outcome::OutOfMemory:
+      return "out of memory";
+    case Outcome::InputError:
+      return "refused the input";
+    case Outcome::Failed:
+      break;
+  }
+  if (c.pid < 0) return "could not start";
+  if (WIFSIGNALED(c.wait_status))
+    return "ended by signal " + std::to_string(WTERMSIG(c.wait_status));
+  return "ended with status " + std::to_string(WEXITSTATUS(c.wait_status));
+}
+
+// Reads what is there on one of the child's pipes; closes it at its end.
+void drain(int& fd, std::string& text) {
+  char buf[65536];
+  const ssize_t n = read(fd, buf, sizeof buf);
+  if (n > 0) {
+    text.append(buf, static_cast<std::size_t>(n));
+  } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
+    close(fd);
+    fd = -1;
+  }
+}
+
+void stop(Child& c) {
+  if (c.pid < 0) return;
+  kill(c.pid, SIGKILL);
+  for (int* fd : {&c.out, &c.err})
+    if (*fd >= 0) {
+      close(*fd);
+      *fd = -1;
+    }
+  while (waitpid(c.pid, &c.wait_status, 0) < 0 && errno == EINTR) {
+  }
+  alive[c.mode] = 0;
+}
+
+class Portfolio {
+ public:
+  Portfolio(const Planner& planner, int argc, char** argv)
+      : m_planner(planner),
+        m_kept(kept_arguments(argc, argv)),
+        m_start(Clock::now()),
+        m_limited(planner.m_time_limit > 0),
+        m_deadline(after(m_start, planner.m_time_limit)) {
+    const int slots = static_cast<int>(std::min<std::uint64_t>(
+        std::max<std::uint64_t>(planner.m_jobs, 1), MODE_COUNT));
+    m_slots.resize(static_cast<std::size_t>(slots));
+    m_children.resize(m_slots.size());
+    // The sampled search has a slot of its own as soon as there are two.
+    for (int mode = 0; mode < MODE_COUNT; ++mode) {
+      const int slot =
+          slots == 1 || mode == 0 ? 0 : 1 + (mode - 1) % (slots - 1);
+      m_slots[static_cast<std::size_t>(slot)].queue.push_back(mode);
+    }
+    for (Slot& s : m_slots)
+      for (int mode : s.queue) s.round_weight += MODES[mode].weight;
+  }
+
+  [[noreturn]] void run();
+
+ private:
+  // The share of the slot's next mode, and the mode; false when the slot
+  // has nothing left to run.  A share < 0 is unbounded.
+  bool next_mode(Slot& s, int& mode, double& share);
+  void start_slots();
+  void wait_for_children();
+  void finish(std::size_t slot);
+  [[noreturn]] void end(Child* shown, Status status);
+
+  const Planner& m_planner;
+  const std::vector<std::string> m_kept;
+  const Clock::time_point m_start;
+  const bool m_limited;
+  const Clock::time_point m_deadline;  // under --time-limit
+  std::vector<Slot> m_slots;
+  std::vector<Child> m_children;  // per slot; pid < 0 when idle
+  std::vector<Record> m_records;
+  bool m_decided = false;
+  bool m_out_of_time = false;  // a mode was left out for want of time
+  // The last children that ended by each outcome that decides nothing.
+  Child m_time_limited, m_refused, m_out_of_memory, m_failed;
+  bool m_any[5] = {};  // by Outcome
+  Child m_winner;
+};
+
+bool Portfolio::next_mode(Slot& s, int& mode, double& share) {
+  if (s.queue.empty() && !m_limited && !s.again.empty()) {
+    s.queue.assign(s.again.begin(), s.again.end());
+    s.again.clear();
+    s.round_weight = 0;
+    for (int m : s.queue) s.round_weight += MODES[m].weight;
+    ++s.round;
+  }
+  if (s.queue.empty()) return false;
+  mode = s.queue.front();
+  const double weight = MODES[mode].weight;
+  if (m_limited) {
+    double left = 0;
+    for (int m : s.queue) left += MODES[m].weight;
+    const double remaining =
+        std::chrono::duration<double>(m_deadline - Clock::now()).count();
+    share = remaining * weight / left;
+    if (remaining < SHORTEST_SHARE) {
+      s.queue.clear();
+      m_out_of_time = true;
+      return false;
+    }
+    share = std::max(share, std::min(remaining, SHORTEST_SHARE));
+  } else if (s.queue.size() == 1 && s.again.empty()) {
+    share = -1;
+  } else {
+    share =
+        std::min(LONGEST_SHARE, FIRST_ROUND_SECONDS * std::ldexp(1.0, s.round) *
+                                    weight / s.round_weight);
+  }
+  s.queue.pop_front();
+  return true;
+}
+
+void Portfolio::start_slots() {
+  for (std::size_t i = 0; i < m_slots.size(); ++i) {
+    Slot& s = m_slots[i];
+    while (!s.busy && !m_decided) {
+      int mode = 0;
+      double share = 0;
+      if (!next_mode(s, mode, share)) break;
+      m_children[i] = start_child(mode, m_kept, share);
+      if (m_children[i].pid > 0) {
+        s.busy = true;
+      } else {
+        finish(i);
+      }
+    }
+  }
+}
+
+// Waits until some child has ended or passed its share, and deals with it.
+void Portfolio::wait_for_children() {
+  std::vector<pollfd> fds;
+  std::vector<std::size_t> owner;
+  Clock::time_point first_kill = Clock::time_point::max();
+  for (std::size_t i = 0; i < m_children.size(); ++i) {
+    Child& c = m_children[i];
+    if (!m_slots[i].busy) continue;
+    for (int fd : {c.out, c.err})
+      if (fd >= 0) {
+        fds.push_back({fd, POLLIN, 0});
+        owner.push_back(i);
+      }
+    if (!c.killed) first_kill = std::min(first_kill, c.kill_at);
+  }
+  int timeout = -1;
+  if (first_kill != Clock::time_point::max()) {
+    const double wait =
+        std::chrono::duration<double>(first_kill - Clock::now()).count();
+    timeout = static_cast<int>(std::ceil(std::max(wait, 0.0) * 1000));
+  }
+  if (poll(fds.data(), fds.size(), timeout) < 0 && errno != EINTR) return;
+  for (std::size_t k = 0; k < fds.size(); ++k) {
+    if (fds[k].revents == 0) continue;
+    Child& c = m_children[owner[k]];
+    if (fds[k].fd == c.out)
+      drain(c.out, c.out_text);
+    else
+      drain(c.err, c.err_text);
+  }
+  const Clock::time_point now = Clock::now();
+  for (std::size_t i = 0; i < m_children.size(); ++i) {
+    Child& c = m_children[i];
+    if (!m_slots[i].busy) continue;
+    if (!c.killed && now >= c.kill_at) {
+      c.killed = true;
+      kill(c.pid, SIGKILL);
+    }
+    if (c.out >= 0 || c.err >= 0) continue;
+    while (waitpid(c.pid, &c.wait_status, 0) < 0 && errno == EINTR) {
+    }
+    alive[c.mode] = 0;
+    m_slots[i].busy = false;
+    finish(i);
+    if (m_decided) return;
+  }
+}
+
+void Portfolio::finish(std::size_t slot) {
+  Child& c = m_children[slot];
+  const Outcome o = outcome_of(c);
+  m_records.push_back({c.mode, seconds_since(c.start), describe(c, o)});
+  if (o == Outcome::Failed && (c.pid < 0 || WIFSIGNALED(c.wait_status)))
+    std::cerr << "ERROR: The search mode " << MODES[c.mode].name << " "
+              << m_records.back().what << "." << std::endl;
+  const bool first = !m_any[static_cast<int>(o)];
+  m_any[static_cast<int>(o)] = true;
+  switch (o) {
+    case Outcome::Result:
+      m_decided = true;
+      m_winner = std::move(c);
+      return;
+    case Outcome::TimeLimit:
+      // Without a time limit its slot takes it up again next round.
+      if (!m_limited) m_slots[slot].again.push_back(c.mode);
+      m_time_limited = std::move(c);
+      return;
+    case Outcome::OutOfMemory:
+      m_out_of_memory = std::move(c);
+      return;
+    case Outcome::InputError:
+      // The first refusal is the one shown: a later one of the same input
+      // says the same.
+      if (first) m_refused = std::move(c);
+      return;
+    case Outcome::Failed:
+      m_failed = std::move(c);
+      return;
+  }
+}
+
+void Portfolio::run() {
+  for (;;) {
+    start_slots();
+    bool busy = false;
+    for (const Slot& s : m_slots) busy = busy || s.busy;
+    if (m_decided || !busy) break;
+    wait_for_children();
+  }
+  for (std::size_t i = 0; i < m_children.size(); ++i)
+    if (m_slots[i].busy) {
+      stop(m_children[i]);
+      m_records.push_back(
+          {m_children[i].mode, seconds_since(m_children[i].start), "stopped"});
+    }
+  if (m_decided) end(&m_winner, Status::Ok);
+  if (m_any[static_cast<int>(Outcome::TimeLimit)] || m_out_of_time)
+    end(&m_time_limited, Status::TimeLimit);
+  if (m_any[static_cast<int>(Outcome::InputError)])
+    end(&m_refused, Status::UsageOrInput);
+  if (m_any[static_cast<int>(Outcome::OutOfMemory)])
+    end(&m_out_of_memory, Status::OutOfMemory);
+  end(&m_failed, Status::Internal);
+}
+
+void Portfolio::end(Child* shown, Status status) {
+  const bool quiet = m_planner.m_quiet;
+  std::cout << shown->out_text;
+  // A child killed past its share could not say so itself, and a mode
+  // left out for want of time has no output.
+  if (status == Status::TimeLimit &&
+      !has_line(shown->out_text, "Time limit reached."))
+    std::cout << (quiet || shown->out_text.empty() ? "" : "\n")
+              << "Time limit reached.\n";
+  // Refused input reads as a run without the portfolio would have it.
+  if (!quiet && status != Status::UsageOrInput) {
+    std::cout << "Portfolio result: "
+              << (status == Status::Ok ? MODES[shown->mode].name : "none")
+              << "\nPortfolio modes run:";
+    for (std::size_t i = 0; i < m_records.size(); ++i)
+      std::cout << (i == 0 ? " " : "; ") << MODES[m_records[i].mode].name << ' '
+                << seconds_text(m_records[i].seconds) << " s "
+                << m_records[i].what;
+    char total[64];
+    std::snprintf(total, sizeof total, "%.3f", seconds_since(m_start));
+    std::cout << "\nPortfolio total time: " << total << " (sec)\n";
+  }
+  std::cout << std::flush;
+  std::cerr << shown->err_text << std::flush;
+  if (status == Status::Ok && !m_planner.m_plan_file.empty()) {
+    std::ifstream in(plan_paths[shown->mode], std::ios::binary);
+    if (in) {
+      std::ostringstream text;
+      text << in.rdbuf();
+      std::string error;
+      if (!write_file_atomically(m_planner.m_plan_file, text.str(), error)) {
+        std::cerr << "ERROR: The plan file " << ::shown(m_planner.m_plan_file)
+                  << " cannot be written: " << error << "." << std::endl;
+        status = Status::UsageOrInput;
+      }
+    }
+  }
+  remove_plan_files();
+  end_run(status);
+}
+
+}  // namespace
+
+bool runs_portfolio(const Planner& planner) {
+  return planner.m_portfolio && planner.m_task == SEARCH &&
+         planner.m_emit_al_file.empty();
+}
+
+void run_portfolio(const Planner& planner, int argc, char** argv) {
+  if (!planner.m_plan_file.empty()) {
+    const char* tmp = std::getenv("TMPDIR");
+    std::snprintf(plan_dir, sizeof plan_dir, "%s/conformist-auto-XXXXXX",
+                  tmp != nullptr && *tmp != '\0' ? tmp : "/tmp");
+    if (mkdtemp(plan_dir) == nullptr) {
+      std::cerr << "ERROR: No folder for the modes' plan files: "
+                << std::strerror(errno) << "." << std::endl;
+      end_run(Status::UsageOrInput);
+    }
+    for (int mode = 0; mode < MODE_COUNT; ++mode)
+      std::snprintf(plan_paths[mode], sizeof plan_paths[mode], "%s/%s.plan",
+                    plan_dir, MODES[mode].name);
+  }
+  // A signal the planner was started ignoring (nohup's SIGHUP) stays
+  // ignored, by the modes too; the others are caught here and, through the
+  // exec, back at their defaults in the modes.
+  struct sigaction action {};
+  action.sa_handler = on_signal;
+  sigemptyset(&action.sa_mask);
+  for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) {
+    struct sigaction old {};
+    if (sigaction(sig, nullptr, &old) == 0 && old.sa_handler == SIG_IGN)
+      continue;
+    sigaction(sig, &action, nullptr);
+  }
+  watch_standard_output();
+  Portfolio(planner, argc, argv).run();
+}
