@@ -34,6 +34,16 @@ bool open_domain(const char* path) {
   return fstat(fileno(stdin), &info) == 0 && !S_ISDIR(info.st_mode);
 }
 
+// Whether the action-language domain argv[1] has an impossibility law;
+// true when it does not open, for then no mode can say otherwise.
+bool has_impossibility_laws(char** argv) {
+  if (!open_domain(argv[1])) return true;
+  reader.read();
+  for (const Proposition& p : reader.m_propositions)
+    if (p.n_type == IMPOSSIBILITY) return true;
+  return false;
+}
+
 // Writes the parsed domain in the action language and ends the run before
 // any search.
 [[noreturn]] void emit_domain(const Planner& planner) {
@@ -82,10 +92,13 @@ int main(int argc, char** argv) {
   if (!is_pddl && !planner.m_problem_file.empty())
     print_usage(argv[0], "Unknown option \"" + shown(planner.m_problem_file) +
                              "\"; only a PDDL domain takes a problem file.");
-  // The portfolio's modes read the domain and keep the limits themselves.
+  // The portfolio's modes read the domain and keep the limits themselves;
+  // it reads an action-language domain only to learn whether it has
+  // impossibility laws (PDDL gives none).
   if (runs_portfolio(planner)) {
     check_output_files(planner);
-    run_portfolio(planner, argc, argv);
+    run_portfolio(planner, argc, argv,
+                  is_pddl || !has_impossibility_laws(argv));
   }
   if (planner.m_quiet) quiet_output();
   arm_limits(planner);

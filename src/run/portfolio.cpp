@@ -45,9 +45,12 @@ using Clock = std::chrono::steady_clock;
 struct PortfolioMode {
   const char* name;
   double weight;
+  bool belief_states;  // searches belief states, not sampled worlds
 };
-constexpr PortfolioMode MODES[] = {
-    {"sample", 5}, {"ehc", 2}, {"alt", 1.5}, {"default", 1.5}};
+constexpr PortfolioMode MODES[] = {{"sample", 5, false},
+                                   {"ehc", 2, true},
+                                   {"alt", 1.5, true},
+                                   {"default", 1.5, true}};
 constexpr int MODE_COUNT = sizeof MODES / sizeof MODES[0];
 
 // A child still running this long after its share is killed; the planner's
@@ -302,8 +305,9 @@ void stop(Child& c) {
 
 class Portfolio {
  public:
-  Portfolio(const Planner& planner, int argc, char** argv)
+  Portfolio(const Planner& planner, int argc, char** argv, bool belief_proofs)
       : m_planner(planner),
+        m_belief_proofs(belief_proofs),
         m_kept(kept_arguments(argc, argv)),
         m_start(Clock::now()),
         m_limited(planner.m_time_limit > 0),
@@ -334,6 +338,7 @@ class Portfolio {
   [[noreturn]] void end(Child* shown, Status status);
 
   const Planner& m_planner;
+  const bool m_belief_proofs;  // see run_portfolio
   const std::vector<std::string> m_kept;
   const Clock::time_point m_start;
   const bool m_limited;
@@ -345,6 +350,9 @@ class Portfolio {
   bool m_out_of_time = false;  // a mode was left out for want of time
   // The last children that ended by each outcome that decides nothing.
   Child m_time_limited, m_refused, m_out_of_memory, m_failed;
+  // A belief-state search's "No plan was found." where it proves nothing.
+  Child m_unproved;
+  bool m_any_unproved = false;
   bool m_any[5] = {};  // by Outcome
   Child m_winner;
 };
@@ -459,6 +467,13 @@ void Portfolio::finish(std::size_t slot) {
   m_any[static_cast<int>(o)] = true;
   switch (o) {
     case Outcome::Result:
+      if (!m_belief_proofs && MODES[c.mode].belief_states &&
+          has_line(c.out_text, "No plan was found.")) {
+        m_records.back().what = "no plan, which proves nothing here";
+        m_any_unproved = true;
+        m_unproved = std::move(c);
+        return;
+      }
       m_decided = true;
       m_winner = std::move(c);
       return;
@@ -502,6 +517,11 @@ void Portfolio::run() {
     end(&m_refused, Status::UsageOrInput);
   if (m_any[static_cast<int>(Outcome::OutOfMemory)])
     end(&m_out_of_memory, Status::OutOfMemory);
+  if (m_any[static_cast<int>(Outcome::Failed)])
+    end(&m_failed, Status::Internal);
+  // Every mode ran to its end and only belief-state searches answered: their
+  // verdict is the one there is.
+  if (m_any_unproved) end(&m_unproved, Status::Ok);
   end(&m_failed, Status::Internal);
 }
 
@@ -553,7 +573,8 @@ bool runs_portfolio(const Planner& planner) {
          planner.m_emit_al_file.empty();
 }
 
-void run_portfolio(const Planner& planner, int argc, char** argv) {
+void run_portfolio(const Planner& planner, int argc, char** argv,
+                   bool belief_proofs) {
   if (!planner.m_plan_file.empty()) {
     const char* tmp = std::getenv("TMPDIR");
     std::snprintf(plan_dir, sizeof plan_dir, "%s/conformist-auto-XXXXXX",
@@ -580,5 +601,5 @@ void run_portfolio(const Planner& planner, int argc, char** argv) {
     sigaction(sig, &action, nullptr);
   }
   watch_standard_output();
-  Portfolio(planner, argc, argv).run();
+  Portfolio(planner, argc, argv, belief_proofs).run();
 }

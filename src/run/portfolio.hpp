@@ -12,4 +12,9 @@ bool runs_portfolio(const Planner& planner);
 
 // Runs the portfolio for the command line argv, which scan_options has
 // accepted, and ends the process with the status of its result.
-[[noreturn]] void run_portfolio(const Planner& planner, int argc, char** argv);
+// belief_proofs: whether "No plan was found." from a belief-state search
+// proves that no plan exists, which it does not where impossibility laws
+// may need a known literal to lift them; only the sampled search's proof
+// ends the run then.
+[[noreturn]] void run_portfolio(const Planner& planner, int argc, char** argv,
+                                bool belief_proofs);

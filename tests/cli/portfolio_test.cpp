@@ -162,6 +162,24 @@ TEST(Portfolio, NoPlanIsSaidWhenAModeProvesIt) {
   }
 }
 
+// Where every world lifts an impossibility law but no literal of it is
+// known, the belief-state searches find no plan and the sampled search
+// finds one: their "No plan was found." proves nothing there, so however
+// the modes' processes race, the plan is the result.
+TEST(Portfolio, ABeliefStateNoPlanDoesNotEndTheRunOverImpossibilityLaws) {
+  TempFile domain(
+      "fluent p;\nfluent q;\nfluent g;\naction a;\na causes g;\n"
+      "impossible a if p, q;\ninitially -p | -q;\ninitially -g;\ngoal g;\n");
+  const RunResult belief = run_binary({domain.path(), "--search", "ehc"});
+  ASSERT_NE(belief.out.find("No plan was found."), std::string::npos);
+  for (int run = 0; run < 8; ++run) {
+    const RunResult r = run_binary(
+        {domain.path(), "--search", "auto", "--jobs", "4", "--quiet"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "Found a plan of length 1:\n\"a\" \n") << "run " << run;
+  }
+}
+
 // Input that every mode refuses is reported once, as a run without the
 // portfolio reports it.
 TEST(Portfolio, RefusedInputIsReportedOnce) {
