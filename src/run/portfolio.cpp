@@ -47,10 +47,10 @@ struct PortfolioMode {
   double weight;
   bool belief_states;  // searches belief states, not sampled worlds
 };
-constexpr PortfolioMode MODES[] = {{"sample", 5, false},
-                                   {"ehc", 2, true},
-                                   {"alt", 1.5, true},
-                                   {"default", 1.5, true}};
+constexpr PortfolioMode MODES[] = {{"sample", 8, false},
+                                   {"ehc", 1, true},
+                                   {"alt", 0.5, true},
+                                   {"default", 0.5, true}};
 constexpr int MODE_COUNT = sizeof MODES / sizeof MODES[0];
 
 // A child still running this long after its share is killed; the planner's
