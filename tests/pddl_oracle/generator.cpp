@@ -359,7 +359,9 @@ void Builder::aim_goal() {
       holds = holds || s.goal[w];
     }
     if (fails && holds) {
-      if (plan_exists(s, 2000).value_or(false)) return;
+      // Beliefs of outcomes hold many more worlds: a smaller search
+      // keeps the generator quick.
+      if (plan_exists(s, m_outcomes ? 300 : 2000).value_or(false)) return;
       if (!has_second) second_best = m_p.goal;
       has_second = true;
     }
