@@ -220,13 +220,6 @@ class Shortener {
     m_check = std::move(check);
   }
 
-  // Looks for a segment of the plan that a shorter sequence of steps can
-  // stand for on the known worlds: from the state before each step, a
-  // breadth-first search of bounded effort finds the states a few steps
-  // away, and a state the plan reaches later, or one where the goal holds,
-  // is reached sooner that way.  The plan with the segment replaced is
-  // checked with an encoding of its own, and on success becomes the plan
-  // that steps are left out of.
   // Checks plan, with steps of its own, exactly; on success it becomes the
   // plan that steps are left out of, else its counterexample joins the
   // known worlds.
@@ -295,6 +288,13 @@ class Shortener {
     return false;
   }
 
+  // Looks for a segment of the plan that a shorter sequence of steps can
+  // stand for on the known worlds: from the state before each step, a
+  // breadth-first search of bounded effort finds the states a few steps
+  // away, and a state the plan reaches later, or one where the goal holds,
+  // is reached sooner that way.  The plan with the segment replaced is
+  // checked with an encoding of its own, and on success becomes the plan
+  // that steps are left out of.
   bool replace_segment() {
     const std::vector<std::size_t> kept = steps();
     std::vector<Worlds> states = trace(kept);
@@ -310,17 +310,7 @@ class Shortener {
       plan.insert(plan.end(), r->steps.begin(), r->steps.end());
       for (std::size_t q = r->end; q < kept.size(); ++q)
         plan.push_back(m_plan[kept[q]]);
-      auto check = std::make_unique<SubplanCheck>(m_planner, m_goal, plan,
-                                                  [this] { check_time(); });
-      const std::optional<World> failing = check->counterexample(
-          std::vector<bool>(plan.size(), true), [this] { check_time(); });
-      if (!failing) {
-        restart(plan, std::move(check));
-        return true;
-      }
-      if (replay(plan, m_goal, *failing).failure.fault == Fault::NONE)
-        throw Stop{};
-      m_known.push_back(*failing);
+      if (accept_new(plan)) return true;
       states = trace(kept);
     }
     return false;

@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/parity_domain.hpp"
 #include "support/run_binary.hpp"
 
 using testing_support::run_binary;
@@ -25,32 +26,6 @@ using testing_support::TempFile;
 namespace {
 
 const std::string STATS_END = "Total CNF-states explored: ";
-
-// Thirty-one fluents, all false, and thirty actions that each flip two
-// neighbours; "win" needs them all true.  Relaxed, the goal is near; in
-// fact every reachable world has an even number of true fluents, so each
-// search walks 2^30 worlds or belief states without finding it.
-std::string parity_domain() {
-  const int n = 31;
-  std::string fluents, actions, laws, all, init;
-  for (int i = 0; i < n; ++i) {
-    const std::string f = "f" + std::to_string(i);
-    fluents += f + ", ";
-    all += (i ? ", " : "") + f;
-    init += (i ? ", -" : "-") + f;
-  }
-  for (int i = 0; i + 1 < n; ++i) {
-    const std::string t = "t" + std::to_string(i);
-    actions += t + ", ";
-    for (int j : {i, i + 1}) {
-      const std::string f = "f" + std::to_string(j);
-      laws += t + " causes " + f + " if -" + f + ";\n";
-      laws += t + " causes -" + f + " if " + f + ";\n";
-    }
-  }
-  return "fluent " + fluents + "g;\naction " + actions + "win;\n" + laws +
-         "win causes g if " + all + ";\ninitially " + init + ", -g;\ngoal g;\n";
-}
 
 // A plan of 300000 flips, long to encode and check.
 std::string long_plan() {
@@ -81,7 +56,7 @@ RunResult run_guarded(const std::vector<std::string>& args) {
 }
 
 TEST(TimeLimit, EveryModeStopsWithTheStatistics) {
-  TempFile domain(parity_domain());
+  TempFile domain(testing_support::parity_domain());
   TempFile plan(long_plan(), ".plan");
   TempFile shared(shared_literal_domain());
   struct Case {

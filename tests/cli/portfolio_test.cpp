@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/parity_domain.hpp"
 #include "support/run_binary.hpp"
 
 using testing_support::example;
@@ -25,31 +26,6 @@ using testing_support::slurp;
 using testing_support::TempFile;
 
 namespace {
-
-// Thirty-one fluents, all false, and thirty actions that each flip two
-// neighbours; "win" needs them all true, which no reachable world has (the
-// number of true fluents stays even): every mode searches until stopped.
-std::string endless_domain() {
-  const int n = 31;
-  std::string fluents, actions, laws, all, init;
-  for (int i = 0; i < n; ++i) {
-    const std::string f = "f" + std::to_string(i);
-    fluents += f + ", ";
-    all += (i ? ", " : "") + f;
-    init += (i ? ", -" : "-") + f;
-  }
-  for (int i = 0; i + 1 < n; ++i) {
-    const std::string t = "t" + std::to_string(i);
-    actions += t + ", ";
-    for (int j : {i, i + 1}) {
-      const std::string f = "f" + std::to_string(j);
-      laws += t + " causes " + f + " if -" + f + ";\n";
-      laws += t + " causes -" + f + " if " + f + ";\n";
-    }
-  }
-  return "fluent " + fluents + "g;\naction " + actions + "win;\n" + laws +
-         "win causes g if " + all + ";\ninitially " + init + ", -g;\ngoal g;\n";
-}
 
 // The processes other than this one whose command line mentions text.
 int processes_naming(const std::string& text) {
@@ -206,7 +182,7 @@ TEST(Portfolio, RefusedInputIsReportedOnce) {
 }
 
 TEST(Portfolio, TimeLimitEndsEveryMode) {
-  TempFile domain(endless_domain());
+  TempFile domain(testing_support::parity_domain());
   for (const char* jobs : {"1", "2", "4"}) {
     SCOPED_TRACE(jobs);
     const auto start = std::chrono::steady_clock::now();
@@ -225,7 +201,7 @@ TEST(Portfolio, TimeLimitEndsEveryMode) {
 }
 
 TEST(Portfolio, ASignalEndsEveryMode) {
-  TempFile domain(endless_domain());
+  TempFile domain(testing_support::parity_domain());
   for (int sig : {SIGTERM, SIGINT}) {
     SCOPED_TRACE(sig);
     const std::string bin = CONFORMIST_BIN;
