@@ -77,7 +77,7 @@ class Improver {
           }
           say("Shorter plan found: " + std::to_string(r.plan.size()) +
               " steps.");
-          m_best = shortened_plan(m_planner, r.plan);
+          m_best = shortened_plan(m_planner, r.plan, m_samples);
           // The shortening ends the line it prints.
           m_line_open = m_best.size() == r.plan.size();
           ++m_statistics.plans;

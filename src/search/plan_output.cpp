@@ -52,7 +52,8 @@ void Planner::report_plan(const CState* cs) const {
 void Planner::report_plan(const std::vector<const Action*>& found,
                           const std::vector<Bitset>& samples) const {
   std::vector<const Action*> plan =
-      m_search_mode->shortens_plans ? shortened_plan(*this, found) : found;
+      m_search_mode->shortens_plans ? shortened_plan(*this, found, samples)
+                                     : found;
   if (m_anytime) {
     // Only a file that each write replaces whole holds the best plan so
     // far; a FIFO or a device gets the last plan alone.

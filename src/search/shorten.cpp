@@ -28,6 +28,11 @@ using Worlds = std::vector<World>;
 // worlds stepped, or past this depth.
 constexpr std::size_t SEARCH_EFFORT = 20000;
 constexpr std::size_t MAX_DEPTH = 4;
+// The work of one pass of single-step removals, and of one pass of segment
+// replacements (see Shortener::m_work): on a long plan with many known
+// worlds, each trial steps them all through the rest of the plan.
+constexpr std::uint64_t STEPS_EFFORT = 400000000;
+constexpr std::uint64_t REPLACE_EFFORT = 200000000;
 // The longest segment left out before the plan is finished anew, and the
 // work of one round of those trials (see Shortener::m_work).
 constexpr std::size_t MAX_SEGMENT = 24;
@@ -57,13 +62,15 @@ struct Stop {};
 class Shortener {
  public:
   Shortener(const Planner& planner, const Goal& goal,
-            const std::vector<const Action*>& plan)
+            const std::vector<const Action*>& plan, const Worlds& known)
       : m_planner(planner),
         m_goal(goal),
         m_astar(planner.m_actions, goal, planner.m_fluent_names.size()),
-        m_neighbourhood(planner.m_actions, goal) {
-    restart(plan, std::make_unique<SubplanCheck>(planner, goal, plan,
-                                                 [this] { check_time(); }));
+        m_neighbourhood(planner.m_actions, goal),
+        m_world_words(planner.m_fluent_names.size() / 64 + 1),
+        m_known(known) {
+    restart(plan, std::make_unique<SubplanCheck>(
+                      planner, goal, plan, [this] { check_time(); }, true));
   }
 
   // Removes segments, then single steps, until neither goes; then tries
@@ -102,7 +109,7 @@ class Shortener {
 
   // The known worlds after a in s; false when a is not applicable in one.
   bool step(const Action& a, const Worlds& s, Worlds& next) const {
-    m_work += s.size() * (1 + a.m_effects.size());
+    m_work += s.size() * (1 + a.m_effects.size() + m_world_words);
     return ::step(a, s, next);
   }
 
@@ -182,7 +189,8 @@ class Shortener {
     bool changed = false;
     std::vector<std::size_t> kept = steps();
     std::vector<Worlds> states = trace(kept);
-    for (std::size_t p = 0; p < kept.size();) {
+    const std::uint64_t start = m_work;
+    for (std::size_t p = 0; p < kept.size() && m_work - start < STEPS_EFFORT;) {
       check_time();
       std::vector<bool> candidate = m_kept;
       candidate[kept[p]] = false;
@@ -298,10 +306,11 @@ class Shortener {
   bool replace_segment() {
     const std::vector<std::size_t> kept = steps();
     std::vector<Worlds> states = trace(kept);
-    for (std::size_t i = 0; i < kept.size(); ++i) {
+    std::map<Worlds, std::size_t> last = latest_positions(states);
+    const std::uint64_t start = m_work;
+    for (std::size_t i = 0; i < kept.size() && m_work - start < REPLACE_EFFORT;
+         ++i) {
       check_time();
-      std::map<Worlds, std::size_t> last;  // the latest position of a state
-      for (std::size_t j = i + 1; j < states.size(); ++j) last[states[j]] = j;
       const std::optional<Replacement> r =
           shortcut(states[i], i, last, kept.size());
       if (!r) continue;
@@ -312,8 +321,20 @@ class Shortener {
         plan.push_back(m_plan[kept[q]]);
       if (accept_new(plan)) return true;
       states = trace(kept);
+      last = latest_positions(states);
     }
     return false;
+  }
+
+  // Per state of a trace: the latest position where it occurs.
+  std::map<Worlds, std::size_t> latest_positions(
+      const std::vector<Worlds>& states) const {
+    std::map<Worlds, std::size_t> last;
+    for (std::size_t j = 0; j < states.size(); ++j) {
+      m_work += states[j].size() * m_world_words;
+      last[states[j]] = j;
+    }
+    return last;
   }
 
   // Tries moving a segment of a few steps to an earlier place where the
@@ -475,6 +496,7 @@ class Shortener {
       if (nodes[n].depth >= MAX_DEPTH) break;
       check_time();
       for (const Action& a : m_planner.m_actions) {
+        if (effort >= SEARCH_EFFORT) break;
         effort += from.size() + 1;
         if (!step(a, nodes[n].worlds, next)) continue;
         if (!seen.emplace(next, static_cast<int>(nodes.size())).second)
@@ -504,10 +526,11 @@ class Shortener {
   std::unique_ptr<SubplanCheck> m_check;  // of m_plan
   WorldAStar m_astar;
   PlanNeighbourhood m_neighbourhood;
-  // The laws looked at in steps of the known worlds: effects and the
-  // action itself, per world; for the budgets of remove_and_finish and
-  // move_segments.
+  // The work of steps of the known worlds, per world: the laws looked at
+  // (effects and the action itself) and the words of the world copied and
+  // compared; for the budgets of the passes.
   mutable std::uint64_t m_work = 0;
+  const std::uint64_t m_world_words;
   // Per step of m_plan: whether the shortest plan that works keeps it.
   std::vector<bool> m_kept;
   // Initial worlds from which some candidate failed, in the order found.
@@ -517,7 +540,8 @@ class Shortener {
 }  // namespace
 
 std::vector<const Action*> shortened_plan(
-    const Planner& planner, const std::vector<const Action*>& plan) {
+    const Planner& planner, const std::vector<const Action*>& plan,
+    const std::vector<World>& known) {
   if (plan.empty()) return plan;
   planner.m_timer->start(TIMER_SHORTENING);
   Goal goal;
@@ -526,7 +550,7 @@ std::vector<const Action*> shortened_plan(
   std::vector<const Action*> out = plan;
   std::unique_ptr<Shortener> shortener;
   try {
-    shortener = std::make_unique<Shortener>(planner, goal, plan);
+    shortener = std::make_unique<Shortener>(planner, goal, plan, known);
     shortener->run();
   } catch (const Stop&) {
   }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "domain/action.hpp"
+#include "validate/world.hpp"
 
 class Planner;
 
@@ -15,5 +16,10 @@ class Planner;
 // "Plan shortened from N to M steps." when it is shorter.  Its time is the
 // planner's TIMER_SHORTENING; when the time limit passes it returns the
 // shortest plan found so far, which works from every initial world.
+// plan must work from every initial world: the steps a candidate shares
+// with it before its first change are not asked about again.  known are
+// initial worlds to judge candidates on before the exact check, such as
+// the samples the plan was found for.
 std::vector<const Action*> shortened_plan(
-    const Planner& planner, const std::vector<const Action*>& plan);
+    const Planner& planner, const std::vector<const Action*>& plan,
+    const std::vector<World>& known = {});

@@ -136,13 +136,14 @@ WorldAStar::Result WorldAStar::run(const Worlds& from, std::size_t bound,
       static_cast<int>(std::min(bound, static_cast<std::size_t>(UNREACHABLE)));
   Worlds start = from;
   canonical(start);
+  const std::uint64_t first = work();
   const int h0 = estimate(start);
+  if (work() - first >= budget) return {GAVE_UP, {}};
   if (h0 >= UNREACHABLE || h0 >= limit) return {NONE, {}};
   nodes.push_back({start, 0, -1, nullptr});
   best_g[start] = 0;
   open.emplace(h0, 0, 0);
   Worlds next;
-  const std::uint64_t first = work();
   while (!open.empty()) {
     tick();
     if (work() - first >= budget) return {GAVE_UP, {}};
@@ -159,7 +160,10 @@ WorldAStar::Result WorldAStar::run(const Worlds& from, std::size_t bound,
     }
     ++m_expanded;
     m_work += m_h.laws() * node.worlds.size();
+    // With many actions and worlds one expansion is much work: the budget
+    // is also kept within it.
     for (const Action& a : m_actions) {
+      if (work() - first >= budget) return {GAVE_UP, {}};
       if (!step(a, node.worlds, next)) continue;
       const int g = node.g + 1;
       const auto it = best_g.find(next);

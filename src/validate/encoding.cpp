@@ -427,13 +427,27 @@ PlanEncoding::Answer PlanEncoding::solve(const std::function<void()>& tick) {
 bool PlanEncoding::can_fail(std::size_t k, const std::vector<Lit>& assumptions,
                             const std::function<void()>& tick) {
   assert(k < m_failures.size());
+  return can_happen(m_failures[k], assumptions, tick);
+}
+
+Lit PlanEncoding::some_failure(std::size_t first, std::size_t end) {
+  assert(first < end && end <= m_failures.size());
+  const Lit any = fresh();
+  std::vector<Lit> c{~any};
+  c.insert(c.end(), m_failures.begin() + first, m_failures.begin() + end);
+  clause(c);
+  return any;
+}
+
+bool PlanEncoding::can_happen(Lit l, const std::vector<Lit>& assumptions,
+                              const std::function<void()>& tick) {
   start_steps();
   tick();
   Minisat::vec<Lit> assumed;
   for (Lit p : assumptions) assumed.push(p);
-  assumed.push(m_failures[k]);
+  assumed.push(l);
   if (satisfiable(m_solver, assumed, tick)) return true;
-  // The final conflict names the assumptions that rule way k out; kept as a
+  // The final conflict names the assumptions that rule l out; kept as a
   // clause, it settles the same question by propagation next time.
   m_solver.addClause(m_solver.conflict);
   return false;

@@ -60,6 +60,15 @@ class PlanEncoding {
   // it adds no facts, so that later questions may assume otherwise.
   bool can_fail(std::size_t k, const std::vector<Minisat::Lit>& assumptions,
                 const std::function<void()>& tick);
+  // A literal that implies some way of failing from first to end (not
+  // included) happens: asked about with can_happen, it stands for those
+  // ways in one question.  Call after add_goal.
+  Minisat::Lit some_failure(std::size_t first, std::size_t end);
+  // Whether some initial world allowed by the assumptions makes l true;
+  // then initial_world, advance and fails_in_model read that model.  A
+  // refuted l is kept refuted under the same assumptions.
+  bool can_happen(Minisat::Lit l, const std::vector<Minisat::Lit>& assumptions,
+                  const std::function<void()>& tick);
 
   // Makes the solver decide each initial value as in w when it has the
   // choice, so that the models it finds next lean to w; the answers stay

@@ -9,7 +9,7 @@
 
 SubplanCheck::SubplanCheck(const Planner& planner, const Goal& goal,
                            const std::vector<const Action*>& plan,
-                           const std::function<void()>& tick)
+                           const std::function<void()>& tick, bool works)
     : m_encoding(planner.m_fluent_names.size()) {
   m_encoding.add_initial(
       &planner.m_reader->m_init,
@@ -21,6 +21,15 @@ SubplanCheck::SubplanCheck(const Planner& planner, const Goal& goal,
   }
   m_first_failure.push_back(m_encoding.failures());
   m_encoding.add_goal(goal);
+  for (std::size_t k = 0; k < m_first_failure.size(); ++k) {
+    const std::size_t end = k + 1 < m_first_failure.size()
+                                ? m_first_failure[k + 1]
+                                : m_encoding.failures();
+    m_any_failure.push_back(end > m_first_failure[k]
+                                ? m_encoding.some_failure(m_first_failure[k], end)
+                                : Minisat::lit_Undef);
+  }
+  if (works) m_works = std::vector<bool>(plan.size(), true);
 }
 
 std::optional<World> SubplanCheck::counterexample(
@@ -36,15 +45,13 @@ std::optional<World> SubplanCheck::counterexample(
   for (std::size_t k = 0; k < same; ++k)
     assumed.push_back(kept[k] ? m_switches[k] : ~m_switches[k]);
   for (std::size_t k = same; k <= steps; ++k) {
-    const std::size_t end =
-        k < steps ? m_first_failure[k + 1] : m_encoding.failures();
     if (k < steps) {
       assumed.push_back(kept[k] ? m_switches[k] : ~m_switches[k]);
       if (!kept[k]) continue;
     }
-    for (std::size_t f = m_first_failure[k]; f < end; ++f)
-      if (m_encoding.can_fail(f, assumed, tick))
-        return m_encoding.initial_world();
+    if (m_any_failure[k] != Minisat::lit_Undef &&
+        m_encoding.can_happen(m_any_failure[k], assumed, tick))
+      return m_encoding.initial_world();
   }
   m_works = kept;
   return std::nullopt;

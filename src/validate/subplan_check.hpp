@@ -19,10 +19,13 @@ class Planner;
 
 class SubplanCheck {
  public:
-  // tick runs before each step is encoded; it may throw to stop.
+  // tick runs before each step is encoded; it may throw to stop.  When
+  // works is true, the caller knows the whole plan to work from every
+  // initial world, and candidates are asked only about the steps from their
+  // first change on.
   SubplanCheck(const Planner& planner, const Goal& goal,
                const std::vector<const Action*>& plan,
-               const std::function<void()>& tick);
+               const std::function<void()>& tick, bool works = false);
 
   // An initial world from which the steps marked in kept, taken in plan
   // order, fail, or nothing when they work from every initial world.  tick
@@ -36,6 +39,12 @@ class SubplanCheck {
   // Per step: the index of its first way of failing; one entry more, the
   // goal's first, ends the last step's ways.
   std::vector<std::size_t> m_first_failure;
+  // Per step and the goal: a literal that stands for its ways of failing
+  // (encoding's some_failure), or lit_Undef where it has none.  One
+  // question per step, not per way: each question makes the solver take
+  // every switch assumed anew, so that asking about thousands of ways one
+  // by one would cost thousands of passes over the encoding.
+  std::vector<Minisat::Lit> m_any_failure;
   // The latest kept that was found to work, once there is one: a candidate
   // that keeps the same steps before some step cannot fail before it.
   std::optional<std::vector<bool>> m_works;
