@@ -53,3 +53,6 @@ constexpr std::uint64_t DEFAULT_CLAUSE_LIMIT = 1000000;
 // its size: at this bound a short formula still runs in well under a
 // minute.
 constexpr std::uint64_t DEFAULT_LITERAL_LIMIT = 2000000;
+// The default bound on the ground actions a PDDL task may make before
+// pruning (--max-actions).
+constexpr std::uint64_t DEFAULT_ACTION_LIMIT = 200000;

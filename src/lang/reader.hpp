@@ -66,6 +66,9 @@ class Reader {
   // The most literal occurrences it may build for one goal statement
   // (--max-literals).
   std::uint64_t m_literal_limit = DEFAULT_LITERAL_LIMIT;
+  // The most ground actions a PDDL task may make before pruning
+  // (--max-actions).
+  std::uint64_t m_action_limit = DEFAULT_ACTION_LIMIT;
 
   // Parses standard input into this reader; every error ends the process.
   int read();

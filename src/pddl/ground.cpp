@@ -300,9 +300,9 @@ void Grounder::add_instance(const ActionSchema& schema,
   count_parts(a.pre.size());
   std::vector<GFormula> path;
   collect_effects(schema, schema.effect, binding, path, a);
-  if (m_actions.size() == MAX_GROUND_ACTIONS)
-    fail("grounding makes more than " + std::to_string(MAX_GROUND_ACTIONS) +
-         " actions; the task is too large.");
+  if (m_actions.size() >= m_action_limit)
+    fail("grounding makes more than " + std::to_string(m_action_limit) +
+         " actions; the task is too large (option --max-actions).");
   auto all_sure = [this](const Conj& c) {
     return std::all_of(c.begin(), c.end(), [this](int l) { return sure(l); });
   };
@@ -612,7 +612,7 @@ void Grounder::run(Reader& reader) {
 }
 
 void ground_into(Task& task, Reader& reader, const std::string& file) {
-  Grounder(task, file).run(reader);
+  Grounder(task, file, reader.m_action_limit).run(reader);
 }
 
 }  // namespace pddl

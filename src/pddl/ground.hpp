@@ -15,8 +15,6 @@ constexpr long long MAX_BINDINGS = 50000000;  // parameter bindings tried
 // Quantifier instances, ground effects and precondition terms built; each
 // takes memory, so their bound is lower.
 constexpr long long MAX_GROUND_PARTS = 5000000;
-// Ground actions kept before pruning; far more than the planner can search.
-constexpr std::size_t MAX_GROUND_ACTIONS = 200000;
 constexpr std::size_t MAX_TERMS = 10000;  // disjuncts of a condition
 constexpr std::size_t MAX_GOAL_CLAUSES = 100000;
 // An "at least one" of conjunctions is distributed into clauses only when

@@ -79,7 +79,9 @@ struct GroundAction {
 
 class Grounder {
  public:
-  Grounder(Task& task, const std::string& file) : m_task(task), m_file(file) {}
+  // At most action_limit ground actions before pruning (--max-actions).
+  Grounder(Task& task, const std::string& file, std::uint64_t action_limit)
+      : m_task(task), m_file(file), m_action_limit(action_limit) {}
   void run(Reader& reader);
 
  private:
@@ -140,6 +142,7 @@ class Grounder {
 
   Task& m_task;
   std::string m_file;
+  std::uint64_t m_action_limit;
   std::vector<bool> m_changed_pred;  // some effect names the predicate
   std::vector<InitValue> m_init;     // per atom named by the initial state
   std::vector<std::vector<int>> m_objects_of;  // per type, its objects

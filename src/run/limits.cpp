@@ -59,6 +59,7 @@ void on_alarm(int) {
 void arm_limits(const Planner& planner) {
   reader.m_clause_limit = planner.m_clause_limit;
   reader.m_literal_limit = planner.m_literal_limit;
+  reader.m_action_limit = planner.m_action_limit;
   arm_memory_limit(planner);
   watch_standard_output();
   if (planner.m_time_limit <= 0) return;

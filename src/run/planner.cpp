@@ -19,6 +19,7 @@ Planner::Planner(const Reader* reader, Timer* timer)
       m_memory_limit(0),
       m_clause_limit(DEFAULT_CLAUSE_LIMIT),
       m_literal_limit(DEFAULT_LITERAL_LIMIT),
+      m_action_limit(DEFAULT_ACTION_LIMIT),
       m_names(false) {}
 
 // Nothing is torn down: every record lives until the process exits.

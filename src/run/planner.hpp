@@ -107,6 +107,7 @@ class Planner {
   std::uint64_t m_memory_limit;   // --memory-limit, megabytes; 0 for none
   std::uint64_t m_clause_limit;   // --max-clauses
   std::uint64_t m_literal_limit;  // --max-literals
+  std::uint64_t m_action_limit;   // --max-actions
   bool m_names;                   // --names: literals written by name
   std::string m_replay_file;      // --replay: the plan to replay, as -e
   bool m_quiet = false;           // --quiet: only results and errors

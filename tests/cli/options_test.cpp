@@ -75,7 +75,7 @@ TEST(ScanOptions, RecordsTheLongOptions) {
   scan(a,
        {"problem.pddl", "--search", "ehc", "--heuristic=goals", "--time-limit",
         "2.5", "--memory-limit=512", "--max-clauses", "7", "--max-literals=9",
-        "--names", "--plan-file=out.plan", "--emit-al", "d.al"});
+        "--max-actions", "11", "--names", "--plan-file=out.plan", "--emit-al", "d.al"});
   EXPECT_EQ(a.m_problem_file, "problem.pddl");
   EXPECT_STREQ(a.m_search_mode->name, "ehc");
   EXPECT_EQ(a.m_heuristic, HEURISTIC_GOALS);
@@ -83,6 +83,7 @@ TEST(ScanOptions, RecordsTheLongOptions) {
   EXPECT_EQ(a.m_memory_limit, 512u);
   EXPECT_EQ(a.m_clause_limit, 7u);
   EXPECT_EQ(a.m_literal_limit, 9u);
+  EXPECT_EQ(a.m_action_limit, 11u);
   EXPECT_TRUE(a.m_names);
   EXPECT_EQ(a.m_plan_file, "out.plan");
   EXPECT_EQ(a.m_emit_al_file, "d.al");
@@ -127,6 +128,8 @@ TEST(OptionTable, ShowsThePlannersDefaults) {
             std::to_string(DEFAULT_CLAUSE_LIMIT));
   EXPECT_EQ(find_option("--max-literals")->default_value,
             std::to_string(DEFAULT_LITERAL_LIMIT));
+  EXPECT_EQ(find_option("--max-actions")->default_value,
+            std::to_string(DEFAULT_ACTION_LIMIT));
   Planner p(&reader, &timer);
   scan(p, {});
   EXPECT_STREQ(p.m_search_mode->name, "default");

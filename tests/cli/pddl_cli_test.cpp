@@ -80,6 +80,21 @@ TEST(PddlCommandLine, TooManyGroundFluentsGetTheFluentLimitMessage) {
                        "most 32768 are supported.\n");
 }
 
+// The bomb example grounds to three actions: two dunks and a flush.
+TEST(PddlCommandLine, MaxActionsBoundsTheGroundActions) {
+  const std::string problem = example("bomb-clog-problem.pddl");
+  const auto refused = run_binary(
+      {example("bomb-clog.pddl"), problem, "--max-actions", "2"});
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_EQ(refused.err, "ERROR: " + problem +
+                             ": grounding makes more than 2 actions; the task "
+                             "is too large (option --max-actions).\n");
+  const auto planned =
+      run_binary({example("bomb-clog.pddl"), problem, "--max-actions=3"});
+  EXPECT_EQ(planned.status, 0) << planned.err;
+  EXPECT_NE(plan_line(planned.out), "");
+}
+
 TEST(PddlCommandLine, PlanFileHoldsThePlanInTheCompetitionFormat) {
   const std::string plan = fresh_path("bomb.plan");
   const auto r =

@@ -126,8 +126,8 @@ TEST(GroundBoundsDeathTest, LargeTasksAreRefusedWhileTheyGround) {
        ":effect (r)))",
        "(define (problem q) (:domain d) (:objects" + objects("x", 59) +
            ") (:init) (:goal (r)))",
-       "grounding makes more than " + std::to_string(pddl::MAX_GROUND_ACTIONS) +
-           " actions; the task is too large."},
+       "grounding makes more than " + std::to_string(DEFAULT_ACTION_LIMIT) +
+           " actions; the task is too large (option --max-actions)."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);
