@@ -348,11 +348,13 @@ def main():
     ap.add_argument("--time-limit", type=float, default=60)
     ap.add_argument("--memory-limit", type=int, default=8000, metavar="MB")
     ap.add_argument("--jobs", type=int, default=4)
-    # The bounds on the size of the initial clause form guard a user from a
-    # long wait; here time and memory are bounded, and the pairwise
-    # exclusions of grid 1200 or cube 1190 pass both default bounds.
+    # The bounds on the size of the initial clause form and on the ground
+    # actions guard a user from a long wait; here time and memory are
+    # bounded, and the pairwise exclusions of grid 1200 or cube 1190 pass
+    # both default clause bounds, comm 650 the default action bound.
     ap.add_argument("--planner-options", metavar="OPTIONS",
-                    default="--max-clauses 100000000 --max-literals 200000000",
+                    default="--max-clauses 100000000 --max-literals 200000000 "
+                    "--max-actions 5000000",
                     help="added to every run (default: %(default)s)")
     ap.add_argument("--out", metavar="DIR")
     ap.add_argument("--report", metavar="DIR")
