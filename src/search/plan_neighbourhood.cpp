@@ -69,10 +69,12 @@ PlanNeighbourhood::Result PlanNeighbourhood::run(
   std::size_t words = 0;
   const auto node_of = [&](Worlds&& s, std::size_t d) {
     Key k = key_of(s);
+    m_work += k.size();
     if (auto it = index.find(k); it != index.end()) return it->second;
     words += 2 * k.size() + 4 * s.size() + 16;
     const auto n = static_cast<std::uint32_t>(nodes.size());
     index.emplace(std::move(k), n);
+    m_work += s.size() * m_goal.size();
     const bool goal = at_goal(s);
     nodes.push_back({std::move(s), d, goal, {}});
     return n;

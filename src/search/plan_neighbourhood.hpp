@@ -34,8 +34,9 @@ class PlanNeighbourhood {
              const std::vector<const Action*>& plan, std::uint64_t budget,
              const std::function<void()>& tick);
 
-  // The work done so far, counted as WorldAStar::work counts it: the laws
-  // looked at in steps of one world.
+  // The work done so far: the laws looked at in steps of one world, as
+  // WorldAStar::work counts them, and the words of the states looked up
+  // and the goal statements tested in the new ones.
   std::uint64_t work() const { return m_work; }
 
  private:

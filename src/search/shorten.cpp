@@ -8,6 +8,7 @@
 #include "search/shorten.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cstdio>
 #include <iostream>
 #include <map>
@@ -114,6 +115,7 @@ class Shortener {
   }
 
   bool at_goal(const Worlds& s) const {
+    m_work += s.size() * m_goal.size();
     return std::all_of(s.begin(), s.end(), [this](const World& w) {
       return goal_fails(m_goal, w).fault == Fault::NONE;
     });
@@ -480,14 +482,15 @@ class Shortener {
   std::optional<Replacement> shortcut(const Worlds& from, std::size_t i,
                                       const std::map<Worlds, std::size_t>& last,
                                       std::size_t plan_end) const {
+    // Each state is held once, as a key of seen, whose nodes stay put.
     struct Node {
-      Worlds worlds;
+      const Worlds* worlds;
       int parent;
       const Action* action;
       std::size_t depth;
     };
-    std::vector<Node> nodes{{from, -1, nullptr, 0}};
     std::map<Worlds, int> seen{{from, 0}};
+    std::vector<Node> nodes{{&seen.begin()->first, -1, nullptr, 0}};
     std::optional<std::pair<std::size_t, int>> best;  // (saving, node)
     std::size_t best_end = 0;
     std::size_t effort = 0;
@@ -498,14 +501,19 @@ class Shortener {
       for (const Action& a : m_planner.m_actions) {
         if (effort >= SEARCH_EFFORT) break;
         effort += from.size() + 1;
-        if (!step(a, nodes[n].worlds, next)) continue;
-        if (!seen.emplace(next, static_cast<int>(nodes.size())).second)
-          continue;
+        if (!step(a, *nodes[n].worlds, next)) continue;
+        // A lookup compares states world by world down the tree.
+        m_work += next.size() * m_world_words * std::bit_width(seen.size());
+        // next is moved into seen only when it is new.
+        const auto [at, added] =
+            seen.try_emplace(std::move(next), static_cast<int>(nodes.size()));
+        if (!added) continue;
+        const Worlds& reached = at->first;
         const std::size_t depth = nodes[n].depth + 1;
-        nodes.push_back({next, static_cast<int>(n), &a, depth});
+        nodes.push_back({&reached, static_cast<int>(n), &a, depth});
         std::size_t j = 0;
-        if (auto it = last.find(next); it != last.end()) j = it->second;
-        if (at_goal(next)) j = plan_end;
+        if (auto it = last.find(reached); it != last.end()) j = it->second;
+        if (at_goal(reached)) j = plan_end;
         if (j > i + depth && (!best || j - i - depth > best->first)) {
           best = {j - i - depth, static_cast<int>(nodes.size()) - 1};
           best_end = j;
@@ -528,7 +536,8 @@ class Shortener {
   PlanNeighbourhood m_neighbourhood;
   // The work of steps of the known worlds, per world: the laws looked at
   // (effects and the action itself) and the words of the world copied and
-  // compared; for the budgets of the passes.
+  // compared; and of goal tests, the goal statements per world; for the
+  // budgets of the passes.
   mutable std::uint64_t m_work = 0;
   const std::uint64_t m_world_words;
   // Per step of m_plan: whether the shortest plan that works keeps it.

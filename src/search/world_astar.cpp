@@ -28,7 +28,7 @@ bool step(const Action& a, const Worlds& s, Worlds& next) {
   for (const World& w : s)
     if (not_applicable(a, w).fault != Fault::NONE) return false;
   next.resize(s.size());
-  for (std::size_t i = 0; i < s.size(); ++i) next[i] = next_world(a, s[i]);
+  for (std::size_t i = 0; i < s.size(); ++i) next_world(a, s[i], next[i]);
   canonical(next);
   return true;
 }

@@ -4,6 +4,7 @@
 #include "validate/world.hpp"
 
 #include <algorithm>
+#include <cassert>
 #include <tuple>
 
 bool holds(Literal l, const World& w) {
@@ -109,20 +110,27 @@ Failure not_applicable(const Action& a, const World& w) {
 }
 
 World next_world(const Action& a, const World& w, const Outcome& chosen) {
-  World next = w;
-  // Collected first: every body reads w, not the partly changed world.
-  std::vector<Literal> made;
+  World next;
+  next_world(a, w, next, chosen);
+  return next;
+}
+
+// Every body reads w, and next may not be w, so next can be written head by
+// head: a fluent set by one head is never read by another body.
+void next_world(const Action& a, const World& w, World& next,
+                const Outcome& chosen) {
+  assert(&next != &w);
+  next = w;
+  const auto make = [&next](const auto& heads) {
+    for (Literal l : heads) next.set(l >> 1, (l & 1u) == 0);
+  };
   for (const Effect& e : a.m_effects)
-    if (holds(e.m_body, w))
-      made.insert(made.end(), e.m_head.begin(), e.m_head.end());
+    if (holds(e.m_body, w)) make(e.m_head);
   for (std::size_t i = 0; i < a.m_choices.size(); ++i) {
     const Choice& c = a.m_choices[i];
     if (!holds(c.m_when.m_body, w)) continue;
-    const Literals& o = c.m_options[chosen.empty() ? 0 : chosen[i]];
-    made.insert(made.end(), o.begin(), o.end());
+    make(c.m_options[chosen.empty() ? 0 : chosen[i]]);
   }
-  for (Literal l : made) next.set(l >> 1, (l & 1u) == 0);
-  return next;
 }
 
 std::vector<Outcome> outcomes(const Action& a, const World& w) {

@@ -51,6 +51,10 @@ using Outcome = std::vector<std::size_t>;
 // true together; every other fluent keeps its value.  chosen holds one
 // index per choice of a (none for an action without choices).
 World next_world(const Action& a, const World& w, const Outcome& chosen = {});
+// The same world written into next, whose storage is reused: stepping many
+// worlds at once then allocates nothing once next has held a world.
+void next_world(const Action& a, const World& w, World& next,
+                const Outcome& chosen = {});
 // Every outcome of a in w that can make a difference: the product of the
 // options of the choices whose conditions hold (indexes of the others 0).
 std::vector<Outcome> outcomes(const Action& a, const World& w);
