@@ -432,11 +432,37 @@ bool PlanEncoding::can_fail(std::size_t k, const std::vector<Lit>& assumptions,
 
 Lit PlanEncoding::some_failure(std::size_t first, std::size_t end) {
   assert(first < end && end <= m_failures.size());
+  return any_of(std::vector<Lit>(m_failures.begin() + first,
+                                 m_failures.begin() + end));
+}
+
+Lit PlanEncoding::any_of(const std::vector<Lit>& lits) {
   const Lit any = fresh();
   std::vector<Lit> c{~any};
-  c.insert(c.end(), m_failures.begin() + first, m_failures.begin() + end);
+  c.insert(c.end(), lits.begin(), lits.end());
   clause(c);
   return any;
+}
+
+std::optional<bool> PlanEncoding::can_happen_within(
+    Lit l, const std::vector<Lit>& assumptions, int conflicts,
+    const std::function<void()>& tick) {
+  start_steps();
+  tick();
+  Minisat::vec<Lit> assumed;
+  for (Lit p : assumptions) assumed.push(p);
+  assumed.push(l);
+  m_solver.setConfBudget(conflicts);
+  interrupt_at_time_limit(&m_solver);
+  const lbool r = m_solver.solveLimited(assumed);
+  interrupt_at_time_limit(nullptr);
+  if (r == l_True) return true;
+  if (r == l_False) {
+    m_solver.addClause(m_solver.conflict);
+    return false;
+  }
+  tick();
+  return std::nullopt;
 }
 
 bool PlanEncoding::can_happen(Lit l, const std::vector<Lit>& assumptions,

@@ -14,6 +14,7 @@
 #include <boost/container/small_vector.hpp>
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -64,11 +65,18 @@ class PlanEncoding {
   // included) happens: asked about with can_happen, it stands for those
   // ways in one question.  Call after add_goal.
   Minisat::Lit some_failure(std::size_t first, std::size_t end);
+  // A literal that implies one of lits (none: it is never true).
+  Minisat::Lit any_of(const std::vector<Minisat::Lit>& lits);
   // Whether some initial world allowed by the assumptions makes l true;
   // then initial_world, advance and fails_in_model read that model.  A
   // refuted l is kept refuted under the same assumptions.
   bool can_happen(Minisat::Lit l, const std::vector<Minisat::Lit>& assumptions,
                   const std::function<void()>& tick);
+  // The same question, given up after about conflicts conflicts of the
+  // solver: nothing then.
+  std::optional<bool> can_happen_within(
+      Minisat::Lit l, const std::vector<Minisat::Lit>& assumptions,
+      int conflicts, const std::function<void()>& tick);
 
   // Makes the solver decide each initial value as in w when it has the
   // choice, so that the models it finds next lean to w; the answers stay

@@ -9,8 +9,10 @@
 
 SubplanCheck::SubplanCheck(const Planner& planner, const Goal& goal,
                            const std::vector<const Action*>& plan,
-                           const std::function<void()>& tick, bool works)
-    : m_encoding(planner.m_fluent_names.size()) {
+                           const std::function<void()>& tick, bool works,
+                           int conflicts_at_once)
+    : m_encoding(planner.m_fluent_names.size()),
+      m_conflicts_at_once(conflicts_at_once) {
   m_encoding.add_initial(
       &planner.m_reader->m_init,
       [&planner](const std::string& name) { return planner.ground(name); });
@@ -29,6 +31,14 @@ SubplanCheck::SubplanCheck(const Planner& planner, const Goal& goal,
                                 ? m_encoding.some_failure(m_first_failure[k], end)
                                 : Minisat::lit_Undef);
   }
+  m_failure_from.assign(m_any_failure.size(), Minisat::lit_Undef);
+  for (std::size_t k = m_any_failure.size(); k-- > 0;) {
+    std::vector<Minisat::Lit> later;
+    if (m_any_failure[k] != Minisat::lit_Undef)
+      later.push_back(m_any_failure[k]);
+    if (k + 1 < m_failure_from.size()) later.push_back(m_failure_from[k + 1]);
+    m_failure_from[k] = m_encoding.any_of(later);
+  }
   if (works) m_works = std::vector<bool>(plan.size(), true);
 }
 
@@ -42,8 +52,15 @@ std::optional<World> SubplanCheck::counterexample(
   }
 
   std::vector<Minisat::Lit> assumed;
-  for (std::size_t k = 0; k < same; ++k)
+  for (std::size_t k = 0; k < steps; ++k)
     assumed.push_back(kept[k] ? m_switches[k] : ~m_switches[k]);
+  if (const std::optional<bool> fails = m_encoding.can_happen_within(
+          m_failure_from[same], assumed, m_conflicts_at_once, tick)) {
+    if (*fails) return m_encoding.initial_world();
+    m_works = kept;
+    return std::nullopt;
+  }
+  assumed.resize(same);
   for (std::size_t k = same; k <= steps; ++k) {
     if (k < steps) {
       assumed.push_back(kept[k] ? m_switches[k] : ~m_switches[k]);

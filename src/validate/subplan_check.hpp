@@ -19,13 +19,18 @@ class Planner;
 
 class SubplanCheck {
  public:
+  // The conflicts the first question about a candidate may take.
+  static constexpr int CONFLICTS_AT_ONCE = 2000;
+
   // tick runs before each step is encoded; it may throw to stop.  When
   // works is true, the caller knows the whole plan to work from every
   // initial world, and candidates are asked only about the steps from their
-  // first change on.
+  // first change on.  conflicts_at_once bounds the question about all of a
+  // candidate's ways of failing at once (see m_failure_from).
   SubplanCheck(const Planner& planner, const Goal& goal,
                const std::vector<const Action*>& plan,
-               const std::function<void()>& tick, bool works = false);
+               const std::function<void()>& tick, bool works = false,
+               int conflicts_at_once = CONFLICTS_AT_ONCE);
 
   // An initial world from which the steps marked in kept, taken in plan
   // order, fail, or nothing when they work from every initial world.  tick
@@ -45,6 +50,13 @@ class SubplanCheck {
   // every switch assumed anew, so that asking about thousands of ways one
   // by one would cost thousands of passes over the encoding.
   std::vector<Minisat::Lit> m_any_failure;
+  // Per step and the goal: a literal that implies some way of failing of
+  // this step or a later one, or the goal's.  A candidate is first asked
+  // about all of them at once, within a budget of conflicts: one pass over
+  // the switches settles most candidates, a plan that works as well as one
+  // that fails; the questions per step are for the others.
+  std::vector<Minisat::Lit> m_failure_from;
+  int m_conflicts_at_once;
   // The latest kept that was found to work, once there is one: a candidate
   // that keeps the same steps before some step cannot fail before it.
   std::optional<std::vector<bool>> m_works;

@@ -386,8 +386,10 @@ INSTANTIATE_TEST_SUITE_P(Verdict, RandomVerdicts,
 // plan, asked in turn about random choices of its steps to keep (so that
 // later questions start from what earlier ones left in the solver), must
 // give the enumeration's verdict on each, and an initial world from which
-// the steps kept fail.  Where the whole plan works, a second checker told
-// so, which skips the steps before a candidate's first change, must agree.
+// the steps kept fail.  So must a checker that asks step by step at once
+// (no conflicts for the question about every step together), and where
+// the whole plan works, one told so, which skips the steps before a
+// candidate's first change.
 TEST(Verdict, SubplansOfOnePlanGetTheEnumerationsVerdict) {
   int failures = 0, cases = 0, invalid = 0;
   for (unsigned seed = 1; seed <= 200 && failures < 5; ++seed) {
@@ -408,11 +410,14 @@ TEST(Verdict, SubplansOfOnePlanGetTheEnumerationsVerdict) {
       plan.push_back(&pl.m_actions[pl.m_action_map.at(names.back())]);
     }
     SubplanCheck asked(pl, goal, plan, [] {});
+    SubplanCheck stepwise(pl, goal, plan, [] {}, false, 0);
     const bool plan_works = !check::failure(d, names).has_value();
     std::optional<SubplanCheck> trusted;
     if (plan_works) trusted.emplace(pl, goal, plan, [] {}, true);
-    for (int question = 0; question < 24; ++question) {
-      SubplanCheck& checker = question % 2 == 1 && trusted ? *trusted : asked;
+    for (int question = 0; question < 36; ++question) {
+      SubplanCheck& checker = question % 3 == 1   ? stepwise
+                              : question % 3 == 2 && trusted ? *trusted
+                                                             : asked;
       std::vector<bool> kept(plan.size());
       std::vector<std::string> steps;
       for (std::size_t k = 0; k < plan.size(); ++k) {
