@@ -126,7 +126,10 @@ BoundedWorldSearch::Result BoundedWorldSearch::run(
     if (at_goal(nodes[index].worlds)) return plan_to(index);
     ++expansions;
     ++m_expanded;
+    // Each successor is estimated, which on a task of many actions makes
+    // one expansion long: the time limit is watched within it too.
     for (const Action& a : m_actions) {
+      tick();
       if (!step_every_outcome(a, nodes[index].worlds, next)) continue;
       const auto [child, added] = node_of(next, g + 1, index, &a);
       if (!added) {

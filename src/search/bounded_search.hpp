@@ -29,8 +29,8 @@ class BoundedWorldSearch {
   // bound steps.  weight 0 is A* on h_max, and its plan is a shortest one;
   // a weight w above 0 ranks a state by its path cost plus w times the size
   // of its relaxed plan.  NONE when there is no such plan, GAVE_UP after
-  // budget expansions.  tick runs at every expansion; it may throw to end
-  // the search.
+  // budget expansions.  tick runs at every expansion and successor; it may
+  // throw to end the search.
   Result run(const Worlds& from, std::size_t bound, int weight,
              std::uint64_t budget, const std::function<void()>& tick);
 

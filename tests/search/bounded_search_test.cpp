@@ -102,4 +102,32 @@ TEST(BoundedSearch, ProvesTheShortestLengthAndFindsAPlanOneAbove) {
   }
 }
 
+// On a task of many actions one expansion estimates every successor, long
+// enough on large tasks for a time limit to pass within it: tick, which
+// watches the limit, runs for each successor, and a throw from it ends the
+// first expansion early.
+TEST(BoundedSearch, WatchesTheTimeWithinAnExpansion) {
+  std::string fluents, actions, laws;
+  for (int i = 0; i < 300; ++i) {
+    const std::string n = std::to_string(i);
+    fluents += (i ? ", f" : "f") + n;
+    actions += (i ? ", a" : "a") + n;
+    laws += "a" + n + " causes f" + n + ";\n";
+  }
+  testing_support::parse_text("fluent " + fluents + ";\naction " + actions +
+                              ";\n" + laws + "initially -f0;\ngoal f299;\n");
+  Planner pl(&reader, &timer);
+  pl.build_domain();
+  const Goal goal = parsed_goal(pl);
+  const std::vector<World> samples{World(pl.m_fluent_names.size())};
+  BoundedWorldSearch search(pl.m_actions, goal, pl.m_fluent_names.size());
+  struct Stop {};
+  int ticks = 0;
+  const auto stop_at_50 = [&ticks] {
+    if (++ticks == 50) throw Stop{};
+  };
+  EXPECT_THROW(search.run(samples, 10, 0, UINT64_MAX, stop_at_50), Stop);
+  EXPECT_EQ(search.expanded(), 1u);
+}
+
 }  // namespace
