@@ -161,8 +161,9 @@ WorldAStar::Result WorldAStar::run(const Worlds& from, std::size_t bound,
     ++m_expanded;
     m_work += m_h.laws() * node.worlds.size();
     // With many actions and worlds one expansion is much work: the budget
-    // is also kept within it.
+    // and the time are also watched within it.
     for (const Action& a : m_actions) {
+      tick();
       if (work() - first >= budget) return {GAVE_UP, {}};
       if (!step(a, node.worlds, next)) continue;
       const int g = node.g + 1;

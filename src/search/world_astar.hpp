@@ -69,7 +69,8 @@ class WorldAStar {
 
   // A shortest plan from every world of from to the goal that is shorter
   // than bound: FOUND, NONE when there is no such plan, GAVE_UP once its
-  // work passes budget.  tick runs at every expansion; it may end the run.
+  // work passes budget.  tick runs at every expansion and successor; it may
+  // end the run.
   Result run(const std::vector<World>& from, std::size_t bound,
              std::uint64_t budget, const std::function<void()>& tick);
 
