@@ -16,14 +16,20 @@
 // One world per sampled initial world, in sample order.
 using Worlds = std::vector<World>;
 
-// The size of a relaxed plan, counted two ways: its (action, layer) pairs,
-// as an action taken once serves every world; and its (effect, layer)
+// The size of a relaxed plan, counted three ways: its (action, layer)
+// pairs, as an action taken once serves every world; its (effect, layer)
 // pairs, which see the work each world still needs where few actions with
 // many conditional effects do everything (moving on a ring, closing the
-// window of the current room).
+// window of the current room); and its work, the (world, effect) pairs
+// whatever the layer.  The layer counts reward a state that puts off the
+// work of some world: the other worlds' effects then wait for it and fall
+// into fewer layers (when every world needs a key before any window is
+// unlocked, a world late to get it lets every unlock share one layer).
+// The work does not fall that way.
 struct RelaxedValue {
   int actions;
   int effects;
+  int work = 0;
 };
 
 class WorldRelaxedPlan {
@@ -105,4 +111,7 @@ class WorldRelaxedPlan {
   std::vector<bool> m_chosen;
   std::vector<int> m_selected_at;  // per action: the layer it was taken at
   std::vector<int> m_effect_selected_at;  // per effect: the same
+  // The (world, effect) pairs the relaxed plan uses, as world * effects +
+  // effect, each once per subgoal it serves.
+  std::vector<std::size_t> m_effect_used;
 };

@@ -125,11 +125,23 @@ struct Entry {
 // Turns given to the helpful queues after a count improves.
 constexpr int BOOST = 1000;
 
-// A state is a set of worlds: worlds that a step makes equal are one from
-// then on, which makes the states fewer and cheaper to evaluate.
-void canonical(Worlds& s) {
-  std::sort(s.begin(), s.end());
-  s.erase(std::unique(s.begin(), s.end()), s.end());
+// The outcomes of a in w, as outcomes gives them, of every choice but the
+// free ones, which take their first option.
+std::vector<Outcome> outcomes_apart_from(const Action& a,
+                                         const std::vector<bool>& free,
+                                         const World& w) {
+  std::vector<Outcome> out{Outcome(a.m_choices.size(), 0)};
+  for (std::size_t i = 0; i < a.m_choices.size(); ++i) {
+    const Choice& c = a.m_choices[i];
+    if (free[i] || !holds(c.m_when.m_body, w)) continue;
+    const std::size_t n = out.size();
+    for (std::size_t j = 1; j < c.m_options.size(); ++j)
+      for (std::size_t k = 0; k < n; ++k) {
+        out.push_back(out[k]);
+        out.back()[i] = j;
+      }
+  }
+  return out;
 }
 
 }  // namespace
@@ -140,7 +152,8 @@ WorldSearch::WorldSearch(Planner& planner, const Goal& goal,
     : m_planner(planner),
       m_goal(goal),
       m_heuristic(heuristic),
-      m_statistics(statistics) {
+      m_statistics(statistics),
+      m_merge(planner, goal) {
   const std::size_t fluents = planner.m_fluent_names.size();
   for (const Action& a : planner.m_actions) {
     World unread(fluents);
@@ -166,7 +179,25 @@ WorldSearch::WorldSearch(Planner& planner, const Goal& goal,
       always.push_back(std::move(set));
     }
     m_always_set.push_back(std::move(always));
+    if (!a.m_choices.empty()) m_outcomes = true;
   }
+  for (const Action& a : planner.m_actions) {
+    std::vector<bool> free;
+    for (const Choice& c : a.m_choices)
+      free.push_back(m_outcomes && m_merge.any() && m_merge.is_free(c));
+    m_free.push_back(std::move(free));
+  }
+}
+
+// A state is a set of worlds: worlds that a step makes equal are one from
+// then on, which makes the states fewer and cheaper to evaluate.
+void WorldSearch::canonical(Worlds& s) const {
+  if (m_outcomes && m_merge.any()) {
+    m_merge.merge(s);
+    return;
+  }
+  std::sort(s.begin(), s.end());
+  s.erase(std::unique(s.begin(), s.end()), s.end());
 }
 
 bool WorldSearch::is_goal(const Worlds& s) const {
@@ -205,9 +236,12 @@ bool WorldSearch::step(const Worlds& s, int action, Worlds& next) {
     }
     canonical(from);
     next.clear();
+    const std::vector<bool>& free = m_free[action];
+    const bool settles = std::find(free.begin(), free.end(), true) != free.end();
     for (const World& w : from)
-      for (const Outcome& o : outcomes(a, w))
-        next.push_back(next_world(a, w, o));
+      for (const Outcome& o : outcomes_apart_from(a, free, w))
+        next.push_back(settles ? m_merge.settle(a, free, w, o)
+                               : next_world(a, w, o));
   }
   m_made += next.size();
   canonical(next);
@@ -234,6 +268,18 @@ int WorldSearch::repeat(const Worlds& s, int action, Worlds& next) {
   return times;
 }
 
+std::optional<Worlds> WorldSearch::follow(const std::vector<int>& plan,
+                                          const Worlds& from) {
+  Worlds reached = from, next;
+  canonical(reached);
+  for (int action : plan) {
+    m_planner.check_time_limit();
+    if (!step(reached, action, next)) return std::nullopt;
+    reached.swap(next);
+  }
+  return reached;
+}
+
 std::optional<std::vector<int>> WorldSearch::run(const Worlds& samples) {
   NodeTable nodes;
   Worlds start = samples;
@@ -244,8 +290,9 @@ std::optional<std::vector<int>> WorldSearch::run(const Worlds& samples) {
   // Orders 0 and 1: by the action and the effect count, with a queue of
   // every action and one of the helpful ones; order 2: by disagreement,
   // every action once and repeated; order 3: by novelty, with a queue of
-  // every action and one of the helpful ones.
-  AlternatingOpenList<Entry> queues(4);
+  // every action and one of the helpful ones; on a task with outcomes,
+  // order 4: by the work of the relaxed plan, with the same two queues.
+  AlternatingOpenList<Entry> queues(m_outcomes ? 5 : 4);
   Novelty novelty(m_planner.m_fluent_names.size());
   std::uint64_t age = 0;
   std::vector<int> helpful;
@@ -267,6 +314,11 @@ std::optional<std::vector<int>> WorldSearch::run(const Worlds& samples) {
       queues.queue(3).push({novel, value.actions, age++, node, 0});
     if (!helpful.empty())
       queues.queue(3, true).push({novel, value.actions, age++, node, 0});
+    if (!m_outcomes) return;
+    if (actions > 0)
+      queues.queue(4).push({value.work, value.actions, age++, node, 0});
+    if (!helpful.empty())
+      queues.queue(4, true).push({value.work, value.actions, age++, node, 0});
   };
   // The successor an entry of queue k (of the helpful actions when p) stands
   // for, and the entry put back for the next one: the third order offers
@@ -320,9 +372,11 @@ std::optional<std::vector<int>> WorldSearch::run(const Worlds& samples) {
     ++m_statistics.evaluated;
     queues.charge(turn->order, nodes[index].worlds.size());
     if (!m_heuristic.evaluate(nodes[index].worlds, value, helpful)) continue;
-    if (value.actions < best.actions || value.effects < best.effects) {
+    if (value.actions < best.actions || value.effects < best.effects ||
+        (m_outcomes && value.work < best.work)) {
       best.actions = std::min(best.actions, value.actions);
       best.effects = std::min(best.effects, value.effects);
+      best.work = std::min(best.work, value.work);
       queues.boost(BOOST);
     }
     open(index);

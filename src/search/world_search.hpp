@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "search/search_algorithm.hpp"
+#include "search/world_merge.hpp"
 #include "search/world_relaxed_plan.hpp"
 
 class Planner;
@@ -25,9 +26,16 @@ class WorldSearch {
   // Action indices of a plan from every world of samples to the goal, or
   // nothing when no plan exists from them.  A fresh search on every call.
   std::optional<std::vector<int>> run(const Worlds& samples);
+  // The worlds plan leads from to, by every outcome, as a state of this
+  // search holds them; nothing when a step is not applicable in one.
+  std::optional<Worlds> follow(const std::vector<int>& plan,
+                               const Worlds& from);
 
  private:
   bool is_goal(const Worlds& s) const;
+  // Sorts s and keeps each world once; on a task with outcomes, also merges
+  // the worlds no plan can tell apart (see world_merge.hpp).
+  void canonical(Worlds& s) const;
   // The worlds after action in s, by every outcome; false when it is not
   // applicable in one.
   bool step(const Worlds& s, int action, Worlds& next);
@@ -47,4 +55,13 @@ class WorldSearch {
   // such fluents alone have the same successors (see step).
   std::vector<World> m_unread;
   std::vector<std::vector<std::vector<std::size_t>>> m_always_set;
+  // Whether some action has a law with outcome options.  Only then are
+  // worlds merged: without outcomes a state holds no more worlds than
+  // there are samples, and the search stays as it was.
+  bool m_outcomes = false;
+  WorldMerge m_merge;
+  // Per action, per choice: whether it is free (see WorldMerge::is_free),
+  // its outcomes then settled at once instead of one by one; none is free
+  // unless worlds are merged.
+  std::vector<std::vector<bool>> m_free;
 };
