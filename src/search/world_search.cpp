@@ -206,6 +206,16 @@ bool WorldSearch::is_goal(const Worlds& s) const {
   return true;
 }
 
+void WorldSearch::add_successors(int action, const World& w,
+                                 Worlds& next) const {
+  const Action& a = m_planner.m_actions[action];
+  const std::vector<bool>& free = m_free[action];
+  const bool settles = std::find(free.begin(), free.end(), true) != free.end();
+  for (const Outcome& o : outcomes_apart_from(a, free, w))
+    next.push_back(settles ? m_merge.settle(a, free, w, o)
+                           : next_world(a, w, o));
+}
+
 // Every outcome of a step is kept: the state holds each world some outcome
 // leads a sample to, so a plan from the state works whatever happens.
 bool WorldSearch::step(const Worlds& s, int action, Worlds& next) {
@@ -236,12 +246,7 @@ bool WorldSearch::step(const Worlds& s, int action, Worlds& next) {
     }
     canonical(from);
     next.clear();
-    const std::vector<bool>& free = m_free[action];
-    const bool settles = std::find(free.begin(), free.end(), true) != free.end();
-    for (const World& w : from)
-      for (const Outcome& o : outcomes_apart_from(a, free, w))
-        next.push_back(settles ? m_merge.settle(a, free, w, o)
-                               : next_world(a, w, o));
+    for (const World& w : from) add_successors(action, w, next);
   }
   m_made += next.size();
   canonical(next);
@@ -274,7 +279,13 @@ std::optional<Worlds> WorldSearch::follow(const std::vector<int>& plan,
   canonical(reached);
   for (int action : plan) {
     m_planner.check_time_limit();
-    if (!step(reached, action, next)) return std::nullopt;
+    const Action& a = m_planner.m_actions[action];
+    next.clear();
+    for (const World& w : reached) {
+      if (not_applicable(a, w).fault != Fault::NONE) return std::nullopt;
+      add_successors(action, w, next);
+    }
+    canonical(next);
     reached.swap(next);
   }
   return reached;

@@ -39,6 +39,9 @@ class WorldSearch {
   // The worlds after action in s, by every outcome; false when it is not
   // applicable in one.
   bool step(const Worlds& s, int action, Worlds& next);
+  // Appends the worlds action leads w to, by every outcome (those of its
+  // free choices settled at once); action must be applicable in w.
+  void add_successors(int action, const World& w, Worlds& next) const;
   // The worlds after action is taken again and again from s for as long as
   // it is applicable and changes them (a bounded number of times); returns
   // how many times it was taken.
