@@ -118,3 +118,21 @@ World WorldMerge::settle(const Action& a, const std::vector<bool>& free,
   }
   return next;
 }
+
+std::vector<WorldMerge::Threat> WorldMerge::threats(
+    const Planner& planner) const {
+  std::vector<std::pair<std::size_t, Literals>> found;
+  for (const Action& a : planner.m_actions)
+    for (const Choice& c : a.m_choices) {
+      if (!is_free(c)) continue;
+      for (const Literals& o : c.m_options)
+        for (Literal l : o)
+          if (wrong(l >> 1, (l & 1u) == 0))
+            found.emplace_back(l >> 1, c.m_when.m_body);
+    }
+  std::sort(found.begin(), found.end());
+  found.erase(std::unique(found.begin(), found.end()), found.end());
+  std::vector<Threat> all;
+  for (auto& [f, condition] : found) all.push_back({f, std::move(condition)});
+  return all;
+}

@@ -41,6 +41,20 @@ class WorldMerge {
   World settle(const Action& a, const std::vector<bool>& free,
                const World& w, const Outcome& chosen) const;
 
+  // A condition under which a free choice of some action may make fluent
+  // wrong: where it holds, the next step may undo the fluent's goal value.
+  struct Threat {
+    std::size_t fluent;
+    Literals condition;
+  };
+  // Every threat of the task once, fluent by fluent.
+  std::vector<Threat> threats(const Planner& planner) const;
+  // Whether value of fluent f misses the goal (never for a fluent the
+  // goal does not name).
+  bool wrong(std::size_t f, bool value) const {
+    return value ? m_goal_false.test(f) : m_goal_true.test(f);
+  }
+
  private:
   // Invariants: the bits of m_free are the fluents of that kind; those of
   // m_goal_true and m_goal_false, disjoint subsets of it, the ones whose
@@ -48,8 +62,4 @@ class WorldMerge {
   World m_free;
   World m_goal_true;
   World m_goal_false;
-
-  bool wrong(std::size_t f, bool value) const {
-    return value ? m_goal_false.test(f) : m_goal_true.test(f);
-  }
 };

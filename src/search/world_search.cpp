@@ -187,6 +187,33 @@ WorldSearch::WorldSearch(Planner& planner, const Goal& goal,
       free.push_back(m_outcomes && m_merge.any() && m_merge.is_free(c));
     m_free.push_back(std::move(free));
   }
+  if (!m_outcomes || !m_merge.any()) return;
+  m_threats = m_merge.threats(planner);
+  m_makers.resize(2 * fluents);
+  for (std::size_t a = 0; a < planner.m_actions.size(); ++a)
+    for (const Effect& e : planner.m_actions[a].m_effects)
+      for (Literal l : e.m_head)
+        m_makers[l].emplace_back(static_cast<int>(a), &e);
+}
+
+void WorldSearch::add_protective(const Worlds& s,
+                                 std::vector<int>& helpful) const {
+  for (const WorldMerge::Threat& t : m_threats)
+    for (const World& w : s) {
+      if (m_merge.wrong(t.fluent, w.test(t.fluent))) continue;
+      int failing = 0;
+      for (Literal l : t.condition)
+        if (!holds(l, w)) ++failing;
+      if (failing > 1) continue;
+      for (Literal l : t.condition) {
+        if (!holds(l, w)) continue;
+        for (const auto& [action, effect] : m_makers[complement(l)])
+          if (holds(effect->m_body, w) &&
+              std::find(helpful.begin(), helpful.end(), action) ==
+                  helpful.end())
+            helpful.push_back(action);
+      }
+    }
 }
 
 // A state is a set of worlds: worlds that a step makes equal are one from
@@ -383,6 +410,7 @@ std::optional<std::vector<int>> WorldSearch::run(const Worlds& samples) {
     ++m_statistics.evaluated;
     queues.charge(turn->order, nodes[index].worlds.size());
     if (!m_heuristic.evaluate(nodes[index].worlds, value, helpful)) continue;
+    add_protective(nodes[index].worlds, helpful);
     if (value.actions < best.actions || value.effects < best.effects ||
         (m_outcomes && value.work < best.work)) {
       best.actions = std::min(best.actions, value.actions);

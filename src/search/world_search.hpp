@@ -67,4 +67,13 @@ class WorldSearch {
   // its outcomes then settled at once instead of one by one; none is free
   // unless worlds are merged.
   std::vector<std::vector<bool>> m_free;
+  // The threats of the task (see WorldMerge::threats), and per literal the
+  // actions with an effect that makes it true, with that effect.
+  std::vector<WorldMerge::Threat> m_threats;
+  std::vector<std::vector<std::pair<int, const Effect*>>> m_makers;
+  // Adds to helpful the actions that, in some world of s, make false a
+  // literal of a threat that holds there but for at most one literal,
+  // on a fluent that has its goal value there: locking the window just
+  // shut before the robot walks away, which no relaxed plan asks for.
+  void add_protective(const Worlds& s, std::vector<int>& helpful) const;
 };
