@@ -102,6 +102,21 @@ TEST(WorldMerge, NothingToMergeWhereEveryFluentIsReadOrShared) {
   EXPECT_EQ(s.size(), 3u);
 }
 
+// A threat is the condition of a free choice with an option that misses
+// the goal: shake may open the window where it is not locked; wipe's dust
+// is named by no goal, so it threatens nothing.
+TEST(WorldMerge, ThreatsAreTheConditionsOfFreeChoicesThatMayMissTheGoal) {
+  for (const char* goal : {"closed", "-closed"}) {
+    SCOPED_TRACE(goal);
+    Built b(WINDOW, {{goal}});
+    const WorldMerge merge(b.p, b.goal);
+    const std::vector<WorldMerge::Threat> threats = merge.threats(b.p);
+    ASSERT_EQ(threats.size(), 1u);
+    EXPECT_EQ(threats[0].fluent, b.p.ground("closed") >> 1);
+    EXPECT_EQ(threats[0].condition, Literals{b.p.ground("-locked")});
+  }
+}
+
 // Free choices alone, of one fluent and of two, some options leaving a
 // fluent alone, beside a choice that is not free: from every world, the
 // settled successors merge to what all outcomes merge to.
