@@ -43,27 +43,47 @@ WorldMerge::WorldMerge(const Planner& planner, const Goal& goal) {
   m_free -= shared | (positive & negative);
   m_goal_true = m_free & positive;
   m_goal_false = m_free & negative;
+  m_named = m_goal_true | m_goal_false;
 }
 
 void WorldMerge::merge(Worlds& s) const {
   if (!any() || s.empty()) return;
   // Per world: its key (the free fluents cleared) and the free fluents on
-  // which it misses the goal.
-  std::vector<std::pair<World, World>> keyed;
-  keyed.reserve(s.size());
-  const World named = m_goal_true | m_goal_false;
-  for (const World& w : s)
-    keyed.emplace_back(w - m_free, (w ^ m_goal_true) & named);
-  std::sort(keyed.begin(), keyed.end());
-  s.clear();
-  for (std::size_t i = 0; i < keyed.size();) {
-    World wrong = keyed[i].second;
+  // which it misses the goal, in storage kept from call to call; the worlds
+  // are sorted by key through their indices.
+  thread_local std::vector<World> keys, wrongs;
+  thread_local std::vector<std::size_t> order;
+  const std::size_t n = s.size();
+  if (keys.size() < n) {
+    keys.resize(n);
+    wrongs.resize(n);
+  }
+  order.resize(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    keys[i] = s[i];
+    keys[i] -= m_free;
+    wrongs[i] = s[i];
+    wrongs[i] ^= m_goal_true;
+    wrongs[i] &= m_named;
+    order[i] = i;
+  }
+  std::sort(order.begin(), order.end(), [](std::size_t a, std::size_t b) {
+    return keys[a] < keys[b];
+  });
+  std::size_t out = 0;
+  for (std::size_t i = 0; i < n;) {
+    const std::size_t first = order[i];
     std::size_t j = i + 1;
-    for (; j < keyed.size() && keyed[j].first == keyed[i].first; ++j)
-      wrong |= keyed[j].second;
-    s.push_back(keyed[i].first | (m_goal_true - wrong) | (m_goal_false & wrong));
+    for (; j < n && keys[order[j]] == keys[first]; ++j)
+      wrongs[first] |= wrongs[order[j]];
+    // keys[first] becomes the group's world: the goal value where no world
+    // of the group misses it, the other value where one does.
+    keys[first] |= m_goal_true - wrongs[first];
+    keys[first] |= m_goal_false & wrongs[first];
+    s[out++] = keys[first];
     i = j;
   }
+  s.resize(out);
   std::sort(s.begin(), s.end());
 }
 

@@ -62,4 +62,5 @@ class WorldMerge {
   World m_free;
   World m_goal_true;
   World m_goal_false;
+  World m_named;  // m_goal_true | m_goal_false
 };

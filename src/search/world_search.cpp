@@ -3,7 +3,7 @@
 // samples.  Entries are ranked by their parent's keys, then by age, first
 // in first out.
 //
-// Three orders take turns.  Two rank by the counts of the relaxed plan,
+// Four orders take turns (five on a task with outcomes).  Two rank by the counts of the relaxed plan,
 // each with a queue of every action and one of the helpful actions.  The
 // third ranks by the fluents on which the worlds still disagree, then by
 // the relaxed plan: the relaxation cannot see that worlds must first be
@@ -14,6 +14,11 @@
 // The fourth ranks novel states first (see novelty.hpp), then by the
 // relaxed plan, as best-first width search does: where the relaxed plan
 // is flat for long, it still goes where the worlds agree on something new.
+// On a task with outcomes, the fifth ranks by the relaxed plan's work, its
+// (world, effect) pairs, which a state that puts off one world's steps does
+// not lower (see RelaxedValue); its helpful actions, like those of the
+// others, include the ones that keep an outcome from undoing a goal value
+// (see add_protective).
 //
 // The orders take turns by work, not by count: the one that has made and
 // evaluated the fewest worlds goes next.  Where outcomes multiply the

@@ -1,8 +1,9 @@
 // Search for a plan that works from a few sampled initial worlds: a state
 // is the set of worlds the samples have reached, stepped together (every
-// outcome of a step kept), so the task is classical.  Greedy best-first search
+// outcome of a step kept, the worlds no plan can tell apart merged: see
+// world_merge.hpp), so the task is classical.  Greedy best-first search
 // with lazy evaluation (a successor is made and evaluated when its queue entry
-// comes up, ranked by its parent) over four orders that take turns (see
+// comes up, ranked by its parent) over several orders that take turns (see
 // world_search.cpp). Dead ends of the relaxation are dropped, which is sound:
 // the relaxed graph reaches everything a real run can.
 #pragma once
