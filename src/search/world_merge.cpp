@@ -67,9 +67,8 @@ void WorldMerge::merge(Worlds& s) const {
     wrongs[i] &= m_named;
     order[i] = i;
   }
-  std::sort(order.begin(), order.end(), [](std::size_t a, std::size_t b) {
-    return keys[a] < keys[b];
-  });
+  std::sort(order.begin(), order.end(),
+            [](std::size_t a, std::size_t b) { return keys[a] < keys[b]; });
   std::size_t out = 0;
   for (std::size_t i = 0; i < n;) {
     const std::size_t first = order[i];

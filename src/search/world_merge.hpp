@@ -38,8 +38,8 @@ class WorldMerge {
   // options of chosen: a fluent that a free choice may touch is wrong when
   // some outcome leaves it wrong.  a must be applicable in w, so that no
   // outcome sets a fluent both ways.
-  World settle(const Action& a, const std::vector<bool>& free,
-               const World& w, const Outcome& chosen) const;
+  World settle(const Action& a, const std::vector<bool>& free, const World& w,
+               const Outcome& chosen) const;
 
   // A condition under which a free choice of some action may make fluent
   // wrong: where it holds, the next step may undo the fluent's goal value.

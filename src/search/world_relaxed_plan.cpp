@@ -231,8 +231,8 @@ RelaxedValue WorldRelaxedPlan::extract(std::vector<int>& helpful) {
     }
   }
   std::sort(m_effect_used.begin(), m_effect_used.end());
-  size.work = static_cast<int>(
-      std::unique(m_effect_used.begin(), m_effect_used.end()) -
-      m_effect_used.begin());
+  size.work =
+      static_cast<int>(std::unique(m_effect_used.begin(), m_effect_used.end()) -
+                       m_effect_used.begin());
   return size;
 }

@@ -3,14 +3,15 @@
 // samples.  Entries are ranked by their parent's keys, then by age, first
 // in first out.
 //
-// Four orders take turns (five on a task with outcomes).  Two rank by the counts of the relaxed plan,
-// each with a queue of every action and one of the helpful actions.  The
-// third ranks by the fluents on which the worlds still disagree, then by
-// the relaxed plan: the relaxation cannot see that worlds must first be
-// made alike (pushed against the same wall) before one plan serves them
-// all, which costs steps that raise the relaxed plan before it falls.  That
-// order also offers each action repeated while it changes the state, so
-// that such a push is one successor instead of a valley many steps deep.
+// Four orders take turns, five on a task with outcomes.  Two rank by the
+// counts of the relaxed plan, each with a queue of every action and one of
+// the helpful actions.  The third ranks by the fluents on which the worlds
+// still disagree, then by the relaxed plan: the relaxation cannot see that
+// worlds must first be made alike (pushed against the same wall) before
+// one plan serves them all, which costs steps that raise the relaxed plan
+// before it falls.  That order also offers each action repeated while it
+// changes the state, so that such a push is one successor instead of a
+// valley many steps deep.
 // The fourth ranks novel states first (see novelty.hpp), then by the
 // relaxed plan, as best-first width search does: where the relaxed plan
 // is flat for long, it still goes where the worlds agree on something new.
@@ -387,6 +388,7 @@ std::optional<std::vector<int>> WorldSearch::run(const Worlds& samples) {
   };
   ++m_statistics.evaluated;
   if (!m_heuristic.evaluate(start, value, helpful)) return std::nullopt;
+  add_protective(start, helpful);
   RelaxedValue best = value;
   open(0);
   Worlds next;

@@ -227,8 +227,9 @@ std::string windows(bool with_lock) {
     t += std::string(a) + " causes [closed1 | -closed1] if -at1, -locked1;\n";
     t += std::string(a) + " causes [closed2 | -closed2] if at1, -locked2;\n";
   }
-  return t + "initially -locked1;\ninitially -locked2;\n"
-             "goal closed1, closed2;\n";
+  return t +
+         "initially -locked1;\ninitially -locked2;\n"
+         "goal closed1, closed2;\n";
 }
 
 TEST(SampledSearch, OutcomesThatFlipAGoalFluentArePlannedAroundOrProvedFatal) {

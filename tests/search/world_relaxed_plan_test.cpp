@@ -23,7 +23,7 @@ struct Case {
   std::vector<std::vector<std::string>> goal;    // disjunctions of literals
   int actions;  // (action, layer) pairs; -1 for a dead end
   int effects;  // (effect, layer) pairs
-  int work;  // (world, effect) pairs, whatever the layer; 0 without outcomes
+  int work;     // (world, effect) pairs, whatever the layer; 0 without outcomes
   std::vector<std::string> helpful;
 };
 
