@@ -45,27 +45,6 @@ std::vector<World> counterexamples(const Planner& p, const Goal& goal,
   return failing_worlds(p, encoding, most, known);
 }
 
-// The worlds the plan leads the samples to, by every outcome, when it is
-// applicable in every world on the way; nothing otherwise.
-std::optional<Worlds> ends(const Planner& p, const std::vector<int>& plan,
-                           const Worlds& from) {
-  Worlds reached = from;
-  for (int index : plan) {
-    p.check_time_limit();
-    const Action& a = p.m_actions[index];
-    Worlds next;
-    for (const World& w : reached) {
-      if (not_applicable(a, w).fault != Fault::NONE) return std::nullopt;
-      for (const Outcome& o : outcomes(a, w))
-        next.push_back(next_world(a, w, o));
-    }
-    std::sort(next.begin(), next.end());
-    next.erase(std::unique(next.begin(), next.end()), next.end());
-    reached.swap(next);
-  }
-  return reached;
-}
-
 // Whether plan is longer than a relaxed plan from the samples.  Several
 // worlds mended one after the other by steps appended to a plan can make
 // it wander where a plan made for them all at once would not (on coins,
@@ -106,7 +85,7 @@ bool SampledSearch::run() {
     batch = std::min(2 * batch, MAX_BATCH);
     // First try to go on from where the plan leaves the samples: when only
     // the goal fails in the new worlds, more steps may mend it.
-    if (std::optional<Worlds> reached = ends(planner, plan, samples)) {
+    if (std::optional<Worlds> reached = search.follow(plan, samples)) {
       if (std::optional<std::vector<int>> more = search.run(*reached)) {
         plan.insert(plan.end(), more->begin(), more->end());
         if (failing.size() > 1 && longer_than_relaxed(heuristic, samples, plan))

@@ -36,6 +36,7 @@ WorldRelaxedPlan::WorldRelaxedPlan(const ActionList& actions, const Goal& goal,
     // Every outcome may happen: in a world, each option is an effect.  What
     // every option makes true is certain; the rest of an option is not.
     for (const Choice& c : actions[a].m_choices) {
+      m_counts_work = true;
       Literals common = c.m_options.front();
       for (const Literals& o : c.m_options) {
         Literals both;
@@ -184,6 +185,7 @@ RelaxedValue WorldRelaxedPlan::extract(std::vector<int>& helpful) {
   m_chosen.assign(m_level.size(), false);
   m_selected_at.assign(actions, -1);
   m_effect_selected_at.assign(m_effects.size(), -1);
+  m_effect_used.clear();
   int top = 0;
   for (std::size_t w = 0; w < m_worlds; ++w)
     for (const Literals& d : m_goal)
@@ -208,6 +210,8 @@ RelaxedValue WorldRelaxedPlan::extract(std::vector<int>& helpful) {
       const std::size_t w = f / m_literals;
       const Firing& e = m_effects[m_support[f]];
       const int layer = t - 1;
+      if (m_counts_work)
+        m_effect_used.push_back(w * m_effects.size() + m_support[f]);
       if (m_effect_selected_at[m_support[f]] != layer) {
         m_effect_selected_at[m_support[f]] = layer;
         ++size.effects;
@@ -226,5 +230,9 @@ RelaxedValue WorldRelaxedPlan::extract(std::vector<int>& helpful) {
       for (Literal l : e.head) m_chosen[fact(w, l)] = true;
     }
   }
+  std::sort(m_effect_used.begin(), m_effect_used.end());
+  size.work =
+      static_cast<int>(std::unique(m_effect_used.begin(), m_effect_used.end()) -
+                       m_effect_used.begin());
   return size;
 }

@@ -16,14 +16,21 @@
 // One world per sampled initial world, in sample order.
 using Worlds = std::vector<World>;
 
-// The size of a relaxed plan, counted two ways: its (action, layer) pairs,
-// as an action taken once serves every world; and its (effect, layer)
+// The size of a relaxed plan, counted three ways: its (action, layer)
+// pairs, as an action taken once serves every world; its (effect, layer)
 // pairs, which see the work each world still needs where few actions with
 // many conditional effects do everything (moving on a ring, closing the
-// window of the current room).
+// window of the current room); and its work, the (world, effect) pairs
+// whatever the layer.  The layer counts reward a state that puts off the
+// work of some world: the other worlds' effects then wait for it and fall
+// into fewer layers (when every world needs a key before any window is
+// unlocked, a world late to get it lets every unlock share one layer).
+// The work does not fall that way.  It is counted on tasks with outcomes
+// only (0 on others, whose search does not read it).
 struct RelaxedValue {
   int actions;
   int effects;
+  int work = 0;
 };
 
 class WorldRelaxedPlan {
@@ -71,6 +78,9 @@ class WorldRelaxedPlan {
   std::vector<Firing> m_effects;
   std::vector<std::vector<int>> m_action_effects;  // per action
   std::vector<bool> m_unconditional;  // per action: no executability laws
+  // Whether some action has outcome options: only the search of such a task
+  // reads the work, which is 0 otherwise.
+  bool m_counts_work = false;
   // Per literal: the conditions, effect bodies and goal disjunctions that
   // hold it.
   std::vector<std::vector<int>> m_condition_uses;
@@ -105,4 +115,7 @@ class WorldRelaxedPlan {
   std::vector<bool> m_chosen;
   std::vector<int> m_selected_at;  // per action: the layer it was taken at
   std::vector<int> m_effect_selected_at;  // per effect: the same
+  // The (world, effect) pairs the relaxed plan uses, as world * effects +
+  // effect, each once per subgoal it serves.
+  std::vector<std::size_t> m_effect_used;
 };

@@ -3,17 +3,23 @@
 // samples.  Entries are ranked by their parent's keys, then by age, first
 // in first out.
 //
-// Three orders take turns.  Two rank by the counts of the relaxed plan,
-// each with a queue of every action and one of the helpful actions.  The
-// third ranks by the fluents on which the worlds still disagree, then by
-// the relaxed plan: the relaxation cannot see that worlds must first be
-// made alike (pushed against the same wall) before one plan serves them
-// all, which costs steps that raise the relaxed plan before it falls.  That
-// order also offers each action repeated while it changes the state, so
-// that such a push is one successor instead of a valley many steps deep.
+// Four orders take turns, five on a task with outcomes.  Two rank by the
+// counts of the relaxed plan, each with a queue of every action and one of
+// the helpful actions.  The third ranks by the fluents on which the worlds
+// still disagree, then by the relaxed plan: the relaxation cannot see that
+// worlds must first be made alike (pushed against the same wall) before
+// one plan serves them all, which costs steps that raise the relaxed plan
+// before it falls.  That order also offers each action repeated while it
+// changes the state, so that such a push is one successor instead of a
+// valley many steps deep.
 // The fourth ranks novel states first (see novelty.hpp), then by the
 // relaxed plan, as best-first width search does: where the relaxed plan
 // is flat for long, it still goes where the worlds agree on something new.
+// On a task with outcomes, the fifth ranks by the relaxed plan's work, its
+// (world, effect) pairs, which a state that puts off one world's steps does
+// not lower (see RelaxedValue); its helpful actions, like those of the
+// others, include the ones that keep an outcome from undoing a goal value
+// (see add_protective).
 //
 // The orders take turns by work, not by count: the one that has made and
 // evaluated the fewest worlds goes next.  Where outcomes multiply the
@@ -125,11 +131,23 @@ struct Entry {
 // Turns given to the helpful queues after a count improves.
 constexpr int BOOST = 1000;
 
-// A state is a set of worlds: worlds that a step makes equal are one from
-// then on, which makes the states fewer and cheaper to evaluate.
-void canonical(Worlds& s) {
-  std::sort(s.begin(), s.end());
-  s.erase(std::unique(s.begin(), s.end()), s.end());
+// The outcomes of a in w, as outcomes gives them, of every choice but the
+// free ones, which take their first option.
+std::vector<Outcome> outcomes_apart_from(const Action& a,
+                                         const std::vector<bool>& free,
+                                         const World& w) {
+  std::vector<Outcome> out{Outcome(a.m_choices.size(), 0)};
+  for (std::size_t i = 0; i < a.m_choices.size(); ++i) {
+    const Choice& c = a.m_choices[i];
+    if (free[i] || !holds(c.m_when.m_body, w)) continue;
+    const std::size_t n = out.size();
+    for (std::size_t j = 1; j < c.m_options.size(); ++j)
+      for (std::size_t k = 0; k < n; ++k) {
+        out.push_back(out[k]);
+        out.back()[i] = j;
+      }
+  }
+  return out;
 }
 
 }  // namespace
@@ -140,7 +158,8 @@ WorldSearch::WorldSearch(Planner& planner, const Goal& goal,
     : m_planner(planner),
       m_goal(goal),
       m_heuristic(heuristic),
-      m_statistics(statistics) {
+      m_statistics(statistics),
+      m_merge(planner, goal) {
   const std::size_t fluents = planner.m_fluent_names.size();
   for (const Action& a : planner.m_actions) {
     World unread(fluents);
@@ -166,13 +185,68 @@ WorldSearch::WorldSearch(Planner& planner, const Goal& goal,
       always.push_back(std::move(set));
     }
     m_always_set.push_back(std::move(always));
+    if (!a.m_choices.empty()) m_outcomes = true;
   }
+  for (const Action& a : planner.m_actions) {
+    std::vector<bool> free;
+    for (const Choice& c : a.m_choices)
+      free.push_back(m_outcomes && m_merge.any() && m_merge.is_free(c));
+    m_free.push_back(std::move(free));
+  }
+  if (!m_outcomes || !m_merge.any()) return;
+  m_threats = m_merge.threats(planner);
+  m_makers.resize(2 * fluents);
+  for (std::size_t a = 0; a < planner.m_actions.size(); ++a)
+    for (const Effect& e : planner.m_actions[a].m_effects)
+      for (Literal l : e.m_head)
+        m_makers[l].emplace_back(static_cast<int>(a), &e);
+}
+
+void WorldSearch::add_protective(const Worlds& s,
+                                 std::vector<int>& helpful) const {
+  for (const WorldMerge::Threat& t : m_threats)
+    for (const World& w : s) {
+      if (m_merge.wrong(t.fluent, w.test(t.fluent))) continue;
+      int failing = 0;
+      for (Literal l : t.condition)
+        if (!holds(l, w)) ++failing;
+      if (failing > 1) continue;
+      for (Literal l : t.condition) {
+        if (!holds(l, w)) continue;
+        for (const auto& [action, effect] : m_makers[complement(l)])
+          if (holds(effect->m_body, w) &&
+              std::find(helpful.begin(), helpful.end(), action) ==
+                  helpful.end())
+            helpful.push_back(action);
+      }
+    }
+}
+
+// A state is a set of worlds: worlds that a step makes equal are one from
+// then on, which makes the states fewer and cheaper to evaluate.
+void WorldSearch::canonical(Worlds& s) const {
+  if (m_outcomes && m_merge.any()) {
+    m_merge.merge(s);
+    return;
+  }
+  std::sort(s.begin(), s.end());
+  s.erase(std::unique(s.begin(), s.end()), s.end());
 }
 
 bool WorldSearch::is_goal(const Worlds& s) const {
   for (const World& w : s)
     if (goal_fails(m_goal, w).fault != Fault::NONE) return false;
   return true;
+}
+
+void WorldSearch::add_successors(int action, const World& w,
+                                 Worlds& next) const {
+  const Action& a = m_planner.m_actions[action];
+  const std::vector<bool>& free = m_free[action];
+  const bool settles = std::find(free.begin(), free.end(), true) != free.end();
+  for (const Outcome& o : outcomes_apart_from(a, free, w))
+    next.push_back(settles ? m_merge.settle(a, free, w, o)
+                           : next_world(a, w, o));
 }
 
 // Every outcome of a step is kept: the state holds each world some outcome
@@ -205,9 +279,7 @@ bool WorldSearch::step(const Worlds& s, int action, Worlds& next) {
     }
     canonical(from);
     next.clear();
-    for (const World& w : from)
-      for (const Outcome& o : outcomes(a, w))
-        next.push_back(next_world(a, w, o));
+    for (const World& w : from) add_successors(action, w, next);
   }
   m_made += next.size();
   canonical(next);
@@ -234,6 +306,24 @@ int WorldSearch::repeat(const Worlds& s, int action, Worlds& next) {
   return times;
 }
 
+std::optional<Worlds> WorldSearch::follow(const std::vector<int>& plan,
+                                          const Worlds& from) {
+  Worlds reached = from, next;
+  canonical(reached);
+  for (int action : plan) {
+    m_planner.check_time_limit();
+    const Action& a = m_planner.m_actions[action];
+    next.clear();
+    for (const World& w : reached) {
+      if (not_applicable(a, w).fault != Fault::NONE) return std::nullopt;
+      add_successors(action, w, next);
+    }
+    canonical(next);
+    reached.swap(next);
+  }
+  return reached;
+}
+
 std::optional<std::vector<int>> WorldSearch::run(const Worlds& samples) {
   NodeTable nodes;
   Worlds start = samples;
@@ -244,8 +334,9 @@ std::optional<std::vector<int>> WorldSearch::run(const Worlds& samples) {
   // Orders 0 and 1: by the action and the effect count, with a queue of
   // every action and one of the helpful ones; order 2: by disagreement,
   // every action once and repeated; order 3: by novelty, with a queue of
-  // every action and one of the helpful ones.
-  AlternatingOpenList<Entry> queues(4);
+  // every action and one of the helpful ones; on a task with outcomes,
+  // order 4: by the work of the relaxed plan, with the same two queues.
+  AlternatingOpenList<Entry> queues(m_outcomes ? 5 : 4);
   Novelty novelty(m_planner.m_fluent_names.size());
   std::uint64_t age = 0;
   std::vector<int> helpful;
@@ -267,6 +358,11 @@ std::optional<std::vector<int>> WorldSearch::run(const Worlds& samples) {
       queues.queue(3).push({novel, value.actions, age++, node, 0});
     if (!helpful.empty())
       queues.queue(3, true).push({novel, value.actions, age++, node, 0});
+    if (!m_outcomes) return;
+    if (actions > 0)
+      queues.queue(4).push({value.work, value.actions, age++, node, 0});
+    if (!helpful.empty())
+      queues.queue(4, true).push({value.work, value.actions, age++, node, 0});
   };
   // The successor an entry of queue k (of the helpful actions when p) stands
   // for, and the entry put back for the next one: the third order offers
@@ -292,6 +388,7 @@ std::optional<std::vector<int>> WorldSearch::run(const Worlds& samples) {
   };
   ++m_statistics.evaluated;
   if (!m_heuristic.evaluate(start, value, helpful)) return std::nullopt;
+  add_protective(start, helpful);
   RelaxedValue best = value;
   open(0);
   Worlds next;
@@ -320,9 +417,12 @@ std::optional<std::vector<int>> WorldSearch::run(const Worlds& samples) {
     ++m_statistics.evaluated;
     queues.charge(turn->order, nodes[index].worlds.size());
     if (!m_heuristic.evaluate(nodes[index].worlds, value, helpful)) continue;
-    if (value.actions < best.actions || value.effects < best.effects) {
+    add_protective(nodes[index].worlds, helpful);
+    if (value.actions < best.actions || value.effects < best.effects ||
+        (m_outcomes && value.work < best.work)) {
       best.actions = std::min(best.actions, value.actions);
       best.effects = std::min(best.effects, value.effects);
+      best.work = std::min(best.work, value.work);
       queues.boost(BOOST);
     }
     open(index);

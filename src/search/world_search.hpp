@@ -1,8 +1,9 @@
 // Search for a plan that works from a few sampled initial worlds: a state
 // is the set of worlds the samples have reached, stepped together (every
-// outcome of a step kept), so the task is classical.  Greedy best-first search
+// outcome of a step kept, the worlds no plan can tell apart merged: see
+// world_merge.hpp), so the task is classical.  Greedy best-first search
 // with lazy evaluation (a successor is made and evaluated when its queue entry
-// comes up, ranked by its parent) over four orders that take turns (see
+// comes up, ranked by its parent) over several orders that take turns (see
 // world_search.cpp). Dead ends of the relaxation are dropped, which is sound:
 // the relaxed graph reaches everything a real run can.
 #pragma once
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "search/search_algorithm.hpp"
+#include "search/world_merge.hpp"
 #include "search/world_relaxed_plan.hpp"
 
 class Planner;
@@ -25,12 +27,22 @@ class WorldSearch {
   // Action indices of a plan from every world of samples to the goal, or
   // nothing when no plan exists from them.  A fresh search on every call.
   std::optional<std::vector<int>> run(const Worlds& samples);
+  // The worlds plan leads from to, by every outcome, as a state of this
+  // search holds them; nothing when a step is not applicable in one.
+  std::optional<Worlds> follow(const std::vector<int>& plan,
+                               const Worlds& from);
 
  private:
   bool is_goal(const Worlds& s) const;
+  // Sorts s and keeps each world once; on a task with outcomes, also merges
+  // the worlds no plan can tell apart (see world_merge.hpp).
+  void canonical(Worlds& s) const;
   // The worlds after action in s, by every outcome; false when it is not
   // applicable in one.
   bool step(const Worlds& s, int action, Worlds& next);
+  // Appends the worlds action leads w to, by every outcome (those of its
+  // free choices settled at once); action must be applicable in w.
+  void add_successors(int action, const World& w, Worlds& next) const;
   // The worlds after action is taken again and again from s for as long as
   // it is applicable and changes them (a bounded number of times); returns
   // how many times it was taken.
@@ -47,4 +59,22 @@ class WorldSearch {
   // such fluents alone have the same successors (see step).
   std::vector<World> m_unread;
   std::vector<std::vector<std::vector<std::size_t>>> m_always_set;
+  // Whether some action has a law with outcome options.  Only then are
+  // worlds merged: without outcomes a state holds no more worlds than
+  // there are samples, and the search stays as it was.
+  bool m_outcomes = false;
+  WorldMerge m_merge;
+  // Per action, per choice: whether it is free (see WorldMerge::is_free),
+  // its outcomes then settled at once instead of one by one; none is free
+  // unless worlds are merged.
+  std::vector<std::vector<bool>> m_free;
+  // The threats of the task (see WorldMerge::threats), and per literal the
+  // actions with an effect that makes it true, with that effect.
+  std::vector<WorldMerge::Threat> m_threats;
+  std::vector<std::vector<std::pair<int, const Effect*>>> m_makers;
+  // Adds to helpful the actions that, in some world of s, make false a
+  // literal of a threat that holds there but for at most one literal,
+  // on a fluent that has its goal value there: locking the window just
+  // shut before the robot walks away, which no relaxed plan asks for.
+  void add_protective(const Worlds& s, std::vector<int>& helpful) const;
 };

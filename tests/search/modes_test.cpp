@@ -208,4 +208,46 @@ TEST(SampledSearch, RoundsEndWithAConformantPlanOrNone) {
   }
 }
 
+// Two windows, the robot at one of them; every action may blow open or
+// shut the window the robot is not at unless it is locked.  With a lock,
+// "shut lock move shut" works from either start; without one, the last
+// step may always open the other window, so there is no plan, and the
+// sampled search, whose states merge the worlds that differ in the windows
+// alone, must prove it.
+std::string windows(bool with_lock) {
+  std::string t =
+      "fluent at1, closed1, closed2, locked1, locked2;\n"
+      "action move, shut, lock;\n"
+      "move causes at1 if -at1;\nmove causes -at1 if at1;\n"
+      "shut causes closed1 if at1, -locked1;\n"
+      "shut causes closed2 if -at1, -locked2;\n";
+  if (with_lock)
+    t += "lock causes locked1 if at1;\nlock causes locked2 if -at1;\n";
+  for (const char* a : {"move", "shut", "lock"}) {
+    t += std::string(a) + " causes [closed1 | -closed1] if -at1, -locked1;\n";
+    t += std::string(a) + " causes [closed2 | -closed2] if at1, -locked2;\n";
+  }
+  return t +
+         "initially -locked1;\ninitially -locked2;\n"
+         "goal closed1, closed2;\n";
+}
+
+TEST(SampledSearch, OutcomesThatFlipAGoalFluentArePlannedAroundOrProvedFatal) {
+  for (const bool with_lock : {true, false}) {
+    SCOPED_TRACE(with_lock ? "with a lock" : "without a lock");
+    BuiltPlanner b(windows(with_lock), "sample");
+    const BuiltPlanner::Result r = b.run();
+    EXPECT_EQ(r.found, with_lock) << r.out;
+    if (with_lock) {
+      const auto plan = b.plan_in(r.out);
+      ASSERT_TRUE(plan.has_value()) << r.out;
+      EXPECT_TRUE(b.conformant(*plan)) << r.out;
+      EXPECT_LE(plan->size(), 6u) << r.out;
+    } else {
+      EXPECT_NE(r.out.find("\nNo plan was found.\n"), std::string::npos)
+          << r.out;
+    }
+  }
+}
+
 }  // namespace

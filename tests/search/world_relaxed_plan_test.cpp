@@ -1,7 +1,8 @@
 // The relaxed plan over sampled worlds on small cases whose relaxed plans
-// are known by hand: its two counts (an action counts once per layer
-// however many worlds it serves, an effect once per layer), its helpful
-// actions, 0 on a goal state, and dead ends.
+// are known by hand: its three counts (an action counts once per layer
+// however many worlds it serves, an effect once per layer, the work once
+// per world and effect), its helpful actions, 0 on a goal state, and dead
+// ends.
 #include "search/world_relaxed_plan.hpp"
 
 #include <gtest/gtest.h>
@@ -22,6 +23,7 @@ struct Case {
   std::vector<std::vector<std::string>> goal;    // disjunctions of literals
   int actions;  // (action, layer) pairs; -1 for a dead end
   int effects;  // (effect, layer) pairs
+  int work;     // (world, effect) pairs, whatever the layer; 0 without outcomes
   std::vector<std::string> helpful;
 };
 
@@ -75,6 +77,7 @@ const std::vector<Case>& cases() {
        {{"-armed1"}, {"-armed2"}},
        2,
        2,
+       0,
        {"dunk1", "dunk2"}},
       {"a flush that serves both worlds counts once",
        BOMB,
@@ -82,11 +85,13 @@ const std::vector<Case>& cases() {
        {{"-clogged"}},
        1,
        1,
+       0,
        {"flush"}},
       {"a goal state is worth 0",
        BOMB,
        {{}, {}},
        {{"-armed1"}, {"-armed2"}},
+       0,
        0,
        0,
        {}},
@@ -97,6 +102,7 @@ const std::vector<Case>& cases() {
        {{"open"}},
        3,
        3,
+       0,
        {"fetch"}},
       {"a disjunction is reached by its earliest literal",
        KEYS,
@@ -104,6 +110,7 @@ const std::vector<Case>& cases() {
        {{"open", "door"}},
        1,
        1,
+       0,
        {"unlock"}},
       {"one action, a different effect in each world",
        LOCK,
@@ -111,6 +118,7 @@ const std::vector<Case>& cases() {
        {{"done"}},
        1,
        2,
+       0,
        {"lock"}},
       {"an outcome that may not happen is not counted on where a sure way "
        "exists",
@@ -119,12 +127,23 @@ const std::vector<Case>& cases() {
        {{"closed"}},
        2,
        2,
+       2,
        {"walk"}},
+      {"the work counts each world's effects: shut where the robot is, "
+       "walk and shut where it is not",
+       WINDOW,
+       {{"there"}, {}},
+       {{"closed"}},
+       3,
+       3,
+       3,
+       {"shut", "walk"}},
       {"an outcome that may happen is counted on where nothing else reaches "
        "the goal: no dead end",
        COIN,
        {{}},
        {{"heads"}},
+       1,
        1,
        1,
        {"toss"}},
@@ -134,11 +153,13 @@ const std::vector<Case>& cases() {
        {{"landed"}},
        1,
        1,
+       1,
        {"toss"}},
       {"nothing makes the door shut: a dead end",
        KEYS,
        {{"door"}, {}},
        {{"-door"}},
+       -1,
        -1,
        -1,
        {}},
@@ -172,6 +193,7 @@ TEST(WorldRelaxedPlan, HandMadeCases) {
     if (alive) {
       EXPECT_EQ(value.actions, c.actions);
       EXPECT_EQ(value.effects, c.effects);
+      EXPECT_EQ(value.work, c.work);
     }
     std::vector<std::string> names;
     for (int a : helpful) names.push_back(p.m_actions[a].get_name());
