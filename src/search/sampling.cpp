@@ -15,6 +15,7 @@
 
 #include "run/planner.hpp"
 #include "run/quiet.hpp"
+#include "run/status.hpp"
 #include "search/world_search.hpp"
 #include "validate/check.hpp"
 
@@ -79,6 +80,16 @@ bool SampledSearch::run() {
     const std::vector<World> failing =
         counterexamples(planner, goal, plan, batch, samples);
     if (failing.empty()) break;
+    // The plan works from every sample, so a failing world is new unless
+    // the search and the check disagree; going on would then never end.
+    for (const World& w : failing)
+      if (std::find(samples.begin(), samples.end(), w) != samples.end()) {
+        std::cout << std::flush;
+        std::cerr << "\nINTERNAL ERROR: the plan for the sampled worlds "
+                     "fails from one of them; no verdict."
+                  << std::endl;
+        end_run(Status::Internal);
+      }
     samples.insert(samples.end(), failing.begin(), failing.end());
     std::cout << samples.size() << ' ' << std::flush;
     m_samples = samples.size();
