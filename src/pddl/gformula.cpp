@@ -45,6 +45,27 @@ bool conjoin(const Conj& a, const Conj& b, Conj& out) {
   return true;
 }
 
+// The parts where cond fails: the first literal of cond that base lacks is
+// false, or it holds and a later one is false.
+void split_by(const Conj& base, const Conj& cond, Terms& inside,
+              Terms& outside) {
+  Conj both;
+  if (!conjoin(base, cond, both)) {
+    outside.push_back(base);
+    return;
+  }
+  inside.push_back(both);
+  Conj prefix = base;
+  for (int lit : cond) {
+    if (std::binary_search(prefix.begin(), prefix.end(), lit)) continue;
+    Conj part;
+    if (conjoin(prefix, {negated(lit)}, part)) outside.push_back(part);
+    Conj longer;
+    conjoin(prefix, {lit}, longer);
+    prefix = std::move(longer);
+  }
+}
+
 void unique_terms(Terms& t) {
   std::sort(t.begin(), t.end());
   t.erase(std::unique(t.begin(), t.end()), t.end());

@@ -473,23 +473,10 @@ void Grounder::add_choices(const Outcomes& options, const Conj& context,
     for (const GroundEffect& g : o) {
       Terms next;
       for (const Conj& k : cells) {
-        Conj both;
-        if (!conjoin(k, g.cond, both) || both == k) {
-          next.push_back(k);
-          continue;
-        }
-        next.push_back(both);
-        // The rest of k, split into disjoint parts: the first missing
-        // literal of the condition fails, or it holds and a later one fails.
-        Conj prefix = k;
-        for (int lit : g.cond) {
-          if (std::binary_search(k.begin(), k.end(), lit)) continue;
-          Conj part;
-          if (conjoin(prefix, {negated(lit)}, part)) next.push_back(part);
-          Conj longer;
-          conjoin(prefix, {lit}, longer);
-          prefix = std::move(longer);
-        }
+        Terms inside, outside;
+        split_by(k, g.cond, inside, outside);
+        next.insert(next.end(), inside.begin(), inside.end());
+        next.insert(next.end(), outside.begin(), outside.end());
       }
       if (next.size() > MAX_TERMS)
         fail("a oneof effect of " + shown(out.name) + " needs more than " +

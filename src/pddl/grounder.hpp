@@ -36,6 +36,10 @@ GFormula constant(bool value);
 GFormula combine(GFormula::Kind kind, std::vector<GFormula> kids);
 // The conjunction of two conjunctions; false when they clash.
 bool conjoin(const Conj& a, const Conj& b, Conj& out);
+// Adds to inside the cell of base in which cond holds (none when the two
+// clash), and to outside the cells of base in which it fails, all disjoint.
+void split_by(const Conj& base, const Conj& cond, Terms& inside,
+              Terms& outside);
 // Sorts the terms and removes repeated ones.
 void unique_terms(Terms& t);
 // Disjunctive form of f, each term a consistent conjunction.  False when it

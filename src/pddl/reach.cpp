@@ -186,32 +186,7 @@ void Grounder::narrow_deletes(GroundAction& a) {
   a.effects = std::move(out);
 }
 
-}  // namespace pddl
-
-namespace pddl {
-
 namespace {
-
-// The cells of base in which cond holds (none when the two clash, else one)
-// and those in which it fails, all disjoint.
-void split_by(const Conj& base, const Conj& cond, Terms& inside,
-              Terms& outside) {
-  Conj both;
-  if (!conjoin(base, cond, both)) {
-    outside.push_back(base);
-    return;
-  }
-  inside.push_back(both);
-  Conj prefix = base;
-  for (int lit : cond) {
-    if (std::binary_search(prefix.begin(), prefix.end(), lit)) continue;
-    Conj part;
-    if (conjoin(prefix, {negated(lit)}, part)) outside.push_back(part);
-    Conj longer;
-    conjoin(prefix, {lit}, longer);
-    prefix = std::move(longer);
-  }
-}
 
 bool holds_literal(const Conj& c, int lit) {
   return std::binary_search(c.begin(), c.end(), lit);

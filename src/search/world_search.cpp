@@ -131,25 +131,6 @@ struct Entry {
 // Turns given to the helpful queues after a count improves.
 constexpr int BOOST = 1000;
 
-// The outcomes of a in w, as outcomes gives them, of every choice but the
-// free ones, which take their first option.
-std::vector<Outcome> outcomes_apart_from(const Action& a,
-                                         const std::vector<bool>& free,
-                                         const World& w) {
-  std::vector<Outcome> out{Outcome(a.m_choices.size(), 0)};
-  for (std::size_t i = 0; i < a.m_choices.size(); ++i) {
-    const Choice& c = a.m_choices[i];
-    if (free[i] || !holds(c.m_when.m_body, w)) continue;
-    const std::size_t n = out.size();
-    for (std::size_t j = 1; j < c.m_options.size(); ++j)
-      for (std::size_t k = 0; k < n; ++k) {
-        out.push_back(out[k]);
-        out.back()[i] = j;
-      }
-  }
-  return out;
-}
-
 }  // namespace
 
 WorldSearch::WorldSearch(Planner& planner, const Goal& goal,
@@ -244,7 +225,8 @@ void WorldSearch::add_successors(int action, const World& w,
   const Action& a = m_planner.m_actions[action];
   const std::vector<bool>& free = m_free[action];
   const bool settles = std::find(free.begin(), free.end(), true) != free.end();
-  for (const Outcome& o : outcomes_apart_from(a, free, w))
+  // The free choices take their first option, which settle then reads.
+  for (const Outcome& o : outcomes(a, w, free))
     next.push_back(settles ? m_merge.settle(a, free, w, o)
                            : next_world(a, w, o));
 }

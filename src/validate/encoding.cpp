@@ -458,6 +458,8 @@ std::optional<bool> PlanEncoding::can_happen_within(
   interrupt_at_time_limit(nullptr);
   if (r == l_True) return true;
   if (r == l_False) {
+    // The final conflict names the assumptions that rule l out; kept as a
+    // clause, it settles the same question by propagation next time.
     m_solver.addClause(m_solver.conflict);
     return false;
   }
@@ -465,18 +467,13 @@ std::optional<bool> PlanEncoding::can_happen_within(
   return std::nullopt;
 }
 
+// Bounded rounds, so that tick can end a long question between them.
 bool PlanEncoding::can_happen(Lit l, const std::vector<Lit>& assumptions,
                               const std::function<void()>& tick) {
-  start_steps();
-  tick();
-  Minisat::vec<Lit> assumed;
-  for (Lit p : assumptions) assumed.push(p);
-  assumed.push(l);
-  if (satisfiable(m_solver, assumed, tick)) return true;
-  // The final conflict names the assumptions that rule l out; kept as a
-  // clause, it settles the same question by propagation next time.
-  m_solver.addClause(m_solver.conflict);
-  return false;
+  for (;;)
+    if (const std::optional<bool> answer = can_happen_within(
+            l, assumptions, CONFLICTS_PER_ROUND, tick))
+      return *answer;
 }
 
 // MiniSat's user polarity is the sign of the literal decided: l_True

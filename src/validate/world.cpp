@@ -133,11 +133,13 @@ void next_world(const Action& a, const World& w, World& next,
   }
 }
 
-std::vector<Outcome> outcomes(const Action& a, const World& w) {
+std::vector<Outcome> outcomes(const Action& a, const World& w,
+                              const std::vector<bool>& fixed) {
+  assert(fixed.empty() || fixed.size() == a.m_choices.size());
   std::vector<Outcome> out{Outcome(a.m_choices.size(), 0)};
   for (std::size_t i = 0; i < a.m_choices.size(); ++i) {
     const Choice& c = a.m_choices[i];
-    if (!holds(c.m_when.m_body, w)) continue;
+    if ((!fixed.empty() && fixed[i]) || !holds(c.m_when.m_body, w)) continue;
     const std::size_t n = out.size();
     for (std::size_t j = 1; j < c.m_options.size(); ++j)
       for (std::size_t k = 0; k < n; ++k) {

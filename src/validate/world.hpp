@@ -57,7 +57,10 @@ void next_world(const Action& a, const World& w, World& next,
                 const Outcome& chosen = {});
 // Every outcome of a in w that can make a difference: the product of the
 // options of the choices whose conditions hold (indexes of the others 0).
-std::vector<Outcome> outcomes(const Action& a, const World& w);
+// The choices that fixed marks (one flag per choice, or none) take their
+// first option only.
+std::vector<Outcome> outcomes(const Action& a, const World& w,
+                              const std::vector<bool>& fixed = {});
 // The first goal disjunction false in w, or NONE.
 Failure goal_fails(const Goal& goal, const World& w);
 

@@ -12,31 +12,22 @@
 
 #include "run/planner.hpp"
 #include "support/parse_text.hpp"
+#include "support/small_domains.hpp"
 #include "validate/check.hpp"
 
 namespace {
 
 struct Case {
   const char* name;
-  const char* domain;
+  std::string domain;
   // Each sample lists the fluents true in it.
   std::vector<std::vector<std::string>> samples;
   std::size_t shortest;
 };
 
-// A corridor of four cells; "left" moves the agent one cell towards cell 1.
-const char* const CORRIDOR =
-    "fluent at1, at2, at3, at4, mark;\n"
-    "action left, right, paint;\n"
-    "left causes at1, -at2 if at2; left causes at2, -at3 if at3;\n"
-    "left causes at3, -at4 if at4;\n"
-    "right causes at4, -at3 if at3; right causes at3, -at2 if at2;\n"
-    "right causes at2, -at1 if at1;\n"
-    "paint causes mark;\n"
-    "initially at1 | at2 | at3 | at4;\n"
-    "initially -at1 | -at2; initially -at1 | -at3; initially -at1 | -at4;\n"
-    "initially -at2 | -at3; initially -at2 | -at4; initially -at3 | -at4;\n"
-    "goal at1, mark;\n";
+// The corridor, with the mark to make at cell 1.
+const std::string CORRIDOR =
+    std::string(testing_support::CORRIDOR_LAWS) + "goal at1, mark;\n";
 
 // A toss may give heads; only a prepared set is sure to.
 const char* const TOSS =
@@ -107,15 +98,7 @@ TEST(BoundedSearch, ProvesTheShortestLengthAndFindsAPlanOneAbove) {
 // watches the limit, runs for each successor, and a throw from it ends the
 // first expansion early.
 TEST(BoundedSearch, WatchesTheTimeWithinAnExpansion) {
-  std::string fluents, actions, laws;
-  for (int i = 0; i < 300; ++i) {
-    const std::string n = std::to_string(i);
-    fluents += (i ? ", f" : "f") + n;
-    actions += (i ? ", a" : "a") + n;
-    laws += "a" + n + " causes f" + n + ";\n";
-  }
-  testing_support::parse_text("fluent " + fluents + ";\naction " + actions +
-                              ";\n" + laws + "initially -f0;\ngoal f299;\n");
+  testing_support::parse_text(testing_support::one_fluent_per_action(300));
   Planner pl(&reader, &timer);
   pl.build_domain();
   const Goal goal = parsed_goal(pl);

@@ -18,6 +18,7 @@
 #include "run/planner.hpp"
 #include "search/world_astar.hpp"
 #include "support/parse_text.hpp"
+#include "support/small_domains.hpp"
 
 namespace {
 
@@ -62,15 +63,7 @@ struct Fixture {
   std::size_t distance;
 };
 
-// "two" needs the mark that "one" makes; "jump" reaches the goal alone.
-const char* const JUMP =
-    "fluent mark, done;\n"
-    "action one, two, jump;\n"
-    "one causes mark;\n"
-    "executable two if mark; two causes done;\n"
-    "jump causes done;\n"
-    "initially -mark; initially -done;\n"
-    "goal done;\n";
+using testing_support::JUMP;
 
 // A ring of eight cells, walked one cell either way.
 const char* const RING =

@@ -13,30 +13,20 @@
 
 #include "run/planner.hpp"
 #include "support/parse_text.hpp"
+#include "support/small_domains.hpp"
 
 namespace {
 
 struct Case {
   const char* name;
-  const char* domain;
+  std::string domain;
   std::vector<std::string> plan;  // works from every initial world
   std::vector<std::string> shortest;
 };
 
-// A corridor of four cells, the agent in any of them; "left" moves it one
-// cell towards cell 1, where the goal is.
-const char* const CORRIDOR =
-    "fluent at1, at2, at3, at4, mark;\n"
-    "action left, right, paint;\n"
-    "left causes at1, -at2 if at2; left causes at2, -at3 if at3;\n"
-    "left causes at3, -at4 if at4;\n"
-    "right causes at4, -at3 if at3; right causes at3, -at2 if at2;\n"
-    "right causes at2, -at1 if at1;\n"
-    "paint causes mark;\n"
-    "initially at1 | at2 | at3 | at4;\n"
-    "initially -at1 | -at2; initially -at1 | -at3; initially -at1 | -at4;\n"
-    "initially -at2 | -at3; initially -at2 | -at4; initially -at3 | -at4;\n"
-    "goal at1;\n";
+// The corridor, whose goal is cell 1.
+const std::string CORRIDOR =
+    std::string(testing_support::CORRIDOR_LAWS) + "goal at1;\n";
 
 const char* const TOGGLE =
     "fluent on, done;\n"
@@ -55,15 +45,7 @@ const char* const KEYS =
     "initially -key; initially -open;\n"
     "goal open;\n";
 
-// "two" needs the mark that "one" makes; "jump" reaches the goal alone.
-const char* const JUMP =
-    "fluent mark, done;\n"
-    "action one, two, jump;\n"
-    "one causes mark;\n"
-    "executable two if mark; two causes done;\n"
-    "jump causes done;\n"
-    "initially -mark; initially -done;\n"
-    "goal done;\n";
+using testing_support::JUMP;
 
 const Case CASES[] = {
     {"needless steps go",

@@ -9,26 +9,12 @@
 
 #include "run/planner.hpp"
 #include "support/parse_text.hpp"
+#include "support/small_domains.hpp"
 
 namespace {
 
-std::uint64_t found_evaluated(const WorldAStar& s) { return s.evaluated(); }
-
-// 300 actions, each making its own fluent true; the goal is the last one's.
-std::string many_actions() {
-  std::string fluents, actions, laws;
-  for (int i = 0; i < 300; ++i) {
-    const std::string n = std::to_string(i);
-    fluents += (i ? ", f" : "f") + n;
-    actions += (i ? ", a" : "a") + n;
-    laws += "a" + n + " causes f" + n + ";\n";
-  }
-  return "fluent " + fluents + ";\naction " + actions + ";\n" + laws +
-         "initially -f0;\ngoal f299;\n";
-}
-
 TEST(WorldAStar, GivesUpWithinAnExpansionOnceTheBudgetIsSpent) {
-  testing_support::parse_text(many_actions());
+  testing_support::parse_text(testing_support::one_fluent_per_action(300));
   Planner p(&reader, &timer);
   p.build_domain();
   Goal goal;
@@ -39,7 +25,7 @@ TEST(WorldAStar, GivesUpWithinAnExpansionOnceTheBudgetIsSpent) {
   const WorldAStar::Result found = whole.run(from, SIZE_MAX, UINT64_MAX, [] {});
   ASSERT_EQ(found.outcome, WorldAStar::FOUND);
   EXPECT_EQ(found.plan.size(), 1u);
-  EXPECT_GT(found_evaluated(whole), 300u);
+  EXPECT_GT(whole.evaluated(), 300u);
 
   // One estimate of the start is all a budget of one allows.
   WorldAStar one_estimate(p.m_actions, goal, p.m_fluent_names.size());
