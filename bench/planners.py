@@ -6,7 +6,8 @@ family and a cactus plot.
   bench/planners.py [--bin build/conformist] [--gen | --folder DIR ...]
                     [--config NAME=OPTIONS ...] [--time-limit 60] [--jobs 2]
                     [--out build/bench/heuristic] [--filter REGEX]
-                    [--peers ../shared/bench/peer-plans.tsv]
+                    [--peers ../shared/bench/peer-plans.tsv [--versus T0]]
+                    [--baseline NAME=OTHER/runs.json]
 
 Instances: --gen writes bench/gen.py's families into a temporary folder;
 --folder takes every *.al file below DIR and every folder holding a PDDL
@@ -35,18 +36,32 @@ every peer planner side by side, each with instances decided (a checked
 plan, or a proof that there is none), median time over the decided and
 median plan length.  The planner's "No plan was found." is a proof, so it
 counts as decided; a peer's "noplan" counts only where some configuration
-proved the same, and only the instances run here are counted.  The plot needs matplotlib
+proved the same, and only the instances run here are counted.  A third
+table sets every configuration against one peer, T0 unless --versus names
+another, on the instances both solve: how many plans are no longer than
+the peer's, the geometric mean of length over the peer's, how many runs
+are faster, the median time over the peer's; and the median and largest
+peak memory (the planner's maximum resident set) over the instances
+solved.
+
+--baseline names the runs.json of an earlier sweep (such as one of an older
+build); a fourth table sets every configuration against each of its
+configurations, on the instances both solve: the median peak memory over
+the baseline's, and the instances that the baseline plans within 100 MB
+and the configuration does not.  The plot needs matplotlib
 (scripts/setup.sh --bench installs it).
 """
 import argparse
 import concurrent.futures
 import json
+import math
 import os
 import re
 import statistics
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -146,19 +161,59 @@ def check_plan(binary, inst_args, plan, can_validate, tmp):
             states[-1].rstrip().endswith("(GOAL)"))
 
 
+GNU_TIME = "/usr/bin/time"
+
+
+def run_measured(cmd, kill_after):
+    """(stdout, exit status, wall seconds, peak resident memory in MB) of
+    cmd, killed after kill_after seconds (status -1, no output).  The peak
+    is the planner's own maximum resident set as wait4 gives it.  A child
+    forked from this script starts its count at this script's size (some
+    40 MB with the plot's library), so where GNU time is there it forks the
+    planner from its own small process and reports the planner's wait4
+    figure; without it the peak is the child's, never below this script's
+    size."""
+    with tempfile.TemporaryFile(mode="w+") as out, \
+            tempfile.NamedTemporaryFile(mode="r") as peak_file:
+        wrapped = ([GNU_TIME, "-f", "%M", "-o", peak_file.name] + cmd
+                   if os.access(GNU_TIME, os.X_OK) else cmd)
+        start = time.monotonic()
+        p = subprocess.Popen(wrapped, stdout=out, stderr=subprocess.DEVNULL,
+                             stdin=subprocess.DEVNULL, text=True,
+                             start_new_session=True)
+        killed = []
+
+        def kill():
+            killed.append(True)
+            os.killpg(p.pid, 9)
+
+        timer = threading.Timer(kill_after, kill)
+        timer.start()
+        _, wstatus, usage = os.wait4(p.pid, 0)
+        timer.cancel()
+        wall = time.monotonic() - start
+        # Popen must not wait for a child that wait4 has already reaped.
+        p.returncode = os.waitstatus_to_exitcode(wstatus)
+        peak = usage.ru_maxrss / 1024  # kilobytes on Linux
+        if wrapped is not cmd:
+            # GNU time writes "Command exited with non-zero status N" before
+            # the figure when the planner fails.
+            lines = peak_file.read().split()
+            peak = int(lines[-1]) / 1024 if lines and lines[-1].isdigit() else None
+        if killed:
+            return "", -1, wall, peak
+        out.seek(0)
+        return out.read(), p.returncode, wall, peak
+
+
 def run_one(binary, inst, config, limit, can_validate, tmp):
     name, family, inst_args = inst
     cname, options = config
     cmd = [binary] + inst_args + options + ["--time-limit", str(limit)]
-    start = time.monotonic()
-    try:
-        r = subprocess.run(cmd, capture_output=True, text=True, timeout=limit + 10)
-        out, status = r.stdout, r.returncode
-    except subprocess.TimeoutExpired:
-        out, status = "", -1
-    wall = time.monotonic() - start
+    out, status, wall, peak = run_measured(cmd, limit + 10)
     rec = {"instance": name, "family": family, "config": cname, "status": status,
-           "time": wall, "search": number(r"Search: ([\d.]+)", out, float),
+           "time": wall, "memory": peak,
+           "search": number(r"Search: ([\d.]+)", out, float),
            "expanded": number(r"Total CNF-states explored: (\d+)", out),
            "length": None, "solved": False, "verdict": "unsolved"}
     m = re.search(r"Found a plan of length (\d+):\n(.*)\n", out)
@@ -188,7 +243,8 @@ def fmt(x, digits=2):
     return str(x)
 
 
-def write_table(runs, configs, out, command, peers=None):
+def write_table(runs, configs, out, command, peers=None, versus="T0",
+                baseline=None):
     families = sorted({r["family"] for r in runs})
     lines = ["# Heuristic search benchmark", "",
              "Per family and configuration: instances solved (plan checked), "
@@ -224,6 +280,10 @@ def write_table(runs, configs, out, command, peers=None):
     lines.append("")
     if peers is not None:
         lines += peer_table(runs, configs, peers)
+        if versus in peers:
+            lines += versus_table(runs, configs, versus, peers[versus])
+    if baseline is not None:
+        lines += baseline_table(runs, configs, *baseline)
     with open(os.path.join(out, "results.md"), "w") as f:
         f.write("\n".join(lines))
 
@@ -283,6 +343,98 @@ def peer_table(runs, configs, peers):
     return lines
 
 
+def geometric_mean(xs):
+    return math.exp(sum(math.log(x) for x in xs) / len(xs)) if xs else None
+
+
+def share(k, n):
+    return f"{k}/{n} ({100 * k / n:.0f} %)" if n else "-"
+
+
+# Runs shorter than this are counted at this time in ratios, as a timer
+# that prints 0.00 would make them infinitely fast.
+SHORTEST = 0.001
+
+
+def versus_table(runs, configs, peer, peer_runs):
+    """Per family and over all, every configuration against one peer
+    planner on the instances both solve, and its peak memory."""
+    lines = [f"## Against {peer}, and the peak memory", "",
+             f"Per family, on the instances that the configuration and {peer} "
+             f"both solve: plans no longer than {peer}'s / geometric mean of "
+             f"length over {peer}'s / runs faster than {peer} / median of time "
+             f"over {peer}'s; then over the instances the configuration "
+             "solves: median / largest peak memory (MB).", ""]
+    names = [c for c, _ in configs]
+    lines.append("| family | " + " | ".join(
+        f"{c}: both / no longer / length ratio / faster / time ratio / memory"
+        for c in names) + " |")
+    lines.append("|---|" + "---|" * len(names))
+
+    def cells(rs):
+        both = [(r, peer_runs[r["instance"]]) for r in rs if r["solved"] and
+                r["instance"] in peer_runs and
+                peer_runs[r["instance"]][0] == "solved" and
+                peer_runs[r["instance"]][2]]
+        n = len(both)
+        shorter = sum(1 for r, p in both if r["length"] <= p[2])
+        lengths = [max(r["length"], 1) / p[2] for r, p in both]
+        faster = sum(1 for r, p in both if r["time"] < p[1])
+        times = [max(r["time"], SHORTEST) / max(p[1], SHORTEST) for r, p in both]
+        memory = [r.get("memory") for r in rs if r["solved"] and
+                  r.get("memory") is not None]
+        return " / ".join([str(n), share(shorter, n),
+                           fmt(geometric_mean(lengths), 3), share(faster, n),
+                           fmt(median(times), 3),
+                           fmt(median(memory), 1) + " / " +
+                           fmt(max(memory) if memory else None, 1)])
+
+    for fam in sorted({r["family"] for r in runs}):
+        lines.append(f"| {fam} | " + " | ".join(
+            cells([r for r in runs if r["family"] == fam and r["config"] == c])
+            for c in names) + " |")
+    lines.append("| **all** | " + " | ".join(
+        cells([r for r in runs if r["config"] == c]) for c in names) + " |")
+    lines.append("")
+    return lines
+
+
+def baseline_table(runs, configs, name, base_runs):
+    """Every configuration against every configuration of an earlier sweep:
+    peak memory on the instances both solve."""
+    big = 100
+    lines = [f"## Peak memory against {name}", "",
+             f"Per configuration here and of {name}, on the instances both "
+             f"solve: median peak memory here / median peak memory of {name} "
+             f"/ their ratio; then the instances that {name} plans within "
+             f"{big} MB and that take more than {big} MB here (or are not "
+             "solved here).", "",
+             "| configuration | baseline | both | median here | median baseline "
+             f"| ratio | over {big} MB |", "|---|---|---|---|---|---|---|"]
+    for c, _ in configs:
+        here = {r["instance"]: r for r in runs if r["config"] == c}
+        for b in sorted({r["config"] for r in base_runs}):
+            base = {r["instance"]: r for r in base_runs if r["config"] == b and
+                    r["instance"] in here}
+            both = [i for i, r in base.items() if r["solved"] and
+                    here[i]["solved"] and r.get("memory") is not None and
+                    here[i].get("memory") is not None]
+            mine = median([here[i]["memory"] for i in both])
+            theirs = median([base[i]["memory"] for i in both])
+            over = sorted(i for i, r in base.items()
+                          if r["solved"] and r.get("memory") is not None and
+                          r["memory"] <= big and
+                          (not here[i]["solved"] or
+                           (here[i].get("memory") or 0) > big))
+            lines.append(f"| {c} | {b} | {len(both)} | {fmt(mine, 1)} | "
+                         f"{fmt(theirs, 1)} | "
+                         f"{fmt(mine / theirs if mine and theirs else None, 2)}"
+                         f" | {len(over)}{': ' + ', '.join(over) if over else ''}"
+                         " |")
+    lines.append("")
+    return lines
+
+
 def write_cactus(runs, configs, out, limit):
     import matplotlib
     matplotlib.use("Agg")
@@ -316,10 +468,18 @@ def main():
     ap.add_argument("--replot", action="store_true",
                     help="only redraw OUT/cactus.png from OUT/runs.json")
     ap.add_argument("--peers", help="a table of other planners' runs")
+    ap.add_argument("--versus", default="T0",
+                    help="the peer planner of the third table")
+    ap.add_argument("--baseline", help="NAME=runs.json of an earlier sweep")
     ap.add_argument("--retable", action="store_true",
                     help="only rewrite OUT/results.md from OUT/runs.json")
     a = ap.parse_args()
     peers = read_peers(a.peers) if a.peers else None
+    baseline = None
+    if a.baseline:
+        bname, _, bpath = a.baseline.rpartition("=")
+        with open(bpath) as f:
+            baseline = (bname or bpath, json.load(f))
     # Fail before hours of runs, not after them, when the plot cannot be drawn.
     try:
         import matplotlib  # noqa: F401
@@ -337,7 +497,8 @@ def main():
         if a.retable:
             command = "bench/planners.py " + " ".join(
                 sys.argv[1:]).replace(ROOT + "/", "")
-            write_table(runs, [(n, []) for n in names], a.out, command, peers)
+            write_table(runs, [(n, []) for n in names], a.out, command, peers,
+                        a.versus, baseline)
         else:
             write_cactus(runs, [(n, []) for n in names], a.out, a.time_limit)
         return
@@ -364,7 +525,7 @@ def main():
         sys.argv[1:]).replace(ROOT + "/", "")
     with open(os.path.join(a.out, "runs.json"), "w") as f:
         json.dump(runs, f, indent=1)
-    write_table(runs, configs, a.out, command, peers)
+    write_table(runs, configs, a.out, command, peers, a.versus, baseline)
     write_cactus(runs, configs, a.out, a.time_limit)
 
 
