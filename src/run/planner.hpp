@@ -44,6 +44,17 @@ enum SimplifyKind {
   SIMPLIFY_UNITS = 2
 };
 
+// How much the modes that shorten their plans spend on it (--shorten): not
+// at all, within a budget of what the search took, or until nothing
+// shortens the plan further.  SHORTEN_AUTO is fast, and full with --anytime,
+// whose search for shorter plans has the rest of the time anyway.
+enum ShortenKind {
+  SHORTEN_AUTO = 0,
+  SHORTEN_NONE = 1,
+  SHORTEN_FAST = 2,
+  SHORTEN_FULL = 3
+};
+
 // A formula clause: one bit per literal code (the size of m_literals).
 // Clause lists are sorted by Bitset's operator< and hold no duplicates.
 using ClauseList = std::vector<Bitset>;
@@ -112,6 +123,7 @@ class Planner {
   std::string m_replay_file;      // --replay: the plan to replay, as -e
   bool m_quiet = false;           // --quiet: only results and errors
   bool m_anytime = false;         // --anytime: search on for shorter plans
+  ShortenKind m_shorten = SHORTEN_AUTO;  // --shorten
   // The counts of the search for shorter plans; it runs where the plan is
   // reported, which changes nothing else of the planner.
   mutable AnytimeStatistics m_anytime_statistics;

@@ -77,12 +77,13 @@ class Improver {
           }
           say("Shorter plan found: " + std::to_string(r.plan.size()) +
               " steps.");
-          m_best = shortened_plan(m_planner, r.plan, m_samples);
+          bool shortest = false;
+          m_best = shortened_plan(m_planner, r.plan, m_samples, &shortest);
           // The shortening ends the line it prints.
           m_line_open = m_best.size() == r.plan.size();
           ++m_statistics.plans;
           m_better(m_best);
-          if (weight == 0) return End::OPTIMAL;
+          if (weight == 0 || shortest) return End::OPTIMAL;
         }
   }
 

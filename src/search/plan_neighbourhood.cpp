@@ -34,12 +34,6 @@ Key key_of(const Worlds& s) {
 
 constexpr std::uint32_t NO_NODE = UINT32_MAX;
 
-// The graph gives up past this many words of memory (keys and worlds, an
-// allowance per world and per state for the containers, edges): on a
-// domain of many actions the states reached outgrow the work long before
-// the work budget runs out.
-constexpr std::size_t MAX_WORDS = std::size_t{16} << 20;
-
 struct Node {
   Worlds worlds;
   std::size_t distance;  // from the nearest state of the plan
@@ -57,7 +51,8 @@ PlanNeighbourhood::PlanNeighbourhood(const ActionList& actions,
 
 PlanNeighbourhood::Result PlanNeighbourhood::run(
     const Worlds& from, const std::vector<const Action*>& plan,
-    std::uint64_t budget, const std::function<void()>& tick) {
+    std::uint64_t budget, const std::function<void()>& tick,
+    std::size_t max_words) {
   const auto at_goal = [this](const Worlds& s) {
     return std::all_of(s.begin(), s.end(), [this](const World& w) {
       return goal_fails(m_goal, w).fault == Fault::NONE;
@@ -101,7 +96,7 @@ PlanNeighbourhood::Result PlanNeighbourhood::run(
       tick();
       const std::size_t d = nodes[expanded].distance;
       for (std::size_t i = 0; i < m_actions.size(); ++i) {
-        if (m_work - first >= budget || words >= MAX_WORDS)
+        if (m_work - first >= budget || words >= max_words)
           return {GAVE_UP, {}, distance};
         const Action& a = m_actions[i];
         m_work += nodes[expanded].worlds.size() * (1 + a.m_effects.size());

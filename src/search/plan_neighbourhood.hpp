@@ -16,6 +16,12 @@ class PlanNeighbourhood {
  public:
   PlanNeighbourhood(const ActionList& actions, const Goal& goal);
 
+  // The most words of memory a graph may hold (keys and worlds, an
+  // allowance per world and per state for the containers, edges): on a
+  // domain of many actions the states reached outgrow the work long before
+  // the work budget runs out.
+  static constexpr std::size_t MAX_WORDS = std::size_t{16} << 20;
+
   enum Outcome { FOUND, NONE, GAVE_UP };
   struct Result {
     Outcome outcome;
@@ -28,11 +34,12 @@ class PlanNeighbourhood {
   // plan passes through: the distance grows from one until such a plan
   // shows, and the plan is a shortest one in that graph.  FOUND; NONE when
   // a larger distance brings no new state; GAVE_UP once the work of
-  // building the graph passes budget, or the graph a fixed size.  tick runs at
+  // building the graph passes budget, or the graph max_words.  tick runs at
   // every state stepped; it may end the search.
   Result run(const std::vector<World>& from,
              const std::vector<const Action*>& plan, std::uint64_t budget,
-             const std::function<void()>& tick);
+             const std::function<void()>& tick,
+             std::size_t max_words = MAX_WORDS);
 
   // The work done so far: the laws looked at in steps of one world, as
   // WorldAStar::work counts them, and the words of the states looked up

@@ -51,10 +51,18 @@ void Planner::report_plan(const CState* cs) const {
 
 void Planner::report_plan(const std::vector<const Action*>& found,
                           const std::vector<Bitset>& samples) const {
+  bool shortest = false;
   std::vector<const Action*> plan =
-      m_search_mode->shortens_plans ? shortened_plan(*this, found, samples)
-                                     : found;
-  if (m_anytime) {
+      m_search_mode->shortens_plans
+          ? shortened_plan(*this, found, samples, &shortest)
+          : found;
+  if (shortest) {
+    // The shortening ends its line when it prints; the search's progress
+    // line may still be open.
+    if (plan.size() == found.size()) std::cout << '\n';
+    std::cout << "Plan is optimal.\n";
+  }
+  if (m_anytime && !shortest) {
     // Only a file that each write replaces whole holds the best plan so
     // far; a FIFO or a device gets the last plan alone.
     const bool rewrite =

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <chrono>
 #include <cstdio>
 #include <iostream>
 #include <map>
@@ -16,6 +17,7 @@
 #include <optional>
 
 #include "run/planner.hpp"
+#include "search/length_bound.hpp"
 #include "search/plan_neighbourhood.hpp"
 #include "search/world_astar.hpp"
 #include "validate/subplan_check.hpp"
@@ -56,28 +58,58 @@ constexpr int MAX_MOVE_REFUTED = 16;
 constexpr std::uint64_t NEIGHBOURHOOD_EFFORT = 100000000;
 constexpr int MAX_NEIGHBOURHOOD_REFUTED = 16;
 
+// --shorten fast: the shortening may take as long as the search has taken
+// so far, and at least this long (seconds), which a run that is all
+// start-up still gets.
+constexpr double FAST_FLOOR = 0.02;
+// The graphs of the plan's neighbourhood in that mode hold at most this
+// many times the words of the known worlds' states along the plan, and at
+// least FAST_MIN_WORDS.
+constexpr std::size_t FAST_WORDS_PER_TRACE_WORD = 64;
+constexpr std::size_t FAST_MIN_WORDS = std::size_t{1} << 20;
+// The lower bound tries the plan's actions on a known world with at most
+// this much work (laws looked at), and on all of them at most
+// BOUND_TOTAL_EFFORT; past that it keeps h_max alone.
+constexpr std::uint64_t BOUND_WORLD_EFFORT = 2000000;
+constexpr std::uint64_t BOUND_TOTAL_EFFORT = 20000000;
+
 // Thrown to end the shortening with the shortest plan so far: when the time
-// limit passes, also from within a question of the check.
+// limit or the budget passes, also from within a question of the check, or
+// when the plan meets the lower bound.
 struct Stop {};
+
+using Clock = std::chrono::steady_clock;
 
 class Shortener {
  public:
+  // deadline: when the shortening ends with the plan so far, if not
+  // before; max_words: the most the graphs of the plan's neighbourhood may
+  // hold.
   Shortener(const Planner& planner, const Goal& goal,
-            const std::vector<const Action*>& plan, const Worlds& known)
+            const std::vector<const Action*>& plan, const Worlds& known,
+            std::optional<Clock::time_point> deadline, std::size_t max_words)
       : m_planner(planner),
         m_goal(goal),
         m_astar(planner.m_actions, goal, planner.m_fluent_names.size()),
         m_neighbourhood(planner.m_actions, goal),
+        m_bound(planner.m_actions, goal, planner.m_fluent_names.size()),
+        m_deadline(deadline),
+        m_max_words(max_words),
         m_world_words(planner.m_fluent_names.size() / 64 + 1),
         m_known(known) {
     restart(plan, std::make_unique<SubplanCheck>(
                       planner, goal, plan, [this] { check_time(); }, true));
+    for (const World& w : m_known) bound_by(w);
   }
+
+  // Whether the plan met the lower bound, which ended the shortening.
+  bool shortest() const { return m_shortest; }
 
   // Removes segments, then single steps, until neither goes; then tries
   // the changes that cost more, cheapest first, and after one that works
   // removes again.
   void run() {
+    check_bound();
     for (bool changed = true; changed;) {
       changed = remove_segments();
       changed = remove_steps() || changed;
@@ -98,6 +130,28 @@ class Shortener {
  private:
   void check_time() const {
     if (m_planner.time_limit_passed()) throw Stop{};
+    if (m_deadline && Clock::now() >= *m_deadline) throw Stop{};
+  }
+
+  // Takes a known world into the lower bound.
+  void bound_by(const World& w) {
+    if (m_bound.work() >= BOUND_TOTAL_EFFORT) return;
+    check_time();
+    m_bound.add(w, plan(), BOUND_WORLD_EFFORT);
+  }
+
+  // Ends the shortening when the plan is no longer than the lower bound.
+  void check_bound() {
+    if (steps().size() > m_bound.value()) return;
+    m_shortest = true;
+    throw Stop{};
+  }
+
+  // A world from which a candidate fails joins the known worlds.
+  void learn(const World& failing) {
+    m_known.push_back(failing);
+    bound_by(failing);
+    check_bound();
   }
 
   // The positions in the first plan of the steps kept.
@@ -144,6 +198,7 @@ class Shortener {
         m_check->counterexample(candidate, [this] { check_time(); });
     if (!failing) {
       m_kept = candidate;
+      check_bound();
       return true;
     }
     std::vector<const Action*> steps;
@@ -151,7 +206,7 @@ class Shortener {
       if (candidate[k]) steps.push_back(m_plan[k]);
     if (replay(steps, m_goal, *failing).failure.fault == Fault::NONE)
       throw Stop{};
-    m_known.push_back(*failing);
+    learn(*failing);
     return false;
   }
 
@@ -240,11 +295,12 @@ class Shortener {
         std::vector<bool>(plan.size(), true), [this] { check_time(); });
     if (!failing) {
       restart(plan, std::move(check));
+      check_bound();
       return true;
     }
     if (replay(plan, m_goal, *failing).failure.fault == Fault::NONE)
       throw Stop{};
-    m_known.push_back(*failing);
+    learn(*failing);
     return false;
   }
 
@@ -438,7 +494,7 @@ class Shortener {
       if (spent >= NEIGHBOURHOOD_EFFORT) return false;
       const PlanNeighbourhood::Result r =
           m_neighbourhood.run(m_known, plan(), NEIGHBOURHOOD_EFFORT - spent,
-                              [this] { check_time(); });
+                              [this] { check_time(); }, m_max_words);
       if (r.outcome != PlanNeighbourhood::FOUND) return false;
       if (accept_new(r.plan)) return true;
     }
@@ -454,6 +510,12 @@ class Shortener {
       const WorldAStar::Result r = m_astar.run(
           m_known, steps().size(), REPLAN_EFFORT - (m_astar.work() - start),
           [this] { check_time(); });
+      // No plan shorter than this one works from the known worlds, so
+      // none works from every initial world.
+      if (r.outcome == WorldAStar::NONE) {
+        m_shortest = true;
+        throw Stop{};
+      }
       if (r.outcome != WorldAStar::FOUND) return false;
       auto check = std::make_unique<SubplanCheck>(m_planner, m_goal, r.plan,
                                                   [this] { check_time(); });
@@ -461,11 +523,12 @@ class Shortener {
           std::vector<bool>(r.plan.size(), true), [this] { check_time(); });
       if (!failing) {
         restart(r.plan, std::move(check));
+        check_bound();
         return true;
       }
       if (replay(r.plan, m_goal, *failing).failure.fault == Fault::NONE)
         throw Stop{};
-      m_known.push_back(*failing);
+      learn(*failing);
     }
     return false;
   }
@@ -534,6 +597,10 @@ class Shortener {
   std::unique_ptr<SubplanCheck> m_check;  // of m_plan
   WorldAStar m_astar;
   PlanNeighbourhood m_neighbourhood;
+  LengthBound m_bound;  // of the known worlds
+  bool m_shortest = false;
+  const std::optional<Clock::time_point> m_deadline;
+  const std::size_t m_max_words;
   // The work of steps of the known worlds, per world: the laws looked at
   // (effects and the action itself) and the words of the world copied and
   // compared; and of goal tests, the goal statements per world; for the
@@ -550,20 +617,42 @@ class Shortener {
 
 std::vector<const Action*> shortened_plan(
     const Planner& planner, const std::vector<const Action*>& plan,
-    const std::vector<World>& known) {
-  if (plan.empty()) return plan;
+    const std::vector<World>& known, bool* shortest) {
+  if (shortest != nullptr) *shortest = false;
+  ShortenKind kind = planner.m_shorten;
+  if (kind == SHORTEN_AUTO)
+    kind = planner.m_anytime ? SHORTEN_FULL : SHORTEN_FAST;
+  if (plan.empty() || kind == SHORTEN_NONE) return plan;
+  const double searched = planner.m_timer->elapsed(TIMER_SEARCH);
   planner.m_timer->start(TIMER_SHORTENING);
   Goal goal;
   for (const StringList& d : planner.m_reader->m_gd)
     goal.push_back(planner.ground(&d));
+  std::optional<Clock::time_point> deadline;
+  std::size_t max_words = PlanNeighbourhood::MAX_WORDS;
+  if (kind == SHORTEN_FAST) {
+    deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                                  std::chrono::duration<double>(
+                                      std::max(FAST_FLOOR, searched)));
+    const std::size_t trace_words =
+        (plan.size() + 1) * std::max<std::size_t>(known.size(), 1) *
+        (planner.m_fluent_names.size() / 64 + 1);
+    max_words = std::min(
+        max_words,
+        std::max(FAST_MIN_WORDS, FAST_WORDS_PER_TRACE_WORD * trace_words));
+  }
   std::vector<const Action*> out = plan;
   std::unique_ptr<Shortener> shortener;
   try {
-    shortener = std::make_unique<Shortener>(planner, goal, plan, known);
+    shortener = std::make_unique<Shortener>(planner, goal, plan, known,
+                                            deadline, max_words);
     shortener->run();
   } catch (const Stop&) {
   }
-  if (shortener) out = shortener->plan();
+  if (shortener) {
+    out = shortener->plan();
+    if (shortest != nullptr) *shortest = shortener->shortest();
+  }
   planner.m_timer->end(TIMER_SHORTENING);
   if (out.size() < plan.size())
     std::cout << "\nPlan shortened from " << plan.size() << " to " << out.size()

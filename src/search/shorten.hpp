@@ -19,7 +19,10 @@ class Planner;
 // plan must work from every initial world: the steps a candidate shares
 // with it before its first change are not asked about again.  known are
 // initial worlds to judge candidates on before the exact check, such as
-// the samples the plan was found for.
+// the samples the plan was found for.  --shorten says how long it goes on
+// (see ShortenKind); it ends at once when the plan is no longer than a
+// lower bound on the length of every plan (see LengthBound), and then sets
+// shortest when that is given.
 std::vector<const Action*> shortened_plan(
     const Planner& planner, const std::vector<const Action*>& plan,
-    const std::vector<World>& known = {});
+    const std::vector<World>& known = {}, bool* shortest = nullptr);
