@@ -118,6 +118,11 @@ std::string usage_text() {
          "     or proof that there is none ends the run.\n"
          "  --jobs N\n"
          "     With --search auto: run up to N modes at once.\n"
+         "  --shorten none|fast|full\n"
+         "     With --search ehc, gbfs, alt or sample: print the first\n"
+         "     plan as found (none), shortened for about as long as\n"
+         "     the search took (fast, the default; full with --anytime),\n"
+         "     or shortened until nothing shortens it further (full).\n"
          "\n";
 }
 

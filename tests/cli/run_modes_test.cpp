@@ -130,7 +130,13 @@ TEST(RunModes, ShorteningIsToldByTheModesThatShorten) {
                 &before, rest);
     EXPECT_GT(before, 7u) << r.out;
     EXPECT_STREQ(rest, "steps.");
-    EXPECT_EQ(r.out.find('\n', told + 1), plan - 1) << r.out;
+    // Where the shortened plan meets the lower bound, the line saying so
+    // comes between.
+    std::size_t end = r.out.find('\n', told + 1);
+    const std::string optimal = "\nPlan is optimal.";
+    if (r.out.compare(end, optimal.size(), optimal) == 0)
+      end = r.out.find('\n', end + 1);
+    EXPECT_EQ(end, plan - 1) << r.out;
   }
   EXPECT_GT(shortened, 0);
 }
@@ -139,19 +145,23 @@ TEST(RunModes, ShorteningIsToldByTheModesThatShorten) {
 
 namespace {
 
-// Twenty-four switches to turn on: the first plan is a shortest one, and
-// proving it so would take the search for shorter plans through the 2^24
-// sets of switches on, far more than the run has time for.
+// Twenty-four switches to turn on, each by either of two actions: the
+// first plan is a shortest one, and proving it so would take the search for
+// shorter plans through the 2^24 sets of switches on, far more than the run
+// has time for.  With two ways to each switch no action is one that every
+// plan takes, so the lower bound of the shortening proves nothing here.
 std::string switches() {
   std::string text = "fluent ";
   for (int i = 0; i < 24; ++i) text += (i ? ", on" : "on") + std::to_string(i);
   text += ";\naction ";
   for (int i = 0; i < 24; ++i)
-    text += (i ? ", press" : "press") + std::to_string(i);
+    text += (i ? ", press" : "press") + std::to_string(i) + ", flick" +
+            std::to_string(i);
   text += ";\n";
   for (int i = 0; i < 24; ++i)
-    text +=
-        "press" + std::to_string(i) + " causes on" + std::to_string(i) + ";\n";
+    for (const char* verb : {"press", "flick"})
+      text += verb + std::to_string(i) + " causes on" + std::to_string(i) +
+              ";\n";
   for (int i = 0; i < 24; ++i)
     text += "initially -on" + std::to_string(i) + ";\n";
   for (int i = 0; i < 24; ++i) text += "goal on" + std::to_string(i) + ";\n";
