@@ -141,6 +141,73 @@ TEST(RunModes, ShorteningIsToldByTheModesThatShorten) {
   EXPECT_GT(shortened, 0);
 }
 
+// --shorten: none prints the plan as the search found it, fast and full
+// shorten it until it meets the lower bound (which the A* for the known
+// worlds proves here) and say so; the default is fast.  Ten combinations of
+// a safe, each world needing the try of its own, meet the bound at once.
+TEST(RunModes, ShortenSaysHowFarThePlanIsShortened) {
+  TempFile corridor(CORRIDOR);
+  std::string safe = "fluent open";
+  for (int i = 0; i < 10; ++i) safe += ", r" + std::to_string(i);
+  safe += ";\naction ";
+  for (int i = 0; i < 10; ++i) safe += (i ? ", try" : "try") + std::to_string(i);
+  safe += ";\n";
+  for (int i = 0; i < 10; ++i)
+    safe += "try" + std::to_string(i) + " causes open if r" +
+            std::to_string(i) + ";\n";
+  safe += "initially r0";
+  for (int i = 1; i < 10; ++i) safe += " | r" + std::to_string(i);
+  safe += ";\n";
+  for (int i = 0; i < 10; ++i)
+    for (int j = i + 1; j < 10; ++j)
+      safe += "initially -r" + std::to_string(i) + " | -r" +
+              std::to_string(j) + ";\n";
+  safe += "initially -open;\ngoal open;\n";
+  TempFile safes(safe);
+  struct Run {
+    const TempFile& domain;
+    std::vector<std::string> options;
+    bool shortened;  // to the shortest plan, told and proved so
+    std::size_t length;  // 0: longer than the shortest
+  };
+  const Run runs[] = {
+      {corridor, {"--search", "sample", "--shorten", "none"}, false, 0},
+      {corridor, {"--search", "sample"}, true, 7},
+      {corridor, {"--search", "sample", "--shorten", "fast"}, true, 7},
+      {corridor, {"--search", "sample", "--shorten=full"}, true, 7},
+      {safes, {"--search", "sample"}, false, 10},
+      {safes, {"--search", "gbfs", "--shorten", "full"}, false, 10},
+  };
+  for (const Run& run : runs) {
+    std::vector<std::string> args{run.domain.path()};
+    args.insert(args.end(), run.options.begin(), run.options.end());
+    SCOPED_TRACE(::testing::PrintToString(args));
+    const auto r = run_binary(args);
+    ASSERT_EQ(r.status, 0) << r.err;
+    unsigned length = 0;
+    const std::size_t found = r.out.find("\nFound a plan of length ");
+    ASSERT_NE(found, std::string::npos) << r.out;
+    std::sscanf(r.out.c_str() + found, "\nFound a plan of length %u", &length);
+    if (run.length == 0) {
+      EXPECT_GT(length, 7u) << r.out;
+      EXPECT_EQ(r.out.find("\nPlan shortened from "), std::string::npos);
+      EXPECT_EQ(r.out.find("\nPlan is optimal.\n"), std::string::npos);
+    } else {
+      EXPECT_EQ(length, run.length) << r.out;
+      EXPECT_EQ(r.out.find("\nPlan shortened from ") != std::string::npos,
+                run.shortened)
+          << r.out;
+      EXPECT_NE(r.out.find("\nPlan is optimal.\n\nFound a plan"),
+                std::string::npos)
+          << r.out;
+    }
+  }
+  const auto bad =
+      run_binary({corridor.path(), "--search", "sample", "--shorten", "slow"});
+  EXPECT_NE(bad.status, 0);
+  EXPECT_NE(bad.err.find("--shorten"), std::string::npos) << bad.err;
+}
+
 }  // namespace
 
 namespace {
