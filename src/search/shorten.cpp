@@ -60,13 +60,15 @@ constexpr int MAX_NEIGHBOURHOOD_REFUTED = 16;
 
 // --shorten fast: the shortening may take as long as the search has taken
 // so far, and at least this long (seconds), which a run that is all
-// start-up still gets.
+// start-up still gets; each shorter plan renews the budget for as long
+// again as the shortening has taken, so that no more than half of its time
+// goes on a plan that does not get shorter.
 constexpr double FAST_FLOOR = 0.02;
 // The graphs of the plan's neighbourhood in that mode hold at most this
 // many times the words of the known worlds' states along the plan, and at
 // least FAST_MIN_WORDS.
-constexpr std::size_t FAST_WORDS_PER_TRACE_WORD = 64;
-constexpr std::size_t FAST_MIN_WORDS = std::size_t{1} << 20;
+constexpr std::size_t FAST_WORDS_PER_TRACE_WORD = 256;
+constexpr std::size_t FAST_MIN_WORDS = std::size_t{1} << 18;
 // The lower bound tries the plan's actions on a known world with at most
 // this much work (laws looked at), and on all of them at most
 // BOUND_TOTAL_EFFORT; past that it keeps h_max alone.
@@ -107,12 +109,24 @@ class Shortener {
 
   // Removes segments, then single steps, until neither goes; then tries
   // the changes that cost more, cheapest first, and after one that works
-  // removes again.
+  // removes again.  Within a budget of time, the changes that most often
+  // pay soon come first: the moves of segments (comm, ring) and the plan's
+  // neighbourhood (grid, logistics) find their first shorter plans within a
+  // few hundredths of a second, where the replacements, the detours and
+  // the A* mostly spend their work to find nothing.
   void run() {
     check_bound();
     for (bool changed = true; changed;) {
       changed = remove_segments();
       changed = remove_steps() || changed;
+      if (m_deadline) {
+        if (!changed) changed = move_segments();
+        if (!changed) changed = search_neighbourhood();
+        if (!changed) changed = replace_segment();
+        if (!changed) changed = remove_and_finish();
+        if (!changed) changed = replan();
+        continue;
+      }
       if (!changed) changed = replace_segment();
       if (!changed) changed = move_segments();
       if (!changed) changed = replan();
@@ -145,6 +159,19 @@ class Shortener {
     if (steps().size() > m_bound.value()) return;
     m_shortest = true;
     throw Stop{};
+  }
+
+  // The plan got shorter: a budget that pays is renewed, for as long again
+  // as the shortening has taken so far.
+  void gained() {
+    if (m_deadline) {
+      const Clock::time_point now = Clock::now();
+      const auto spent = std::max<Clock::duration>(
+          now - m_start, std::chrono::duration_cast<Clock::duration>(
+                             std::chrono::duration<double>(FAST_FLOOR)));
+      m_deadline = std::max(*m_deadline, now + spent);
+    }
+    check_bound();
   }
 
   // A world from which a candidate fails joins the known worlds.
@@ -198,7 +225,7 @@ class Shortener {
         m_check->counterexample(candidate, [this] { check_time(); });
     if (!failing) {
       m_kept = candidate;
-      check_bound();
+      gained();
       return true;
     }
     std::vector<const Action*> steps;
@@ -295,7 +322,7 @@ class Shortener {
         std::vector<bool>(plan.size(), true), [this] { check_time(); });
     if (!failing) {
       restart(plan, std::move(check));
-      check_bound();
+      gained();
       return true;
     }
     if (replay(plan, m_goal, *failing).failure.fault == Fault::NONE)
@@ -523,7 +550,7 @@ class Shortener {
           std::vector<bool>(r.plan.size(), true), [this] { check_time(); });
       if (!failing) {
         restart(r.plan, std::move(check));
-        check_bound();
+        gained();
         return true;
       }
       if (replay(r.plan, m_goal, *failing).failure.fault == Fault::NONE)
@@ -599,7 +626,8 @@ class Shortener {
   PlanNeighbourhood m_neighbourhood;
   LengthBound m_bound;  // of the known worlds
   bool m_shortest = false;
-  const std::optional<Clock::time_point> m_deadline;
+  std::optional<Clock::time_point> m_deadline;
+  const Clock::time_point m_start = Clock::now();
   const std::size_t m_max_words;
   // The work of steps of the known worlds, per world: the laws looked at
   // (effects and the action itself) and the words of the world copied and
