@@ -7,7 +7,7 @@ set -euo pipefail
 packages=(g++ cmake make libboost-dev minisat flex bison libgtest-dev)
 case "${1:-}" in
   "") ;;
-  --bench) packages+=(python3 python3-matplotlib) ;;
+  --bench) packages+=(python3 python3-matplotlib time) ;;
   *)
     echo "usage: scripts/setup.sh [--bench]" >&2
     exit 1
