@@ -22,15 +22,6 @@ double Timer::time(int id) const {
   return it == m_timer.end() ? 0.0 : it->second.m_value;
 }
 
-double Timer::elapsed(int id) const {
-  auto it = m_timer.find(id);
-  if (it == m_timer.end()) return 0.0;
-  if (!it->second.m_running) return it->second.m_value;
-  timeval now{};
-  gettimeofday(&now, nullptr);
-  return it->second.m_value + time(it->second.m_start, now);
-}
-
 double Timer::time(timeval a, timeval b) const {
   return static_cast<double>(b.tv_usec - a.tv_usec) / 1000000.0 +
          static_cast<double>(b.tv_sec - a.tv_sec);

@@ -24,8 +24,6 @@ class Timer {
   void end(int id);
   // Accumulated seconds of id; 0 when it never started.
   double time(int id) const;
-  // As time, with the interval of a running id so far.
-  double elapsed(int id) const;
   double time(timeval a, timeval b) const;
   // Whether id was started and has not ended since.
   bool running(int id) const;

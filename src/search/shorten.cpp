@@ -9,7 +9,7 @@
 
 #include <algorithm>
 #include <bit>
-#include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <iostream>
 #include <map>
@@ -80,7 +80,14 @@ constexpr std::uint64_t BOUND_TOTAL_EFFORT = 20000000;
 // when the plan meets the lower bound.
 struct Stop {};
 
-using Clock = std::chrono::steady_clock;
+// The processor time of the run, in seconds: the budget counts the work
+// done, which a machine busy with other work would cut short on a clock on
+// the wall, and the plan printed would depend on the load.
+double processor_seconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
 
 class Shortener {
  public:
@@ -89,7 +96,7 @@ class Shortener {
   // hold.
   Shortener(const Planner& planner, const Goal& goal,
             const std::vector<const Action*>& plan, const Worlds& known,
-            std::optional<Clock::time_point> deadline, std::size_t max_words)
+            std::optional<double> deadline, std::size_t max_words)
       : m_planner(planner),
         m_goal(goal),
         m_astar(planner.m_actions, goal, planner.m_fluent_names.size()),
@@ -144,7 +151,7 @@ class Shortener {
  private:
   void check_time() const {
     if (m_planner.time_limit_passed()) throw Stop{};
-    if (m_deadline && Clock::now() >= *m_deadline) throw Stop{};
+    if (m_deadline && processor_seconds() >= *m_deadline) throw Stop{};
   }
 
   // Takes a known world into the lower bound.
@@ -165,10 +172,8 @@ class Shortener {
   // as the shortening has taken so far.
   void gained() {
     if (m_deadline) {
-      const Clock::time_point now = Clock::now();
-      const auto spent = std::max<Clock::duration>(
-          now - m_start, std::chrono::duration_cast<Clock::duration>(
-                             std::chrono::duration<double>(FAST_FLOOR)));
+      const double now = processor_seconds();
+      const double spent = std::max(now - m_start, FAST_FLOOR);
       m_deadline = std::max(*m_deadline, now + spent);
     }
     check_bound();
@@ -626,8 +631,8 @@ class Shortener {
   PlanNeighbourhood m_neighbourhood;
   LengthBound m_bound;  // of the known worlds
   bool m_shortest = false;
-  std::optional<Clock::time_point> m_deadline;
-  const Clock::time_point m_start = Clock::now();
+  std::optional<double> m_deadline;  // in processor seconds
+  const double m_start = processor_seconds();
   const std::size_t m_max_words;
   // The work of steps of the known worlds, per world: the laws looked at
   // (effects and the action itself) and the words of the world copied and
@@ -651,17 +656,17 @@ std::vector<const Action*> shortened_plan(
   if (kind == SHORTEN_AUTO)
     kind = planner.m_anytime ? SHORTEN_FULL : SHORTEN_FAST;
   if (plan.empty() || kind == SHORTEN_NONE) return plan;
-  const double searched = planner.m_timer->elapsed(TIMER_SEARCH);
+  // The processor time so far is the search's, but for the reading and
+  // the grounding, which are short beside it wherever the budget matters.
+  const double searched = processor_seconds();
   planner.m_timer->start(TIMER_SHORTENING);
   Goal goal;
   for (const StringList& d : planner.m_reader->m_gd)
     goal.push_back(planner.ground(&d));
-  std::optional<Clock::time_point> deadline;
+  std::optional<double> deadline;
   std::size_t max_words = PlanNeighbourhood::MAX_WORDS;
   if (kind == SHORTEN_FAST) {
-    deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(
-                                  std::chrono::duration<double>(
-                                      std::max(FAST_FLOOR, searched)));
+    deadline = processor_seconds() + std::max(FAST_FLOOR, searched);
     const std::size_t trace_words =
         (plan.size() + 1) * std::max<std::size_t>(known.size(), 1) *
         (planner.m_fluent_names.size() / 64 + 1);
