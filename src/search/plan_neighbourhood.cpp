@@ -34,8 +34,24 @@ Key key_of(const Worlds& s) {
 
 constexpr std::uint32_t NO_NODE = UINT32_MAX;
 
+// The worlds of a key, each of bits bits.
+void worlds_of(const Key& k, std::size_t bits, Worlds& out) {
+  const std::size_t blocks = (bits + Bitset::bits_per_block - 1) /
+                             Bitset::bits_per_block;
+  out.resize(blocks == 0 ? 0 : k.size() / blocks);
+  for (std::size_t i = 0; i < out.size(); ++i) {
+    out[i].resize(bits);
+    boost::from_block_range(k.begin() + static_cast<std::ptrdiff_t>(i * blocks),
+                            k.begin() + static_cast<std::ptrdiff_t>((i + 1) * blocks),
+                            out[i]);
+  }
+}
+
+// A state is held once, as its key in the index, whose elements stay put:
+// a copy of its worlds, each a bitset of its own on the heap, took several
+// times the memory of the key.
 struct Node {
-  Worlds worlds;
+  const Key* key;
   std::size_t distance;  // from the nearest state of the plan
   bool goal;
   // The steps out of this state into states of the graph: action index and
@@ -62,28 +78,32 @@ PlanNeighbourhood::Result PlanNeighbourhood::run(
   std::unordered_map<Key, std::uint32_t, KeyHash> index;
   // The state's node, added at distance d when it is new.
   std::size_t words = 0;
-  const auto node_of = [&](Worlds&& s, std::size_t d) {
+  // The words of a state: its key's blocks, the key's vector and the
+  // index's entry, and the node.
+  const auto node_of = [&](const Worlds& s, std::size_t d) {
     Key k = key_of(s);
     m_work += k.size();
     if (auto it = index.find(k); it != index.end()) return it->second;
-    words += 2 * k.size() + 4 * s.size() + 16;
+    words += k.size() + 16;
     const auto n = static_cast<std::uint32_t>(nodes.size());
-    index.emplace(std::move(k), n);
+    const auto at = index.emplace(std::move(k), n).first;
     m_work += s.size() * m_goal.size();
     const bool goal = at_goal(s);
-    nodes.push_back({std::move(s), d, goal, {}});
+    nodes.push_back({&at->first, d, goal, {}});
     return n;
   };
 
   Worlds s = from, next;
   canonical(s);
-  node_of(Worlds(s), 0);
+  node_of(s, 0);
   for (const Action* a : plan) {
     m_work += s.size() * (1 + a->m_effects.size());
     if (!step(*a, s, next)) return {NONE, {}, 0};
     s.swap(next);
-    node_of(Worlds(s), 0);
+    node_of(s, 0);
   }
+  const std::size_t bits = s.empty() ? 0 : s.front().size();
+  Worlds current;
 
   const std::uint64_t first = m_work;
   std::vector<std::pair<std::uint32_t, std::uint32_t>> parent;
@@ -95,13 +115,14 @@ PlanNeighbourhood::Result PlanNeighbourhood::run(
     for (; expanded < layer_end; ++expanded) {
       tick();
       const std::size_t d = nodes[expanded].distance;
+      worlds_of(*nodes[expanded].key, bits, current);
       for (std::size_t i = 0; i < m_actions.size(); ++i) {
         if (m_work - first >= budget || words >= max_words)
           return {GAVE_UP, {}, distance};
         const Action& a = m_actions[i];
-        m_work += nodes[expanded].worlds.size() * (1 + a.m_effects.size());
-        if (!step(a, nodes[expanded].worlds, next)) continue;
-        const std::uint32_t to = node_of(std::move(next), d + 1);
+        m_work += current.size() * (1 + a.m_effects.size());
+        if (!step(a, current, next)) continue;
+        const std::uint32_t to = node_of(next, d + 1);
         if (to != expanded) {
           nodes[expanded].edges.emplace_back(static_cast<std::uint32_t>(i), to);
           ++words;
