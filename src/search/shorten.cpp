@@ -543,8 +543,9 @@ class Shortener {
           m_known, steps().size(), REPLAN_EFFORT - (m_astar.work() - start),
           [this] { check_time(); });
       // No plan shorter than this one works from the known worlds, so
-      // none works from every initial world.
-      if (r.outcome == WorldAStar::NONE) {
+      // none works from every initial world.  The A*'s estimate leaves the
+      // options of choices out, so with them its NONE proves nothing.
+      if (r.outcome == WorldAStar::NONE && !m_outcomes) {
         m_shortest = true;
         throw Stop{};
       }
@@ -630,6 +631,10 @@ class Shortener {
   WorldAStar m_astar;
   PlanNeighbourhood m_neighbourhood;
   LengthBound m_bound;  // of the known worlds
+  // Whether some action has outcome options.
+  const bool m_outcomes = std::any_of(
+      m_planner.m_actions.begin(), m_planner.m_actions.end(),
+      [](const Action& a) { return !a.m_choices.empty(); });
   bool m_shortest = false;
   std::optional<double> m_deadline;  // in processor seconds
   const double m_start = processor_seconds();
