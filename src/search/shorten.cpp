@@ -67,7 +67,7 @@ constexpr double FAST_FLOOR = 0.02;
 // The graphs of the plan's neighbourhood in that mode hold at most this
 // many times the words of the known worlds' states along the plan, and at
 // least FAST_MIN_WORDS.
-constexpr std::size_t FAST_WORDS_PER_TRACE_WORD = 256;
+constexpr std::size_t FAST_WORDS_PER_TRACE_WORD = 16;
 constexpr std::size_t FAST_MIN_WORDS = std::size_t{1} << 16;
 // The lower bound tries the plan's actions on a known world with at most
 // this much work (laws looked at), and on all of them at most
