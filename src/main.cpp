@@ -9,6 +9,7 @@
 
 #include "lang/emit.hpp"
 #include "pddl/pddl.hpp"
+#include "run/input_file.hpp"
 #include "run/output.hpp"
 #include "run/planner.hpp"
 #include "run/portfolio.hpp"
@@ -79,11 +80,21 @@ void check_output_files(const Planner& planner) {
   }
 }
 
+// A file that cannot be read ends the run before any work, with the reason.
+void check_input_file(const char* program, const std::string& path) {
+  if (const std::string fault = input_file_fault(path); !fault.empty()) {
+    std::cerr << program << ": File " << shown(path) << " " << fault << "."
+              << std::endl;
+    end_run(Status::UsageOrInput);
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   Planner planner(&reader, &timer);
   scan_options(planner, argc, argv);
+  check_input_file(argv[0], argv[1]);
   // A PDDL domain needs its problem file; the action language takes none.
   const bool is_pddl = pddl::is_pddl_file(argv[1]);
   if (is_pddl && planner.m_problem_file.empty())
@@ -92,6 +103,7 @@ int main(int argc, char** argv) {
   if (!is_pddl && !planner.m_problem_file.empty())
     print_usage(argv[0], "Unknown option \"" + shown(planner.m_problem_file) +
                              "\"; only a PDDL domain takes a problem file.");
+  if (is_pddl) check_input_file(argv[0], planner.m_problem_file);
   // The portfolio's modes read the domain and keep the limits themselves;
   // it reads an action-language domain only to learn whether it has
   // impossibility laws (PDDL gives none).
