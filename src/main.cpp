@@ -10,6 +10,7 @@
 #include "lang/emit.hpp"
 #include "pddl/pddl.hpp"
 #include "run/input_file.hpp"
+#include "run/json_report.hpp"
 #include "run/output.hpp"
 #include "run/planner.hpp"
 #include "run/portfolio.hpp"
@@ -94,6 +95,7 @@ void check_input_file(const char* program, const std::string& path) {
 int main(int argc, char** argv) {
   Planner planner(&reader, &timer);
   scan_options(planner, argc, argv);
+  start_json_report(planner, argc, argv);
   check_input_file(argv[0], argv[1]);
   // A PDDL domain needs its problem file; the action language takes none.
   const bool is_pddl = pddl::is_pddl_file(argv[1]);
@@ -130,6 +132,9 @@ int main(int argc, char** argv) {
   else
     reader.read();
   timer.end(TIMER_READING);
+  if (!is_pddl && planner.m_search_mode->belief_states)
+    for (const Proposition& p : reader.m_propositions)
+      if (p.n_type == IMPOSSIBILITY) note_no_plan_proves(false);
 
   if (!planner.m_emit_al_file.empty()) emit_domain(planner);
   planner.main();

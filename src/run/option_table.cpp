@@ -253,6 +253,14 @@ const std::vector<OptionRow> ROWS = {
      "1",
      {"With --search auto: run up to N modes at once."},
      [](Planner& p, const OptionValue& v) { p.m_jobs = v.count; }},
+    {"--json",
+     ValueKind::Text,
+     "FILE",
+     {},
+     "",
+     {"Also write a JSON object on the run to FILE: the result,",
+      "the plan, the statistics, the time and the peak memory."},
+     [](Planner& p, const OptionValue& v) { p.m_json_file = v.text; }},
 };
 
 }  // namespace

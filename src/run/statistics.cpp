@@ -26,11 +26,15 @@ int records(const Table& table) {
 }  // namespace
 
 void Planner::print_statistics() const {
+  if (output_is_quiet()) return;
+  write_statistics();
+}
+
+void Planner::write_statistics() const {
   const double t0 = m_timer->time(TIMER_READING);
   const double t1 = m_timer->time(TIMER_PREPROCESSING);
   const double t2 = m_timer->time(TIMER_SEARCH);
   const double total = t0 + t1 + t2;
-  if (output_is_quiet()) return;
 
   // printf and iostreams share standard output; flush what came before.
   std::cout << std::flush;

@@ -120,6 +120,9 @@ std::string usage_text() {
          "     or proof that there is none ends the run.\n"
          "  --jobs N\n"
          "     With --search auto: run up to N modes at once.\n"
+         "  --json FILE\n"
+         "     Also write a JSON object on the run to FILE: the result,\n"
+         "     the plan, the statistics, the time and the peak memory.\n"
          "\n";
 }
 
