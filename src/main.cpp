@@ -14,6 +14,7 @@
 #include "run/output.hpp"
 #include "run/planner.hpp"
 #include "run/portfolio.hpp"
+#include "run/progress.hpp"
 #include "run/quiet.hpp"
 #include "run/status.hpp"
 #include "validate/plan_input.hpp"
@@ -109,6 +110,7 @@ int main(int argc, char** argv) {
   // The portfolio's modes read the domain and keep the limits themselves;
   // it reads an action-language domain only to learn whether it has
   // impossibility laws (PDDL gives none).
+  progress::start(planner.m_quiet);
   if (runs_portfolio(planner)) {
     check_output_files(planner);
     run_portfolio(planner, argc, argv,

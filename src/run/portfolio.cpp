@@ -30,6 +30,7 @@
 #include "run/option_table.hpp"
 #include "run/output.hpp"
 #include "run/planner.hpp"
+#include "run/progress.hpp"
 #include "run/status.hpp"
 
 namespace {
@@ -111,12 +112,17 @@ char plan_dir[4096];
 char plan_paths[MODE_COUNT][4200];
 // The JSON reports the children write, with --json, in the same folder.
 char json_paths[MODE_COUNT][4200];
+// The files of the children's state for the progress line, when it is
+// drawn; also there.
+char state_paths[MODE_COUNT][4200];
 
 void remove_plan_files() {
   if (plan_dir[0] == '\0') return;
   for (const char* path : plan_paths)
     if (path[0] != '\0') unlink(path);
   for (const char* path : json_paths)
+    if (path[0] != '\0') unlink(path);
+  for (const char* path : state_paths)
     if (path[0] != '\0') unlink(path);
   rmdir(plan_dir);
 }
@@ -203,6 +209,19 @@ Child start_child(int mode, const std::vector<std::string>& kept,
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
+  // The environment is made before the fork: the child only executes.
+  std::vector<std::string> variables;
+  if (state_paths[mode][0] != '\0') {
+    unlink(state_paths[mode]);
+    variables.push_back(std::string(progress::STATE_FILE_VARIABLE) + "=" +
+                        state_paths[mode]);
+  }
+  const std::string prefix = std::string(progress::STATE_FILE_VARIABLE) + "=";
+  for (char** e = environ; *e != nullptr; ++e)
+    if (std::string(*e).rfind(prefix, 0) != 0) variables.push_back(*e);
+  std::vector<char*> envp;
+  for (std::string& v : variables) envp.push_back(v.data());
+  envp.push_back(nullptr);
 
   int out[2], err[2];
   if (pipe2(out, O_CLOEXEC) != 0) return c;
@@ -223,7 +242,7 @@ Child start_child(int mode, const std::vector<std::string>& kept,
     // Descriptors the planner was started with (a fuzzer's, a shell's) are
     // the portfolio's, not the mode's.
     close_range(3, ~0U, 0);
-    execv("/proc/self/exe", argv.data());
+    execve("/proc/self/exe", argv.data(), envp.data());
     static const char message[] =
         "ERROR: The planner cannot start its own binary again.\n";
     [[maybe_unused]] ssize_t n =
@@ -548,6 +567,7 @@ void Portfolio::run() {
 
 void Portfolio::end(Child* shown, Status status) {
   const bool quiet = m_planner.m_quiet;
+  progress::stop();
   if (!m_planner.m_json_file.empty()) {
     PortfolioOutcome outcome;
     if (status == Status::Ok) outcome.winner = MODES[shown->mode].name;
@@ -609,7 +629,8 @@ bool runs_portfolio(const Planner& planner) {
 
 void run_portfolio(const Planner& planner, int argc, char** argv,
                    bool belief_proofs) {
-  if (!planner.m_plan_file.empty() || !planner.m_json_file.empty()) {
+  if (!planner.m_plan_file.empty() || !planner.m_json_file.empty() ||
+      progress::active()) {
     const char* tmp = std::getenv("TMPDIR");
     std::snprintf(plan_dir, sizeof plan_dir, "%s/conformist-auto-XXXXXX",
                   tmp != nullptr && *tmp != '\0' ? tmp : "/tmp");
@@ -625,7 +646,22 @@ void run_portfolio(const Planner& planner, int argc, char** argv,
       if (!planner.m_json_file.empty())
         std::snprintf(json_paths[mode], sizeof json_paths[mode], "%s/%s.json",
                       plan_dir, MODES[mode].name);
+      if (progress::active())
+        std::snprintf(state_paths[mode], sizeof state_paths[mode],
+                      "%s/%s.state", plan_dir, MODES[mode].name);
     }
+    // The line names each running mode with the state it last wrote.
+    progress::set_source([] {
+      std::string text = "auto:";
+      for (int mode = 0; mode < MODE_COUNT; ++mode) {
+        if (alive[mode] <= 0) continue;
+        std::string state = file_text(state_paths[mode]);
+        while (!state.empty() && state.back() == ' ') state.pop_back();
+        text += std::string(text == "auto:" ? " " : "; ") + MODES[mode].name +
+                (state.empty() ? "" : " " + state);
+      }
+      return text;
+    });
   }
   // A signal the planner was started ignoring (nohup's SIGHUP) stays
   // ignored, by the modes too; the others are caught here and, through the

@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "run/planner.hpp"
+#include "run/progress.hpp"
 #include "run/quiet.hpp"
 #include "search/search.hpp"
 
@@ -26,6 +27,8 @@ int records(const Table& table) {
 }  // namespace
 
 void Planner::print_statistics() const {
+  // The block is written with printf, past the progress line's watch.
+  progress::stop();
   if (output_is_quiet()) return;
   write_statistics();
 }

@@ -6,6 +6,7 @@
 
 #include "run/json_report.hpp"
 #include "run/output.hpp"
+#include "run/progress.hpp"
 #include "run/planner.hpp"
 #include "run/quiet.hpp"
 #include "run/status.hpp"
@@ -48,6 +49,7 @@ void Planner::report_plan(const std::vector<const Action*>& found,
     const bool rewrite =
         !m_plan_file.empty() && replaced_by_each_write(m_plan_file);
     const auto write = [&](const std::vector<const Action*>& best) {
+      progress::best_plan(best.size());
       if (rewrite) write_plan_file(m_plan_file, best);
     };
     write(plan);
