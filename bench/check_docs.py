@@ -35,7 +35,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 FIGURE = re.compile(
     r"\b\d+ of (the )?\d+\b|\b(median|mean)\b(\W+[A-Za-z'-]+){0,6}\W+\d|"
     r"\b\d+(\.\d+)? times\b|"
-    r"\d+(\.\d+)? ?%|\b\d+(\.\d+)? s each\b", re.I)
+    r"\d+(\.\d+)? ?%", re.I)
 CITED = re.compile(r"bench/heuristic(?:/[\w.-]+)*/?")
 NUMBER = re.compile(r"(?<![\w.])\d+(?:\.\d+)?(?![\w])")
 

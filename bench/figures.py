@@ -78,7 +78,8 @@ def folder_lines(root, folder):
                       sum(r["solved"] for r in group),
                       sum(r["verdict"] == "no plan" for r in group)]
         lines.append(f"| {config} | " + " | ".join(map(str, cells)) + " |")
-    return lines + [""]
+    some = {r["instance"] for r in runs if decided(r)}
+    return lines + ["", f"Decided by some configuration: {len(some)}.", ""]
 
 
 def comparison_line(root, a_folder, a, b_folder, b):
@@ -95,6 +96,30 @@ def comparison_line(root, a_folder, a, b_folder, b):
         return f"{config} ({'bench/heuristic/' + folder if folder != '.' else 'bench/heuristic'})"
     return (f"| {name(a_folder, a)} | {name(b_folder, b)} | {len(both)} | "
             f"{fmt(ratio)} | {fmt(la)} | {fmt(lb)} |")
+
+
+# (folder, first configuration, second configuration): the range over the
+# instances both solve of the second's states expanded per second of search
+# over the first's.
+RATES = [
+    ("simplify", "ehc-vivify", "ehc-units"),
+    ("simplify", "default", "default-units"),
+]
+
+
+def rate_line(root, folder, a, b):
+    runs = load(root, folder)
+
+    def rates(config):
+        return {r["instance"]: r["expanded"] / r["search"] for r in runs
+                if r["config"] == config and r["solved"] and r["search"]
+                and r["expanded"] is not None}
+    first, second = rates(a), rates(b)
+    ratios = sorted(second[i] / first[i] for i in first if i in second)
+    low = f"{ratios[0]:.1f}" if ratios else "-"
+    high = f"{ratios[-1]:.1f}" if ratios else "-"
+    return (f"| bench/heuristic/{folder} | {a} | {b} | {len(ratios)} | "
+            f"{low} | {high} |")
 
 
 def text(root):
@@ -119,6 +144,13 @@ def text(root):
               "|---|---|---|---|---|---|"]
     for c in COMPARISONS:
         lines.append(comparison_line(root, *c))
+    lines += ["", "## States per second", "",
+              "On the instances both solve, the second's states expanded per "
+              "second of search over the first's: the lowest and the highest.",
+              "", "| runs | first | second | both solve | lowest | highest |",
+              "|---|---|---|---|---|---|"]
+    for c in RATES:
+        lines.append(rate_line(root, *c))
     return "\n".join(lines) + "\n"
 
 
