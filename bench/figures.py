@@ -33,6 +33,11 @@ COMPARISONS = [
 ]
 
 
+def has_runs(root, folder):
+    return os.path.exists(os.path.join(root, "bench", "heuristic", folder,
+                                       "runs.json"))
+
+
 def load(root, folder):
     with open(os.path.join(root, "bench", "heuristic", folder, "runs.json")) as f:
         return json.load(f)
@@ -143,14 +148,16 @@ def text(root):
               "first's median length | second's median length |",
               "|---|---|---|---|---|---|"]
     for c in COMPARISONS:
-        lines.append(comparison_line(root, *c))
+        if has_runs(root, c[0]) and has_runs(root, c[2]):
+            lines.append(comparison_line(root, *c))
     lines += ["", "## States per second", "",
               "On the instances both solve, the second's states expanded per "
               "second of search over the first's: the lowest and the highest.",
               "", "| runs | first | second | both solve | lowest | highest |",
               "|---|---|---|---|---|---|"]
     for c in RATES:
-        lines.append(rate_line(root, *c))
+        if has_runs(root, c[0]):
+            lines.append(rate_line(root, *c))
     return "\n".join(lines) + "\n"
 
 
