@@ -4,10 +4,21 @@
 # bench/planners.py --slurm over the shipped examples and checks that it
 # gives the records and the table a local sweep gives; then stops it all.
 #   bench/test_slurm.sh PLANNER_BINARY
+#   bench/test_slurm.sh PLANNER_BINARY -- PLANNERS_OPTIONS ...
+# The second form runs only bench/planners.py --slurm PLANNERS_OPTIONS on
+# the one-node cluster, to try a sweep there; its --out is where the
+# results stay.
 # Exit status 77 (a skip for CTest), with the reason, where Slurm cannot be
 # started here: not installed (Debian's slurm-wlm and munge), or not root.
 set -euo pipefail
 bin=$(realpath "$1")
+shift
+sweep_only=()
+if [ "${1:-}" = "--" ]; then
+  shift
+  sweep_only=("$@")
+  [ ${#sweep_only[@]} -gt 0 ] || { echo "no options after --" >&2; exit 2; }
+fi
 root=$(cd "$(dirname "$0")/.." && pwd)
 
 skip() {
@@ -104,6 +115,12 @@ slurmd -D -f "$SLURM_CONF" -N "$host" >>"$work/slurmd.log" 2>&1 &
 daemons+=($!)
 wait_for slurmd sh -c "sinfo -h -N -o %T | grep -qx idle"
 echo "slurm: one node up ($host, ports $port and $((port + 1)))"
+
+if [ ${#sweep_only[@]} -gt 0 ]; then
+  "$python" "$root/bench/planners.py" --bin "$bin" --slurm \
+    --slurm-dir "$work/sweep" "${sweep_only[@]}"
+  exit 0
+fi
 
 sweep=(--bin "$bin" --folder "$root/examples" --time-limit 30 --jobs 2
   --config default= --config "sample=--search sample")

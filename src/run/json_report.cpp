@@ -103,6 +103,7 @@ std::string rendered_statistics(const Planner& planner) {
 }
 
 const char* task_name(const Planner& p) {
+  if (!p.m_emit_al_file.empty()) return "emit-al";
   switch (p.m_task) {
     case DOPLAN:
       return "replay";
@@ -131,6 +132,7 @@ std::string result_of(const Report& r, Status status, bool has_plan) {
       break;
   }
   if (r.inconsistent) return "inconsistent initial state";
+  if (!p.m_emit_al_file.empty()) return "written";
   if (p.m_task == VALIDATE) return "valid";
   if (p.m_task == DOPLAN) return "replayed";
   if (has_plan) return "plan";

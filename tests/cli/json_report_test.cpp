@@ -44,9 +44,9 @@ expected = {"planner": str, "inputs": dict, "arguments": list, "task": str,
 assert set(d) == set(expected), sorted(set(d) ^ set(expected))
 for k, t in expected.items():
     assert isinstance(d[k], t), k
-assert d["task"] in ("search", "replay", "validate")
+assert d["task"] in ("search", "replay", "validate", "emit-al")
 assert d["result"] in ("plan", "no plan", "time limit", "out of memory",
-                       "error", "valid", "invalid", "replayed",
+                       "error", "valid", "invalid", "replayed", "written",
                        "inconsistent initial state", "internal error")
 assert (d["proof"] is not None) == (d["result"] == "no plan")
 assert (d["plan"] is None) == (d["plan_length"] is None)
@@ -125,6 +125,7 @@ TEST(JsonReport, EachKindOfRunWritesOneCompleteObject) {
       "initially p | -q;\ninitially -p | -q;\ngoal p;\n");
   TempFile bad("fluent p;\ninitially p\n");
   TempFile wrong_plan("\"flush\"\n", ".plan");
+  TempFile emitted("");
   TempFile right_plan(
       "\"dunk(p1)\" \"flush\" \"dunk(p2)\" \"flush\" \"dunk(p3)\"\n", ".plan");
   const std::string bomb = example("bomb.al");
@@ -140,6 +141,7 @@ TEST(JsonReport, EachKindOfRunWritesOneCompleteObject) {
       {{bomb, "--validate", wrong_plan.path()}, "invalid None None 2 -"},
       {{bomb, "--validate", right_plan.path()}, "valid None None 0 -"},
       {{bomb, "-e", "flush"}, "replayed None None 0 -"},
+      {{pddl, problem, "--emit-al", emitted.path()}, "written None None 0 -"},
       {{inconsistent.path()}, "inconsistent initial state None None 0 -"},
       {{bad.path()}, "error None None 1 -"},
       {{example("grid.al"), "--memory-limit", "20"},
