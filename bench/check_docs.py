@@ -10,7 +10,7 @@ blocks are left out). A unit states figures when it has a count of a set
 a time per instance ("60 s each"). Such a unit must name a results file it
 comes from: a path under bench/heuristic/ (a folder stands for the .md
 files in it). A table row may name it in its own cells, or the paragraph
-right after the table may name it for every row.
+right before or right after the table may name it for every row.
 
 Every named path must exist, and every number of the unit that is not in
 backticks and is above 10 (or has a decimal point) must occur in the
@@ -119,12 +119,16 @@ def check_file(path, root, texts):
         if not FIGURE.search(plain):
             continue
         if kind == "row" and not files:
-            # The paragraph after the table names the files of its rows.
+            # The paragraphs right before and right after the table name
+            # the files of its rows.
             for _, after, k in found[i + 1:]:
                 if k == "after-table":
-                    files, _ = cited_files(after, root)
-                    break
+                    files += cited_files(after, root)[0]
                 if k != "row":
+                    break
+            for _, before, k in reversed(found[:i]):
+                if k != "row":
+                    files += cited_files(before, root)[0]
                     break
         if not files:
             faults.append(f"{shown}:{line}: figures without a results file "
