@@ -131,7 +131,7 @@ TEST(JsonReport, EachKindOfRunWritesOneCompleteObject) {
   const std::string bomb = example("bomb.al");
   const std::string pddl = example("bomb-clog.pddl");
   const std::string problem = example("bomb-clog-problem.pddl");
-  const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+  std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
       {{bomb}, "plan None 5 0 -"},
       {{bomb, "--quiet", "--search", "sample"}, "plan None 5 0 -"},
       {{pddl, problem, "--search", "ehc"}, "plan None 3 0 -"},
@@ -144,12 +144,15 @@ TEST(JsonReport, EachKindOfRunWritesOneCompleteObject) {
       {{pddl, problem, "--emit-al", emitted.path()}, "written None None 0 -"},
       {{inconsistent.path()}, "inconsistent initial state None None 0 -"},
       {{bad.path()}, "error None None 1 -"},
-      {{example("grid.al"), "--memory-limit", "20"},
-       "out of memory None None 3 -"},
       {{bomb, "--search", "auto"}, "plan None 5 0 sample:plan"},
       {{blocked.path(), "--search", "auto", "--quiet"},
        "no plan True None 0 sample:no plan"},
   };
+  // The sanitizer's shadow memory does not fit a small limit.
+#if !defined(__SANITIZE_ADDRESS__)
+  cases.push_back({{example("grid.al"), "--memory-limit", "20"},
+                   "out of memory None None 3 -"});
+#endif
   for (const auto& [args, summary] : cases) {
     SCOPED_TRACE(::testing::PrintToString(args));
     const Checked c = run_with_report(args);

@@ -99,12 +99,17 @@ TEST(Progress, DrawsTheLineOnStandardErrorAlone) {
   struct Case {
     std::vector<std::string> options;
     std::string shown;  // a piece of the line
+    // Whether two runs print the same; the portfolio shows the output of
+    // whichever mode ran out of time last.
+    bool same_output = true;
   };
   const std::vector<Case> cases = {
       {{"--time-limit", "3"}, "default: "},
       {{"--search", "sample", "--time-limit", "3"}, "sample: 1 world sampled, "},
       {{"--search", "ehc", "--time-limit", "3"}, "ehc: "},
-      {{"--search", "auto", "--jobs", "2", "--time-limit", "3"}, "auto: sample "},
+      {{"--search", "auto", "--jobs", "2", "--time-limit", "3"},
+       "auto: sample ",
+       false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.options));
@@ -117,9 +122,12 @@ TEST(Progress, DrawsTheLineOnStandardErrorAlone) {
     // Taken away at the end: the terminal's last bytes erase it.
     EXPECT_EQ(t.terminal.substr(t.terminal.size() - 4), "\r\033[K");
     // Standard output is that of the same run with standard error a file.
-    const auto plain = run_binary(args);
-    EXPECT_EQ(without_times(t.out), without_times(plain.out));
+    if (c.same_output) {
+      const auto plain = run_binary(args);
+      EXPECT_EQ(without_times(t.out), without_times(plain.out));
+    }
     EXPECT_EQ(t.out.find('\033'), std::string::npos);
+    EXPECT_EQ(t.out.find(" s] "), std::string::npos);
   }
 }
 
