@@ -66,6 +66,9 @@ def run_sweep(binary, jobs, limit, can_validate, at_once, workdir, options,
     """Runs every (instance, config) pair of jobs as one task of a job
     array and returns their records, in the order of jobs.  report(n, rec)
     is called as each record arrives."""
+    if not jobs:
+        print("slurm: no instances to run", file=sys.stderr)
+        return []
     workdir = os.path.abspath(workdir)
     write_tasks(workdir, binary, jobs, limit, can_validate)
     cmd = sbatch_command(workdir, len(jobs), limit, at_once, options)
