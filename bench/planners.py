@@ -50,6 +50,9 @@ configurations, on the instances both solve: the median peak memory over
 the baseline's, and the instances that the baseline plans within 100 MB
 and the configuration does not.  The plot needs matplotlib
 (scripts/setup.sh --bench installs it).
+
+--slurm runs the same sweep as a Slurm job array instead, one task per
+instance and configuration, and writes the same files (bench/slurm.py).
 """
 import argparse
 import concurrent.futures
@@ -473,6 +476,11 @@ def main():
     ap.add_argument("--baseline", help="NAME=runs.json of an earlier sweep")
     ap.add_argument("--retable", action="store_true",
                     help="only rewrite OUT/results.md from OUT/runs.json")
+    ap.add_argument("--slurm", action="store_true",
+                    help="run the sweep as a Slurm job array (bench/slurm.py)")
+    ap.add_argument("--slurm-dir", help="the array's shared folder")
+    ap.add_argument("--slurm-option", action="append", default=[],
+                    help="an option for sbatch, as it is")
     a = ap.parse_args()
     peers = read_peers(a.peers) if a.peers else None
     baseline = None
@@ -512,9 +520,21 @@ def main():
         can_validate = has_validate(binary, tmp)
         jobs = [(i, c) for i in insts for c in configs]
         runs = []
+
+        def report(n, r):
+            print(f"[{n}/{len(jobs)}] {r['config']:>8} {r['instance']}: "
+                  f"{r['verdict']} {r['time']:.2f} s", file=sys.stderr)
+        if a.slurm:
+            import slurm
+            os.makedirs(os.path.join(ROOT, "build", "bench"), exist_ok=True)
+            workdir = a.slurm_dir or tempfile.mkdtemp(
+                prefix="sweep-", dir=os.path.join(ROOT, "build", "bench"))
+            runs = slurm.run_sweep(binary, jobs, a.time_limit, can_validate,
+                                   a.jobs, workdir, a.slurm_option, report)
         with concurrent.futures.ThreadPoolExecutor(a.jobs) as pool:
             futures = [pool.submit(run_one, binary, i, c, a.time_limit,
-                                   can_validate, tmp) for i, c in jobs]
+                                   can_validate, tmp)
+                       for i, c in ([] if a.slurm else jobs)]
             for n, fut in enumerate(concurrent.futures.as_completed(futures), 1):
                 r = fut.result()
                 runs.append(r)

@@ -1,18 +1,21 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the planner needs when they are missing:
 # with apt-get when run as root, otherwise prints the command and stops.
-# With --bench, also what the benchmark scripts of bench/ need.
+# With --bench, also what the benchmark scripts of bench/ need; with --slurm,
+# a one-node Slurm for the test of bench/planners.py --slurm.
 set -euo pipefail
 
 packages=(g++ cmake make libboost-dev minisat flex bison libgtest-dev)
-case "${1:-}" in
-  "") ;;
-  --bench) packages+=(python3 python3-matplotlib time) ;;
-  *)
-    echo "usage: scripts/setup.sh [--bench]" >&2
-    exit 1
-    ;;
-esac
+for flag in "$@"; do
+  case "$flag" in
+    --bench) packages+=(python3 python3-matplotlib time) ;;
+    --slurm) packages+=(slurmctld slurmd slurm-client munge python3 python3-matplotlib time) ;;
+    *)
+      echo "usage: scripts/setup.sh [--bench] [--slurm]" >&2
+      exit 1
+      ;;
+  esac
+done
 missing=()
 for p in "${packages[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then

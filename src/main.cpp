@@ -9,9 +9,12 @@
 
 #include "lang/emit.hpp"
 #include "pddl/pddl.hpp"
+#include "run/input_file.hpp"
+#include "run/json_report.hpp"
 #include "run/output.hpp"
 #include "run/planner.hpp"
 #include "run/portfolio.hpp"
+#include "run/progress.hpp"
 #include "run/quiet.hpp"
 #include "run/status.hpp"
 #include "validate/plan_input.hpp"
@@ -79,11 +82,22 @@ void check_output_files(const Planner& planner) {
   }
 }
 
+// A file that cannot be read ends the run before any work, with the reason.
+void check_input_file(const char* program, const std::string& path) {
+  if (const std::string fault = input_file_fault(path); !fault.empty()) {
+    std::cerr << program << ": File " << shown(path) << " " << fault << "."
+              << std::endl;
+    end_run(Status::UsageOrInput);
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   Planner planner(&reader, &timer);
   scan_options(planner, argc, argv);
+  start_json_report(planner, argc, argv);
+  check_input_file(argv[0], argv[1]);
   // A PDDL domain needs its problem file; the action language takes none.
   const bool is_pddl = pddl::is_pddl_file(argv[1]);
   if (is_pddl && planner.m_problem_file.empty())
@@ -92,9 +106,11 @@ int main(int argc, char** argv) {
   if (!is_pddl && !planner.m_problem_file.empty())
     print_usage(argv[0], "Unknown option \"" + shown(planner.m_problem_file) +
                              "\"; only a PDDL domain takes a problem file.");
+  if (is_pddl) check_input_file(argv[0], planner.m_problem_file);
   // The portfolio's modes read the domain and keep the limits themselves;
   // it reads an action-language domain only to learn whether it has
   // impossibility laws (PDDL gives none).
+  progress::start(planner.m_quiet);
   if (runs_portfolio(planner)) {
     check_output_files(planner);
     run_portfolio(planner, argc, argv,
@@ -118,6 +134,9 @@ int main(int argc, char** argv) {
   else
     reader.read();
   timer.end(TIMER_READING);
+  if (!is_pddl && planner.m_search_mode->belief_states)
+    for (const Proposition& p : reader.m_propositions)
+      if (p.n_type == IMPOSSIBILITY) note_no_plan_proves(false);
 
   if (!planner.m_emit_al_file.empty()) emit_domain(planner);
   planner.main();

@@ -9,6 +9,7 @@
 #include <iostream>
 
 #include "belief/entailment.hpp"
+#include "run/json_report.hpp"
 #include "run/planner.hpp"
 #include "run/quiet.hpp"
 #include "run/status.hpp"
@@ -212,6 +213,7 @@ bool Planner::build_init() {
   if (refuted || !simplifyCNF(&m_init_cstate, SIMPLIFY_BUDGET)) {
     const ResultScope result;
     std::cout << "Inconsistent Initial Information!\n" << std::flush;
+    note_inconsistent_initial_state();
     end_run(Status::Ok);
   }
   m_init_cstate.inClauses();

@@ -13,6 +13,7 @@
 #include <new>
 #include <stdexcept>
 
+#include "run/json_report.hpp"
 #include "run/planner.hpp"
 #include "run/status.hpp"
 
@@ -79,6 +80,7 @@ void out_of_memory() {
   std::cout << std::flush;
   std::fflush(stdout);
   std::cerr << "ERROR: Out of memory." << std::endl;
+  write_json_report_now(Status::OutOfMemory);
   end_run_now(Status::OutOfMemory);
 }
 

@@ -265,6 +265,14 @@ const std::vector<OptionRow> ROWS = {
      [](Planner& p, const OptionValue& v) {
        p.m_shorten = static_cast<ShortenKind>(v.choice);
      }},
+    {"--json",
+     ValueKind::Text,
+     "FILE",
+     {},
+     "",
+     {"Also write a JSON object on the run to FILE: the result,",
+      "the plan, the statistics, the time and the peak memory."},
+     [](Planner& p, const OptionValue& v) { p.m_json_file = v.text; }},
 };
 
 }  // namespace

@@ -1,15 +1,18 @@
 // The command line: argument 1 names the domain file, the options from
 // argument 2 on set the planner's run fields, as the option table says;
 // "-e" switches to replaying the action names that follow it.  Long options
-// are also written "--search=ehc"; a PDDL problem file may stand as
+// are also written "--search=ehc", and may stand before the domain file,
+// where they are moved after the files; a PDDL problem file may stand as
 // argument 2, before any option.
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <algorithm>
 #include <iostream>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "run/option_table.hpp"
 #include "run/output.hpp"
@@ -90,6 +93,68 @@ OptionValue checked_value(const OptionRow& row, const std::string& text) {
   return v;
 }
 
+// The edit distance of a and b, an adjacent swap counting as one edit: the
+// slips of typing ("--serach").
+std::size_t typing_distance(const std::string& a, const std::string& b) {
+  std::vector<std::vector<std::size_t>> d(a.size() + 1,
+                                          std::vector<std::size_t>(b.size() + 1));
+  for (std::size_t i = 0; i <= a.size(); ++i) d[i][0] = i;
+  for (std::size_t j = 0; j <= b.size(); ++j) d[0][j] = j;
+  for (std::size_t i = 1; i <= a.size(); ++i)
+    for (std::size_t j = 1; j <= b.size(); ++j) {
+      d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1,
+                          d[i - 1][j - 1] + (a[i - 1] == b[j - 1] ? 0 : 1)});
+      if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1])
+        d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
+    }
+  return d[a.size()][b.size()];
+}
+
+// " Did you mean --search?" for a long option within two slips of a known
+// one (one slip for the short names, where two would match almost any).
+std::string suggestion(const std::string& name) {
+  if (name.rfind("--", 0) != 0 || name.size() < 4) return "";
+  const char* best = nullptr;
+  std::size_t best_distance = 0;
+  for (const OptionRow& row : option_table()) {
+    const std::string known = row.name;
+    if (known.rfind("--", 0) != 0) continue;
+    const std::size_t d = typing_distance(name, known);
+    const std::size_t allowed = known.size() <= 6 ? 1 : 2;
+    if (d <= allowed && (best == nullptr || d < best_distance)) {
+      best = row.name;
+      best_distance = d;
+    }
+  }
+  return best == nullptr ? "" : " Did you mean " + std::string(best) + "?";
+}
+
+// Whether the long option arg, as written, takes the next argument as its
+// value.
+bool takes_next_argument(const std::string& arg) {
+  if (arg.find('=') != std::string::npos) return false;
+  const OptionRow* row = find_option(arg);
+  return row != nullptr && row->kind != ValueKind::None &&
+         row->kind != ValueKind::Actions;
+}
+
+// Moves the long options (with their values) that stand before the first
+// file to after the files: "--quiet d.al" is read as "d.al --quiet".  The
+// single-dash options keep their places, so "-e" and "-h" mean what they
+// did as argument 1.  Returns false when only long options were given.
+bool move_leading_options(int argc, char** argv) {
+  int i = 1;
+  while (i < argc && std::string(argv[i]).rfind("--", 0) == 0)
+    i += takes_next_argument(argv[i]) && i + 1 < argc ? 2 : 1;
+  if (i == 1) return true;
+  if (i >= argc) return false;
+  int files = i + 1;
+  // A PDDL problem file follows its domain before any option.
+  if (files < argc && !is_option(argv[files])) ++files;
+  std::rotate(argv + 1, argv + i, argv + files);
+  return true;
+}
+
 // Reads the option at argv[i], and the values it takes, into the planner.
 // A long option's value is the text after "=" or else the next argument,
 // taken whole.  Returns the option's name.
@@ -100,7 +165,8 @@ const char* scan_option(Planner& planner, int argc, char** argv, int& i) {
   const std::string name = arg.substr(0, eq);
   const OptionRow* row = find_option(name);
   if (row == nullptr)
-    print_usage(argv[0], "Unknown option \"" + shown(arg) + "\".");
+    print_usage(argv[0],
+                "Unknown option \"" + shown(arg) + "\"." + suggestion(name));
   OptionValue value;
   if (row->kind == ValueKind::None || row->kind == ValueKind::Actions) {
     if (eq != std::string::npos)
@@ -129,6 +195,24 @@ const char* scan_option(Planner& planner, int argc, char** argv, int& i) {
 
 void scan_options(Planner& planner, int argc, char** argv) {
   if (argc < 2) print_usage(argv[0], "No domain file given.");
+  if (!move_leading_options(argc, argv)) {
+    // Only long options: --help or --version acts, anything else lacks
+    // the file.
+    for (int i = 1; i < argc; ++i)
+      if (const OptionRow* row = find_option(argv[i]); row && row->at_once) {
+        OptionValue value;
+        value.program = argv[0];
+        row->set(planner, value);
+      }
+    for (int i = 1; i < argc; ++i) {
+      const std::string arg = argv[i];
+      const std::string name = arg.substr(0, arg.find('='));
+      if (arg.rfind("--", 0) == 0 && find_option(name) == nullptr)
+        print_usage(argv[0], "Unknown option \"" + shown(arg) + "\"." +
+                                 suggestion(name));
+    }
+    print_usage(argv[0], "No domain file given.");
+  }
   if (const OptionRow* row = find_option(argv[1]); row && row->at_once) {
     OptionValue value;
     value.program = argv[0];

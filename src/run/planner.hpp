@@ -121,6 +121,7 @@ class Planner {
   std::uint64_t m_action_limit;   // --max-actions
   bool m_names;                   // --names: literals written by name
   std::string m_replay_file;      // --replay: the plan to replay, as -e
+  std::string m_json_file;        // --json: the report of the run
   bool m_quiet = false;           // --quiet: only results and errors
   bool m_anytime = false;         // --anytime: search on for shorter plans
   ShortenKind m_shorten = SHORTEN_AUTO;  // --shorten
@@ -155,6 +156,8 @@ class Planner {
   // still reports its times.
   void stop_timers() const;
   void print_statistics() const;
+  // The statistics block, written with --quiet too.
+  void write_statistics() const;
 
   // --- literals (domain/literals.cpp) ------------------------------------
   Literal ground(const std::string& x) const;

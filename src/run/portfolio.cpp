@@ -26,9 +26,11 @@
 #include <string>
 #include <vector>
 
+#include "run/json_report.hpp"
 #include "run/option_table.hpp"
 #include "run/output.hpp"
 #include "run/planner.hpp"
+#include "run/progress.hpp"
 #include "run/status.hpp"
 
 namespace {
@@ -99,6 +101,7 @@ struct Record {
   int mode;
   double seconds;
   std::string what;
+  std::string json;  // the mode's --json report, with --json
 };
 
 // The children alive, for the signal handler.  A child forked but not yet
@@ -107,12 +110,28 @@ volatile pid_t alive[MODE_COUNT];
 // The plan files the children write, removed when a signal ends the run.
 char plan_dir[4096];
 char plan_paths[MODE_COUNT][4200];
+// The JSON reports the children write, with --json, in the same folder.
+char json_paths[MODE_COUNT][4200];
+// The files of the children's state for the progress line, when it is
+// drawn; also there.
+char state_paths[MODE_COUNT][4200];
 
 void remove_plan_files() {
   if (plan_dir[0] == '\0') return;
   for (const char* path : plan_paths)
     if (path[0] != '\0') unlink(path);
+  for (const char* path : json_paths)
+    if (path[0] != '\0') unlink(path);
+  for (const char* path : state_paths)
+    if (path[0] != '\0') unlink(path);
   rmdir(plan_dir);
+}
+
+std::string file_text(const char* path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  if (in) text << in.rdbuf();
+  return text.str();
 }
 
 void on_signal(int sig) {
@@ -151,7 +170,8 @@ std::vector<std::string> kept_arguments(int argc, char** argv) {
                                 row->kind != ValueKind::Actions &&
                                 eq == std::string::npos && i + 1 < argc;
     const bool dropped = name == "--search" || name == "--jobs" ||
-                         name == "--time-limit" || name == "--plan-file";
+                         name == "--time-limit" || name == "--plan-file" ||
+                         name == "--json";
     if (!dropped) kept.push_back(arg);
     if (separate_value) {
       ++i;
@@ -182,9 +202,26 @@ Child start_child(int mode, const std::vector<std::string>& kept,
     args.insert(args.end(), {"--time-limit", seconds_text(share)});
   if (plan_paths[mode][0] != '\0')
     args.insert(args.end(), {"--plan-file", plan_paths[mode]});
+  if (json_paths[mode][0] != '\0') {
+    unlink(json_paths[mode]);
+    args.insert(args.end(), {"--json", json_paths[mode]});
+  }
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
+  // The environment is made before the fork: the child only executes.
+  std::vector<std::string> variables;
+  if (state_paths[mode][0] != '\0') {
+    unlink(state_paths[mode]);
+    variables.push_back(std::string(progress::STATE_FILE_VARIABLE) + "=" +
+                        state_paths[mode]);
+  }
+  const std::string prefix = std::string(progress::STATE_FILE_VARIABLE) + "=";
+  for (char** e = environ; *e != nullptr; ++e)
+    if (std::string(*e).rfind(prefix, 0) != 0) variables.push_back(*e);
+  std::vector<char*> envp;
+  for (std::string& v : variables) envp.push_back(v.data());
+  envp.push_back(nullptr);
 
   int out[2], err[2];
   if (pipe2(out, O_CLOEXEC) != 0) return c;
@@ -205,7 +242,7 @@ Child start_child(int mode, const std::vector<std::string>& kept,
     // Descriptors the planner was started with (a fuzzer's, a shell's) are
     // the portfolio's, not the mode's.
     close_range(3, ~0U, 0);
-    execv("/proc/self/exe", argv.data());
+    execve("/proc/self/exe", argv.data(), envp.data());
     static const char message[] =
         "ERROR: The planner cannot start its own binary again.\n";
     [[maybe_unused]] ssize_t n =
@@ -459,7 +496,10 @@ void Portfolio::wait_for_children() {
 void Portfolio::finish(std::size_t slot) {
   Child& c = m_children[slot];
   const Outcome o = outcome_of(c);
-  m_records.push_back({c.mode, seconds_since(c.start), describe(c, o)});
+  m_records.push_back({c.mode, seconds_since(c.start), describe(c, o),
+                       json_paths[c.mode][0] != '\0'
+                           ? file_text(json_paths[c.mode])
+                           : std::string()});
   if (o == Outcome::Failed && (c.pid < 0 || WIFSIGNALED(c.wait_status)))
     std::cerr << "ERROR: The search mode " << MODES[c.mode].name << " "
               << m_records.back().what << "." << std::endl;
@@ -507,8 +547,8 @@ void Portfolio::run() {
   for (std::size_t i = 0; i < m_children.size(); ++i)
     if (m_slots[i].busy) {
       stop(m_children[i]);
-      m_records.push_back(
-          {m_children[i].mode, seconds_since(m_children[i].start), "stopped"});
+      m_records.push_back({m_children[i].mode,
+                           seconds_since(m_children[i].start), "stopped", ""});
     }
   if (m_decided) end(&m_winner, Status::Ok);
   if (m_any[static_cast<int>(Outcome::TimeLimit)] || m_out_of_time)
@@ -527,6 +567,20 @@ void Portfolio::run() {
 
 void Portfolio::end(Child* shown, Status status) {
   const bool quiet = m_planner.m_quiet;
+  progress::stop();
+  if (!m_planner.m_json_file.empty()) {
+    PortfolioOutcome outcome;
+    if (status == Status::Ok) outcome.winner = MODES[shown->mode].name;
+    outcome.proof = !(m_any_unproved && shown == &m_unproved);
+    outcome.shown_output = shown->out_text;
+    for (const Record& r : m_records) {
+      std::string run = r.json;
+      while (!run.empty() && (run.back() == '\n' || run.back() == ' '))
+        run.pop_back();
+      outcome.modes.push_back({MODES[r.mode].name, r.seconds, r.what, run});
+    }
+    note_portfolio(outcome);
+  }
   std::cout << shown->out_text;
   // A child killed past its share could not say so itself, and a mode
   // left out for want of time has no output.
@@ -575,7 +629,8 @@ bool runs_portfolio(const Planner& planner) {
 
 void run_portfolio(const Planner& planner, int argc, char** argv,
                    bool belief_proofs) {
-  if (!planner.m_plan_file.empty()) {
+  if (!planner.m_plan_file.empty() || !planner.m_json_file.empty() ||
+      progress::active()) {
     const char* tmp = std::getenv("TMPDIR");
     std::snprintf(plan_dir, sizeof plan_dir, "%s/conformist-auto-XXXXXX",
                   tmp != nullptr && *tmp != '\0' ? tmp : "/tmp");
@@ -584,9 +639,29 @@ void run_portfolio(const Planner& planner, int argc, char** argv,
                 << std::strerror(errno) << "." << std::endl;
       end_run(Status::UsageOrInput);
     }
-    for (int mode = 0; mode < MODE_COUNT; ++mode)
-      std::snprintf(plan_paths[mode], sizeof plan_paths[mode], "%s/%s.plan",
-                    plan_dir, MODES[mode].name);
+    for (int mode = 0; mode < MODE_COUNT; ++mode) {
+      if (!planner.m_plan_file.empty())
+        std::snprintf(plan_paths[mode], sizeof plan_paths[mode], "%s/%s.plan",
+                      plan_dir, MODES[mode].name);
+      if (!planner.m_json_file.empty())
+        std::snprintf(json_paths[mode], sizeof json_paths[mode], "%s/%s.json",
+                      plan_dir, MODES[mode].name);
+      if (progress::active())
+        std::snprintf(state_paths[mode], sizeof state_paths[mode],
+                      "%s/%s.state", plan_dir, MODES[mode].name);
+    }
+    // The line names each running mode with the state it last wrote.
+    progress::set_source([] {
+      std::string text = "auto:";
+      for (int mode = 0; mode < MODE_COUNT; ++mode) {
+        if (alive[mode] <= 0) continue;
+        std::string state = file_text(state_paths[mode]);
+        while (!state.empty() && state.back() == ' ') state.pop_back();
+        text += std::string(text == "auto:" ? " " : "; ") + MODES[mode].name +
+                (state.empty() ? "" : " " + state);
+      }
+      return text;
+    });
   }
   // A signal the planner was started ignoring (nohup's SIGHUP) stays
   // ignored, by the modes too; the others are caught here and, through the

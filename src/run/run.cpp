@@ -9,6 +9,7 @@
 #include <string>
 
 #include "run/planner.hpp"
+#include "run/progress.hpp"
 #include "run/quiet.hpp"
 #include "run/status.hpp"
 #include "search/alt.hpp"
@@ -49,6 +50,7 @@ bool Planner::main() {
   // The mode is made first, before the domain: its lines end the statistics
   // block of every run, a replay's and a validation's too.
   m_search = m_search_mode->make(*this);
+  progress::phase("building the domain");
   std::cout << "Building domain..." << std::flush;
   m_timer->start(TIMER_PREPROCESSING);
   m_states.assign(TABLE_BUCKETS, {});
@@ -72,14 +74,17 @@ bool Planner::main() {
 
   switch (m_task) {
     case SEARCH:
+      progress::phase(m_search_mode->name);
       m_timer->start(TIMER_SEARCH);
       m_search->run();
       m_timer->end(TIMER_SEARCH);
       break;
     case DOPLAN:
+      progress::phase("replay");
       execute();
       break;
     case VALIDATE:
+      progress::phase("validation");
       m_timer->start(TIMER_SEARCH);
       valid = validate();
       m_timer->end(TIMER_SEARCH);

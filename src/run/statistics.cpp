@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "run/planner.hpp"
+#include "run/progress.hpp"
 #include "run/quiet.hpp"
 #include "search/search.hpp"
 
@@ -26,11 +27,17 @@ int records(const Table& table) {
 }  // namespace
 
 void Planner::print_statistics() const {
+  // The block is written with printf, past the progress line's watch.
+  progress::stop();
+  if (output_is_quiet()) return;
+  write_statistics();
+}
+
+void Planner::write_statistics() const {
   const double t0 = m_timer->time(TIMER_READING);
   const double t1 = m_timer->time(TIMER_PREPROCESSING);
   const double t2 = m_timer->time(TIMER_SEARCH);
   const double total = t0 + t1 + t2;
-  if (output_is_quiet()) return;
 
   // printf and iostreams share standard output; flush what came before.
   std::cout << std::flush;

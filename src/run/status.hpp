@@ -20,7 +20,11 @@ enum class Status : int {
   Internal = 5,  // a check of the program's own work failed; no verdict
 };
 
+// The status the run is ending with, for the handlers that run at its end.
+inline Status ending_status = Status::Ok;
+
 [[noreturn]] inline void end_run(Status status) {
+  ending_status = status;
   std::exit(static_cast<int>(status));
 }
 
@@ -28,6 +32,7 @@ enum class Status : int {
 // std::at_quick_exit, but destroys nothing: for a run whose tables are too
 // large to tear down within a limit that has passed.
 [[noreturn]] inline void end_run_quickly(Status status) {
+  ending_status = status;
   std::quick_exit(static_cast<int>(status));
 }
 

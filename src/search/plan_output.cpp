@@ -4,7 +4,9 @@
 #include <iostream>
 #include <vector>
 
+#include "run/json_report.hpp"
 #include "run/output.hpp"
+#include "run/progress.hpp"
 #include "run/planner.hpp"
 #include "run/quiet.hpp"
 #include "run/status.hpp"
@@ -12,19 +14,6 @@
 #include "search/shorten.hpp"
 
 namespace {
-
-// An action name in the competition's plan format: "pick-up(b1)" is
-// "(pick-up b1)", a name without parameters "(name)".
-std::string competition_form(const std::string& name) {
-  std::string out = "(";
-  for (char c : name) {
-    if (c == '(' || c == ',')
-      out += ' ';
-    else if (c != ')')
-      out += c;
-  }
-  return out + ")";
-}
 
 // Writes the plan to the plan file, one action a line.
 void write_plan_file(const std::string& path,
@@ -68,6 +57,7 @@ void Planner::report_plan(const std::vector<const Action*>& found,
     const bool rewrite =
         !m_plan_file.empty() && replaced_by_each_write(m_plan_file);
     const auto write = [&](const std::vector<const Action*>& best) {
+      progress::best_plan(best.size());
       if (rewrite) write_plan_file(m_plan_file, best);
     };
     write(plan);
@@ -78,5 +68,8 @@ void Planner::report_plan(const std::vector<const Action*>& found,
   const ResultScope result;
   std::cout << "\nFound a plan of length " << plan.size() << ":\n";
   for (const Action* a : plan) std::cout << '"' << a->get_name() << '"' << ' ';
+  std::vector<std::string> actions;
+  for (const Action* a : plan) actions.push_back(competition_form(a->get_name()));
+  note_plan(actions);
   if (!m_plan_file.empty()) write_plan_file(m_plan_file, plan);
 }

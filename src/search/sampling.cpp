@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "run/planner.hpp"
+#include "run/progress.hpp"
 #include "run/quiet.hpp"
 #include "run/status.hpp"
 #include "search/world_search.hpp"
@@ -93,6 +94,7 @@ bool SampledSearch::run() {
     samples.insert(samples.end(), failing.begin(), failing.end());
     std::cout << samples.size() << ' ' << std::flush;
     m_samples = samples.size();
+    progress::worlds(m_samples);
     batch = std::min(2 * batch, MAX_BATCH);
     // First try to go on from where the plan leaves the samples: when only
     // the goal fails in the new worlds, more steps may mend it.

@@ -8,6 +8,7 @@
 #include <iostream>
 
 #include "run/planner.hpp"
+#include "run/progress.hpp"
 #include "run/quiet.hpp"
 #include "search/visited.hpp"
 
@@ -38,6 +39,7 @@ bool Planner::explore_once() {
   // The literal index speeds up the many occurrence tests of one expansion;
   // it is dropped again afterwards so that queued states stay small.
   cs->inClauses();
+  progress::expanded();
 
   if (cs->hvalue() > m_max_h) {
     m_max_h = cs->hvalue();

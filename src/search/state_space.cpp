@@ -7,6 +7,7 @@
 #include <iostream>
 
 #include "run/planner.hpp"
+#include "run/progress.hpp"
 #include "search/visited.hpp"
 
 StateSpace::StateSpace(Planner& planner, Heuristic& heuristic,
@@ -54,7 +55,10 @@ Rank StateSpace::goal_rank(CState* cs) {
   return {open, static_cast<int>(cs->m_L->m_L.count())};
 }
 
-void StateSpace::count_expansion() { ++m_statistics.expanded; }
+void StateSpace::count_expansion() {
+  ++m_statistics.expanded;
+  progress::expanded();
+}
 
 void StateSpace::report_value(int value) {
   if (m_best >= 0 && value >= m_best) return;

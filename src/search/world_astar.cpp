@@ -11,6 +11,8 @@
 #include <queue>
 #include <tuple>
 
+#include "run/progress.hpp"
+
 namespace {
 
 constexpr int UNREACHABLE = WorldHMax::UNREACHABLE;
@@ -159,6 +161,7 @@ WorldAStar::Result WorldAStar::run(const Worlds& from, std::size_t bound,
       return r;
     }
     ++m_expanded;
+    progress::expanded();
     m_work += m_h.laws() * node.worlds.size();
     // With many actions and worlds one expansion is much work: the budget
     // and the time are also watched within it.

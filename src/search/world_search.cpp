@@ -33,6 +33,7 @@
 #include <unordered_set>
 
 #include "run/planner.hpp"
+#include "run/progress.hpp"
 #include "search/novelty.hpp"
 #include "search/open_list.hpp"
 
@@ -395,6 +396,7 @@ std::optional<std::vector<int>> WorldSearch::run(const Worlds& samples) {
         nodes.add({next, hash_of(next), parent, s.action, repeats, {}});
     if (index < 0) continue;
     ++m_statistics.expanded;
+    progress::expanded();
     if (is_goal(nodes[index].worlds)) return nodes.plan_to(index);
     ++m_statistics.evaluated;
     queues.charge(turn->order, nodes[index].worlds.size());

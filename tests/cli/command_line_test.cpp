@@ -2,6 +2,7 @@
 // usage text, the message for a domain file that cannot be opened, and the
 // lists that are accepted and go on to read the domain.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <regex>
@@ -10,6 +11,7 @@
 
 #include "support/run_binary.hpp"
 
+using testing_support::example;
 using testing_support::run_binary;
 using testing_support::TempFile;
 
@@ -123,6 +125,9 @@ std::string usage_text() {
          "     plan as found (none), shortened for about as long as\n"
          "     the search took (fast, the default; full with --anytime),\n"
          "     or shortened until nothing shortens it further (full).\n"
+         "  --json FILE\n"
+         "     Also write a JSON object on the run to FILE: the result,\n"
+         "     the plan, the statistics, the time and the peak memory.\n"
          "\n";
 }
 
@@ -157,14 +162,24 @@ TEST(CommandLine, BadArgumentListsPrintTheUsageTextAndNameTheFault) {
       {{"FILE", "-P"}, "Unknown option \"-P\"."},  // options are case-sensitive
       {{"FILE", "--p"}, "Unknown option \"--p\"."},
       {{"FILE", "-pc", "-ph", ""}, "Unknown option \"\"."},
-      {{"-e", "a"},  // "-e" is the file, "a" stands where a problem file may
-       "Unknown option \"a\"; only a PDDL domain takes a problem file."},
       // options are checked before the file
       {{"/no/such/dir/x.al", "-x"}, "Unknown option \"-x\"."},
       {{"FILE", "--search"}, "Option --search needs a value."},
       {{"FILE", "--names=yes"}, "Option --names takes no value."},
       {{"FILE", "--help=all"}, "Option --help takes no value."},
       {{"FILE", "--search", "ehc", "--bogus"}, "Unknown option \"--bogus\"."},
+      // a slip of typing in a long option gets the option it is nearest
+      {{"FILE", "--serach", "ehc"},
+       "Unknown option \"--serach\". Did you mean --search?"},
+      {{"--qiuet", "FILE"}, "Unknown option \"--qiuet\". Did you mean --quiet?"},
+      {{"FILE", "--time-limt=3"},
+       "Unknown option \"--time-limt=3\". Did you mean --time-limit?"},
+      {{"FILE", "--jbos", "2"}, "Unknown option \"--jbos\". Did you mean --jobs?"},
+      {{"FILE", "--mem", "3"}, "Unknown option \"--mem\"."},  // too far off
+      // long options before the file, with no file after them
+      {{"--quiet"}, "No domain file given."},
+      {{"--search", "ehc"}, "No domain file given."},
+      {{"--serach"}, "Unknown option \"--serach\". Did you mean --search?"},
       {{"FILE", "--search", "ehc", "--bogus=1"},
        "Unknown option \"--bogus=1\"."},
       {{"FILE", "-e=a"}, "Unknown option \"-e=a\"."},
@@ -225,20 +240,88 @@ TEST(CommandLine, HelpAndVersionPrintTheirTextWithStatusZero) {
   EXPECT_EQ(late.err, "ERROR: Unknown option \"-x\".\n");
 }
 
+// Each way a file can fail to serve gets its reason: the domain file, and a
+// PDDL domain's problem file.
 TEST(CommandLine, UnreadableDomainFileIsReportedOnStandardError) {
-  TempFile domain(DOMAIN_TEXT);
-  const std::vector<std::vector<std::string>> cases = {
-      {"/no/such/dir/x.al"},
-      {"-e"},  // the only argument is the file name, however it looks
-      {"/no/such/dir/x.al", "-e", "a", "-p"},
-      {"/tmp"},  // a directory opens but cannot be read as a domain
+  TempFile empty("");
+  const std::string pddl = example("bomb-clog.pddl");
+  const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+      {{"/no/such/dir/x.al"},
+       "/no/such/dir/x.al cannot be opened: No such file or directory"},
+      // the only argument is the file name, however it looks
+      {{"-e"}, "-e cannot be opened: No such file or directory"},
+      // "-e" is the file even where a problem file follows
+      {{"-e", "a"}, "-e cannot be opened: No such file or directory"},
+      {{"/no/such/dir/x.al", "-e", "a", "-p"},
+       "/no/such/dir/x.al cannot be opened: No such file or directory"},
+      {{"/tmp"}, "/tmp is a directory"},
+      {{example("bomb.al") + "/x"},
+       example("bomb.al") + "/x cannot be opened: Not a directory"},
+      {{empty.path()}, empty.path() + " is empty"},
+      {{empty.path(), "--search", "sample"}, empty.path() + " is empty"},
+      {{"--quiet", "/tmp"}, "/tmp is a directory"},
+      // an empty file is refused before its kind is judged
+      {{empty.path(), example("bomb-clog-problem.pddl")},
+       empty.path() + " is empty"},
+      {{pddl, "/no/such/p.pddl"},
+       "/no/such/p.pddl cannot be opened: No such file or directory"},
+      {{pddl, empty.path()}, empty.path() + " is empty"},
+      {{pddl, "/tmp", "--quiet"}, "/tmp is a directory"},
   };
-  for (const auto& args : cases) {
+  for (const auto& [args, fault] : cases) {
     SCOPED_TRACE(::testing::PrintToString(args));
     auto r = run_binary(args);
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, BIN + ": File " + args[0] + " cannot be opened.\n");
+    EXPECT_EQ(r.err, BIN + ": File " + fault + ".\n");
+  }
+}
+
+// Without the permission to read, the reason is the system's; root reads
+// every file, so there the case cannot be made.
+TEST(CommandLine, DomainFileWithoutReadPermissionGivesTheReason) {
+  if (geteuid() == 0) GTEST_SKIP() << "root may read any file";
+  TempFile domain(DOMAIN_TEXT);
+  ASSERT_EQ(chmod(domain.path().c_str(), 0), 0);
+  auto r = run_binary({domain.path()});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err,
+            BIN + ": File " + domain.path() + " cannot be read: Permission denied.\n");
+}
+
+// Long options before the files make the same run as after them, for either
+// kind of input; the single-dash options keep their places.
+TEST(CommandLine, LongOptionsBeforeTheFilesMakeTheSameRun) {
+  const std::string al = example("bomb.al");
+  const std::string pddl = example("bomb-clog.pddl");
+  const std::string problem = example("bomb-clog-problem.pddl");
+  const std::vector<std::pair<std::vector<std::string>, std::vector<std::string>>>
+      cases = {
+          {{"--quiet", al}, {al, "--quiet"}},
+          {{"--search", "sample", al}, {al, "--search", "sample"}},
+          {{"--search=ehc", "--quiet", al, "-p"}, {al, "-p", "--search=ehc", "--quiet"}},
+          {{"--time-limit", "60", al, "-e", "flush", "dunk(p1)"},
+           {al, "-e", "flush", "dunk(p1)", "--time-limit", "60"}},
+          {{"--names", pddl, problem}, {pddl, problem, "--names"}},
+          {{"--quiet", "--search", "sample", pddl, problem, "--names"},
+           {pddl, problem, "--names", "--quiet", "--search", "sample"}},
+          // a bad value is named as it is after the file
+          {{"--search", "fast", al}, {al, "--search", "fast"}},
+          {{"--search", "auto", "--jobs", "2", "--quiet", al},
+           {al, "--search", "auto", "--jobs", "2", "--quiet"}},
+      };
+  for (const auto& [before, after] : cases) {
+    SCOPED_TRACE(::testing::PrintToString(before));
+    const auto a = run_binary(before);
+    const auto b = run_binary(after);
+    EXPECT_EQ(a.status, b.status);
+    EXPECT_EQ(a.err, b.err);
+    // The statistics block's times differ from run to run.
+    EXPECT_EQ(a.out.substr(0, a.out.find("Total time")),
+              b.out.substr(0, b.out.find("Total time")));
+    if (a.status == 0) {
+      EXPECT_NE(a.out.find("dunk"), std::string::npos);
+    }
   }
 }
 
@@ -246,7 +329,9 @@ TEST(CommandLine, UnreadableDomainFileIsReportedOnStandardError) {
 TEST(CommandLine, UnreadableFileNameIsShownEscaped) {
   auto r = run_binary({"/no/such/dir/a\rb.al"});
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err, BIN + ": File /no/such/dir/a\\rb.al cannot be opened.\n");
+  EXPECT_EQ(r.err, BIN +
+                       ": File /no/such/dir/a\\rb.al cannot be opened: No "
+                       "such file or directory.\n");
 }
 
 TEST(CommandLine, AcceptedArgumentListsGoOnToBuildTheDomain) {

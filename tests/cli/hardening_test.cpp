@@ -313,8 +313,8 @@ std::vector<Case> reported_cases() {
       // NUL bytes are ordinary bytes inside a comment.
       {"80000 NULs in a comment", nuls, {}, 0, "", "", "\"a\" "},
       // Empty domains and echoed input.
-      {"empty file",
-       "",
+      {"only blank lines",
+       "\n\n  \n",
        {},
        1,
        "ERROR: The domain has no initial state (no initially statement).\n",

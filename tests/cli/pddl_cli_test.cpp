@@ -54,9 +54,9 @@ TEST(PddlCommandLine, AMissingProblemFileIsNamed) {
   const auto r =
       run_binary({example("bomb-clog.pddl"), "/no/such/problem.pddl"});
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err,
-            "ERROR: The PDDL problem file /no/such/problem.pddl cannot be "
-            "read.\n");
+  EXPECT_EQ(r.err, std::string(CONFORMIST_BIN) +
+                       ": File /no/such/problem.pddl cannot be opened: No such "
+                       "file or directory.\n");
 }
 
 TEST(PddlCommandLine, TooManyGroundFluentsGetTheFluentLimitMessage) {

@@ -94,8 +94,16 @@ bool looks_like_pddl(const std::string& text) {
 }
 
 // A domain that is not PDDL is read as the action language, where a second
-// file is a usage error.
-testing::AssertionResult clean_outcome(const RunResult& r, bool pddl) {
+// file is a usage error; an empty one is refused as empty.
+testing::AssertionResult clean_outcome(const RunResult& r, bool pddl,
+                                       bool empty) {
+  if (empty)
+    return r.status == 1 && r.out.empty() &&
+                   r.err.find(" is empty.\n") != std::string::npos
+               ? testing::AssertionSuccess()
+               : testing::AssertionFailure()
+                     << "empty file, yet status " << r.status << "\n"
+                     << r.out << r.err;
   if (!pddl)
     return r.status == 1 && r.out.find("USAGE:") != std::string::npos
                ? testing::AssertionSuccess()
@@ -141,7 +149,8 @@ TEST(DamagedText, EndsWithAVerdictOrOneErrorLine) {
     const RunResult r = testing_support::run_binary({d.path(), p.path()});
     refused += r.status == 1 ? 1 : 0;
     const testing::AssertionResult outcome =
-        clean_outcome(r, looks_like_pddl(domain));
+        clean_outcome(r, looks_like_pddl(domain),
+                      domain.empty() || problem.empty());
     if (!outcome) {
       ++failures;
       ADD_FAILURE() << "seed " << seed << ": " << outcome.message()
