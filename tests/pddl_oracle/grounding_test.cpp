@@ -498,15 +498,11 @@ bool has_outcomes(const oracle::Problem& p) {
       [](const oracle::Action& a) { return has_oneof(a.effect); });
 }
 
-// The tasks with effects of several outcomes that are refused, with their
-// message: options of two oneofs that may add and delete one atom in a
-// step, or a oneof that needs too many laws for its conditions.
+// The tasks with effects of several outcomes that are refused by a bound,
+// with its message: a oneof that needs too many laws for its conditions.
 bool refused_outcomes(const oracle::Problem& p, const RunResult& r) {
   return has_outcomes(p) && r.status == 1 &&
-         (r.err.find(
-              "delete-then-add across two oneof effects is not supported") !=
-              std::string::npos ||
-          r.err.find("laws for its conditions") != std::string::npos);
+         r.err.find("laws for its conditions") != std::string::npos;
 }
 
 // Reports at most a few failures of one kind, each with the problem text.
@@ -570,6 +566,9 @@ TEST(Grounding, RandomProblemsActLikeTheirLiftedReading) {
     if (seed % 5 == 4)
       searching.check(other_search_sound(in, s, f, {"--search", "sample"}),
                       seed, g);
+    if (seed % 5 == 0)
+      searching.check(other_search_sound(in, s, f, {"--search", "alt"}), seed,
+                      g);
     const auto plan = check::plan_in(run.out);
     (plan ? plans : no_plans) += 1;
     if (plan && !plan->empty()) ++steps;
