@@ -38,6 +38,7 @@ void Grounder::index_groups() {
     }
   }
   m_group_state.assign(m_groups.size(), 0);
+  judge_groups();
 }
 
 // At most one member holds initially: at most one is not known false, or
@@ -63,11 +64,13 @@ bool Grounder::group_holds_initially(const std::vector<int>& group) const {
 }
 
 // Whether the action keeps at most one member of the group true, from
-// every world with at most one.  Per hypothesis on the member that holds
-// (or none), an effect fires where its condition allows it; only one law
-// may add a member other than the one that holds, and the one that holds
-// must then go in that same outcome, by a delete that fires with the add,
-// while nothing else adds it back.
+// every world with at most one (and in which the other groups still
+// assumed hold).  Per hypothesis on the member that holds (or none), an
+// effect fires where its condition allows it; laws that may add a member
+// other than the one that holds must exclude each other, each adds one at
+// most, and the one that holds must then go in that same outcome, by a
+// delete that fires with the add, while nothing firing with it adds it
+// back.
 bool Grounder::action_keeps_group(const GroundAction& a,
                                   const std::vector<bool>& member) const {
   auto in = [&](int lit) {
@@ -135,79 +138,129 @@ bool Grounder::action_keeps_group(const GroundAction& a,
         }
     }
     if (adders.empty()) continue;
-    if (adders.size() > 1) return false;
-    const std::size_t u = adders.front();
-    // Whether a law other than u may add h back.
-    auto readds = [&]() {
-      if (h < 0) return false;
-      for (std::size_t i = 0; i < a.effects.size(); ++i)
-        if (i != u && allowed(a.effects[i].cond) && a.effects[i].lit == h_lit)
-          return true;
-      for (std::size_t j = 0; j < a.choices.size(); ++j) {
-        if (a.effects.size() + j == u || !allowed(a.choices[j].cond)) continue;
-        for (const Conj& o : a.choices[j].options)
-          if (has(o, h_lit)) return true;
-      }
-      return false;
+    const int h_term = h >= 0 ? h_lit : -1;
+    auto cond_of = [&](std::size_t unit) -> const Conj& {
+      return unit < a.effects.size() ? a.effects[unit].cond
+                                     : a.choices[unit - a.effects.size()].cond;
     };
-    // Whether a deterministic delete of h fires wherever cond holds.
-    auto deleted_under = [&](const Conj& cond) {
-      for (const GroundEffect& e : a.effects)
-        if (e.lit == h_lit + 1 && covers(cond, e.cond)) return true;
-      return false;
+    // Two laws whose conditions cannot hold together, h included, are
+    // never both in one outcome.
+    auto apart = [&](const Conj& x, const Conj& y) {
+      Conj both, with_h;
+      if (!conjoin(x, y, both)) return true;
+      if (h_term >= 0 && !conjoin(both, Conj{h_term}, with_h)) return true;
+      return assumed_apart(h_term >= 0 ? with_h : both);
     };
-    if (u < a.effects.size()) {
-      if (h == -2) return false;
-      if (h >= 0 && (!deleted_under(a.effects[u].cond) || readds()))
+    for (std::size_t k = 0; k < adders.size(); ++k)
+      for (std::size_t l = k + 1; l < adders.size(); ++l)
+        if (!apart(cond_of(adders[k]), cond_of(adders[l]))) return false;
+    for (std::size_t u : adders) {
+      const Conj& u_cond = cond_of(u);
+      if (apart(u_cond, Conj())) continue;
+      // Whether a law other than u, firing with it, may add h back.
+      auto readds = [&]() {
+        if (h < 0) return false;
+        for (std::size_t i = 0; i < a.effects.size(); ++i)
+          if (i != u && allowed(a.effects[i].cond) &&
+              a.effects[i].lit == h_lit && !apart(u_cond, a.effects[i].cond))
+            return true;
+        for (std::size_t j = 0; j < a.choices.size(); ++j) {
+          const GroundChoice& c = a.choices[j];
+          if (a.effects.size() + j == u || !allowed(c.cond) ||
+              apart(u_cond, c.cond))
+            continue;
+          for (const Conj& o : c.options)
+            if (has(o, h_lit)) return true;
+        }
         return false;
-      continue;
-    }
-    const GroundChoice& c = a.choices[u - a.effects.size()];
-    for (const Conj& o : c.options) {
-      std::vector<int> added;
-      for (int lit : o)
-        if (in(lit) && lit % 2 == 0 && lit != h_lit) added.push_back(lit);
-      if (added.empty()) continue;
-      if (added.size() > 1 || h == -2) return false;
-      if (h < 0) continue;
-      if (has(o, h_lit) || readds()) return false;
-      if (!has(o, h_lit + 1) && !deleted_under(c.cond)) return false;
+      };
+      // Whether a deterministic delete of h fires wherever cond holds.
+      auto deleted_under = [&](const Conj& cond) {
+        for (const GroundEffect& e : a.effects)
+          if (e.lit == h_lit + 1 && covers(cond, e.cond)) return true;
+        return false;
+      };
+      if (u < a.effects.size()) {
+        if (h == -2) return false;
+        if (h >= 0 && (!deleted_under(u_cond) || readds())) return false;
+        continue;
+      }
+      const GroundChoice& c = a.choices[u - a.effects.size()];
+      for (const Conj& o : c.options) {
+        std::vector<int> added;
+        for (int lit : o)
+          if (in(lit) && lit % 2 == 0 && lit != h_lit) added.push_back(lit);
+        if (added.empty()) continue;
+        if (added.size() > 1 || h == -2) return false;
+        if (h < 0) continue;
+        if (has(o, h_lit) || readds()) return false;
+        if (!has(o, h_lit + 1) && !deleted_under(c.cond)) return false;
+      }
     }
   }
   return true;
 }
 
-bool Grounder::group_is_exclusive(std::size_t g) {
-  if (m_group_state[g] != 0) return m_group_state[g] > 0;
-  const std::vector<int>& group = m_groups[g];
-  bool ok = group_holds_initially(group);
-  if (ok) {
-    std::vector<bool> member(static_cast<std::size_t>(m_atom_count), false);
-    for (int a : group) member[static_cast<std::size_t>(a)] = true;
-    for (const GroundAction& a : m_actions) {
-      check_time_limit();
-      if (!action_keeps_group(a, member)) {
-        ok = false;
-        break;
+// The groups are judged together, as the largest set whose members hold
+// at most one at a time if they did before the step: every candidate that
+// holds initially is assumed, and one that some action breaks under the
+// assumption of the others is dropped, until none is.
+void Grounder::judge_groups() {
+  std::vector<std::vector<std::size_t>> actions_of(m_groups.size());
+  for (std::size_t i = 0; i < m_actions.size(); ++i) {
+    check_time_limit();
+    const GroundAction& a = m_actions[i];
+    std::vector<std::size_t> touched;
+    auto touch = [&](int lit) {
+      if (lit % 2 == 0 && lit / 2 < m_atom_count)
+        for (std::size_t g : m_groups_of[lit / 2]) touched.push_back(g);
+    };
+    for (const GroundEffect& e : a.effects) touch(e.lit);
+    for (const GroundChoice& c : a.choices)
+      for (const Conj& o : c.options)
+        for (int lit : o) touch(lit);
+    std::sort(touched.begin(), touched.end());
+    touched.erase(std::unique(touched.begin(), touched.end()), touched.end());
+    for (std::size_t g : touched) actions_of[g].push_back(i);
+  }
+  for (std::size_t g = 0; g < m_groups.size(); ++g)
+    m_group_state[g] = group_holds_initially(m_groups[g]) ? 1 : -1;
+  std::vector<bool> member(static_cast<std::size_t>(m_atom_count), false);
+  for (bool dropped = true; dropped;) {
+    dropped = false;
+    for (std::size_t g = 0; g < m_groups.size(); ++g) {
+      if (m_group_state[g] < 0) continue;
+      for (int a : m_groups[g]) member[static_cast<std::size_t>(a)] = true;
+      for (std::size_t i : actions_of[g]) {
+        check_time_limit();
+        if (!action_keeps_group(m_actions[i], member)) {
+          m_group_state[g] = -1;
+          dropped = true;
+          break;
+        }
       }
+      for (int a : m_groups[g]) member[static_cast<std::size_t>(a)] = false;
     }
   }
-  m_group_state[g] = ok ? 1 : -1;
-  return ok;
 }
 
 // True when the conjunction names two members of one group that never
-// hold together, so no reachable world satisfies it.
+// hold together (or of one still assumed to, while the groups are judged),
+// so no reachable world satisfies it.
 bool Grounder::never_holds(const Conj& c) {
   if (!m_groups_built) index_groups();
+  return assumed_apart(c);
+}
+
+bool Grounder::assumed_apart(const Conj& c) const {
   for (std::size_t i = 0; i < c.size(); ++i) {
     if (c[i] % 2 == 1 || c[i] / 2 >= m_atom_count) continue;
     for (std::size_t j = i + 1; j < c.size(); ++j) {
       if (c[j] % 2 == 1 || c[j] / 2 >= m_atom_count) continue;
       for (std::size_t g : m_groups_of[c[i] / 2]) {
         const std::vector<std::size_t>& other = m_groups_of[c[j] / 2];
-        if (std::find(other.begin(), other.end(), g) != other.end() &&
-            group_is_exclusive(g))
+        if (m_group_state[g] > 0 &&
+            std::find(other.begin(), other.end(), g) != other.end())
           return true;
       }
     }

@@ -121,8 +121,9 @@ class Grounder {
   bool group_holds_initially(const std::vector<int>& group) const;
   bool action_keeps_group(const GroundAction& a,
                           const std::vector<bool>& member) const;
-  bool group_is_exclusive(std::size_t g);
+  void judge_groups();
   bool never_holds(const Conj& c);
+  bool assumed_apart(const Conj& c) const;
   void count_parts(std::size_t n);
   void reach();
   bool reachable(const Conj& c) const;
@@ -179,8 +180,8 @@ class Grounder {
   std::vector<bool> m_can_true, m_can_false;  // relaxed reachability
   std::vector<std::string> m_aux_names;       // selector fluents
   // Candidate groups of atoms that never hold together (exclusive.cpp):
-  // their members, the groups of each atom, and per group 0 when not yet
-  // judged, 1 when shown exclusive, -1 when not.
+  // their members, the groups of each atom, and per group 1 when shown
+  // (or, while they are judged, assumed) exclusive, -1 when not.
   bool m_groups_built = false;
   std::vector<std::vector<int>> m_groups;
   std::vector<std::vector<std::size_t>> m_groups_of;
