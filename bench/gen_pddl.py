@@ -24,6 +24,10 @@ tracks of IPC-5 and IPC-6 and of Conformant-FF, at any size.
   gen_pddl.py catmouse W H --out DIR    W by H grid, a mouse runs for its
                                         hole, a cat closes in on it
 
+  gen_pddl.py --outcome-set published|large --out DIR
+        writes the three families above at the sizes of the published
+        non-deterministic collection, or up to about ten times them
+
   gen_pddl.py --check PDDL_FOLDER [--bin build/conformist]
         grounds a generated task next to a published one of the same size
         with the planner's --emit-al and compares them: equal line sets
@@ -507,7 +511,39 @@ def check(folder, binary):
     return bad
 
 
+# The families of actions with outcomes at the sizes of the published
+# collection, and up to about ten times them.
+OUTCOME_SETS = {
+    "published": [("slipgrid", (5, 5)), ("slipgrid", (6, 5)),
+                  ("slipgrid", (7, 6)), ("slipgrid", (8, 6)),
+                  ("slipgrid", (9, 7)), ("slipgrid", (10, 8)),
+                  ("trail", (100,)), ("trail", (125,)), ("trail", (150,)),
+                  ("trail", (175,)), ("trail", (200,)),
+                  ("catmouse", (4, 5)), ("catmouse", (5, 6)),
+                  ("catmouse", (5, 8))],
+    "large": [("slipgrid", (15, 20)), ("slipgrid", (20, 40)),
+              ("slipgrid", (32, 80)), ("trail", (500,)), ("trail", (1000,)),
+              ("trail", (2000,)), ("catmouse", (8, 10)),
+              ("catmouse", (12, 14)), ("catmouse", (16, 20))],
+}
+
+
+def outcome_set(which, out):
+    """Writes every instance of one set, each in a folder of its own."""
+    for family, sizes in OUTCOME_SETS[which]:
+        write(family, sizes, os.path.join(
+            out, "-".join([family] + [str(x) for x in sizes])))
+
+
 def main():
+    if "--outcome-set" in sys.argv:
+        ap = argparse.ArgumentParser()
+        ap.add_argument("--outcome-set", required=True,
+                        choices=sorted(OUTCOME_SETS))
+        ap.add_argument("--out", required=True, metavar="DIR")
+        args = ap.parse_args()
+        outcome_set(args.outcome_set, args.out)
+        return
     if "--check" in sys.argv:
         ap = argparse.ArgumentParser()
         ap.add_argument("--check", required=True, metavar="PDDL_FOLDER")

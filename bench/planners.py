@@ -22,7 +22,7 @@ has it, else by replaying it with -e, which must end in a goal state.
 
 Writes OUT/results.md (per family and configuration: solved, median time
 over the solved, median plan length, median states expanded, median states
-expanded per second of search), OUT/runs.json (every run) and
+expanded per second of search; then peak resident memory), OUT/runs.json (every run) and
 OUT/cactus.png (instances solved against time, one line per configuration).
 OUT is build/bench/heuristic unless --out says otherwise; the recorded
 results are under bench/heuristic/.
@@ -146,19 +146,40 @@ def check_plan(binary, inst_args, plan, can_validate, tmp):
             states[-1].rstrip().endswith("(GOAL)"))
 
 
+def run_measured(cmd, timeout, tmp):
+    """Runs cmd; its standard output, exit status (-1 when killed at the
+    timeout) and peak resident memory in MB, from the kernel's account of
+    the child (wait4), which a parallel sweep cannot mix up."""
+    with tempfile.TemporaryFile(dir=tmp) as out:
+        p = subprocess.Popen(cmd, stdout=out, stderr=subprocess.DEVNULL)
+        deadline = time.monotonic() + timeout
+        while True:
+            pid, code, usage = os.wait4(p.pid, os.WNOHANG)
+            if pid:
+                break
+            if time.monotonic() > deadline:
+                p.kill()
+                pid, code, usage = os.wait4(p.pid, 0)
+                code = None
+                break
+            time.sleep(0.02)
+        p.returncode = 0  # reaped here; keeps Popen from waiting again
+        out.seek(0)
+        text = out.read().decode(errors="replace")
+    status = -1 if code is None else os.waitstatus_to_exitcode(code)
+    return text, status, usage.ru_maxrss / 1024.0
+
+
 def run_one(binary, inst, config, limit, can_validate, tmp):
     name, family, inst_args = inst
     cname, options = config
     cmd = [binary] + inst_args + options + ["--time-limit", str(limit)]
     start = time.monotonic()
-    try:
-        r = subprocess.run(cmd, capture_output=True, text=True, timeout=limit + 10)
-        out, status = r.stdout, r.returncode
-    except subprocess.TimeoutExpired:
-        out, status = "", -1
+    out, status, peak = run_measured(cmd, limit + 10, tmp)
     wall = time.monotonic() - start
     rec = {"instance": name, "family": family, "config": cname, "status": status,
-           "time": wall, "search": number(r"Search: ([\d.]+)", out, float),
+           "time": wall, "peak_mb": peak,
+           "search": number(r"Search: ([\d.]+)", out, float),
            "expanded": number(r"Total CNF-states explored: (\d+)", out),
            "length": None, "solved": False, "verdict": "unsolved"}
     m = re.search(r"Found a plan of length (\d+):\n(.*)\n", out)
@@ -217,6 +238,19 @@ def write_table(runs, configs, out, command, peers=None):
         lines.append(f"| {fam} | {len(insts)} | " + " | ".join(cells) + " |")
     lines.append("| **all** | {} | ".format(len({r["instance"] for r in runs})) +
                  " | ".join(f"**{totals[c]}**" for c in names) + " |")
+    if any(r.get("peak_mb") is not None for r in runs):
+        lines += ["", "Peak resident memory (MB) per family and configuration: "
+                  "median over the solved / largest over all runs.", "",
+                  "| family | " + " | ".join(names) + " |",
+                  "|---|" + "---|" * len(names)]
+        for fam in families:
+            cells = []
+            for c in names:
+                rs = [r for r in runs if r["family"] == fam and r["config"] == c]
+                ok = [r["peak_mb"] for r in rs if r["solved"]]
+                cells.append(fmt(median(ok), 0) + " / " + fmt(
+                    max((r["peak_mb"] for r in rs), default=None), 0))
+            lines.append(f"| {fam} | " + " | ".join(cells) + " |")
     bad = [r for r in runs if r["verdict"] == "PLAN FAILS"]
     lines += ["", f"Plans that failed the check: {len(bad)}."]
     for r in bad:
