@@ -103,8 +103,11 @@ int WorldHMax::estimate(const Worlds& s) {
 }
 
 WorldAStar::WorldAStar(const ActionList& actions, const Goal& goal,
-                       std::size_t fluents)
-    : m_actions(actions), m_goal(goal), m_h(actions, goal, fluents, false) {}
+                       std::size_t fluents, bool outcomes)
+    : m_actions(actions),
+      m_goal(goal),
+      m_outcomes(outcomes),
+      m_h(actions, goal, fluents, outcomes) {}
 
 int WorldAStar::estimate(const Worlds& s) {
   ++m_evaluated;
@@ -165,7 +168,9 @@ WorldAStar::Result WorldAStar::run(const Worlds& from, std::size_t bound,
     for (const Action& a : m_actions) {
       tick();
       if (work() - first >= budget) return {GAVE_UP, {}};
-      if (!step(a, node.worlds, next)) continue;
+      if (!(m_outcomes ? step_every_outcome(a, node.worlds, next)
+                       : step(a, node.worlds, next)))
+        continue;
       const int g = node.g + 1;
       const auto it = best_g.find(next);
       if (it != best_g.end() && it->second <= g) continue;
