@@ -148,17 +148,24 @@ def check_plan(binary, inst_args, plan, can_validate, tmp):
 
 def run_measured(cmd, timeout, tmp):
     """Runs cmd; its standard output, exit status (-1 when killed at the
-    timeout) and peak resident memory in MB, from the kernel's account of
-    the child (wait4), which a parallel sweep cannot mix up."""
+    timeout) and peak resident memory in MB.  The peak comes from GNU time
+    when it is installed, whose child starts small (a child forked from this
+    script would start with the script's own pages), else from wait4."""
+    timer = "/usr/bin/time"
+    fd, peak_file = tempfile.mkstemp(dir=tmp, suffix=".rss")
+    os.close(fd)
+    if os.access(timer, os.X_OK):
+        cmd = [timer, "-f", "%M", "-o", peak_file] + cmd
     with tempfile.TemporaryFile(dir=tmp) as out:
-        p = subprocess.Popen(cmd, stdout=out, stderr=subprocess.DEVNULL)
+        p = subprocess.Popen(cmd, stdout=out, stderr=subprocess.DEVNULL,
+                             start_new_session=True)
         deadline = time.monotonic() + timeout
         while True:
             pid, code, usage = os.wait4(p.pid, os.WNOHANG)
             if pid:
                 break
             if time.monotonic() > deadline:
-                p.kill()
+                os.killpg(p.pid, 9)
                 pid, code, usage = os.wait4(p.pid, 0)
                 code = None
                 break
@@ -166,8 +173,16 @@ def run_measured(cmd, timeout, tmp):
         p.returncode = 0  # reaped here; keeps Popen from waiting again
         out.seek(0)
         text = out.read().decode(errors="replace")
+    peak = usage.ru_maxrss / 1024.0
+    try:
+        with open(peak_file) as f:
+            lines = [l for l in f.read().split() if l.isdigit()]
+        if lines:
+            peak = int(lines[-1]) / 1024.0
+    finally:
+        os.unlink(peak_file)
     status = -1 if code is None else os.waitstatus_to_exitcode(code)
-    return text, status, usage.ru_maxrss / 1024.0
+    return text, status, peak
 
 
 def run_one(binary, inst, config, limit, can_validate, tmp):
