@@ -241,6 +241,11 @@ TEST(Ground, OneofsThatMeetBecomeOneLawOverTheirPairs) {
       {"(unknown (q))", "(forall (?x - c) (oneof (q) (and (not (q)) (f ?x))))",
        {"eff [q | f(c1),q | f(c0),q | f(c0),f(c1),q | f(c2),q | f(c1),f(c2),q "
         "| f(c0),f(c2),q | -q,f(c0),f(c1),f(c2)]"}},
+      // Oneofs that only agree (each may make p true) need no pairs.
+      {"(unknown (f c0))",
+       "(forall (?x - c) (oneof (f ?x) (and (not (f ?x)) (p))))",
+       {"eff [f(c0) | -f(c0),p]", "eff [f(c1) | -f(c1),p]",
+        "eff [f(c2) | -f(c2),p]"}},
       {"(at c0)", cells,
        {"eff [at(c0) | -at(c0),at(c1)] if at(c0)",
         "eff [at(c1) | -at(c1),at(c2)] if at(c1)"}},
