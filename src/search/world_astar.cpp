@@ -11,6 +11,8 @@
 #include <queue>
 #include <tuple>
 
+#include "run/time_limit.hpp"
+
 namespace {
 
 constexpr int UNREACHABLE = WorldHMax::UNREACHABLE;
@@ -33,12 +35,35 @@ bool step(const Action& a, const Worlds& s, Worlds& next) {
   return true;
 }
 
+// The worlds are built choice by choice, repeats dropped after each, so
+// that many choices whose options end in few worlds (two options that set
+// one fluent each, chosen by every window) cost those worlds, not every
+// combination of options.  In an applicable step no two firing laws make a
+// fluent true and false, so the options may be applied one after another.
 bool step_every_outcome(const Action& a, const Worlds& s, Worlds& next) {
   for (const World& w : s)
     if (not_applicable(a, w).fault != Fault::NONE) return false;
   next.clear();
-  for (const World& w : s)
-    for (const Outcome& o : outcomes(a, w)) next.push_back(next_world(a, w, o));
+  Worlds partial, grown;
+  for (const World& w : s) {
+    partial.assign(1, w);
+    for (const Effect& e : a.m_effects)
+      if (holds(e.m_body, w))
+        for (Literal l : e.m_head) partial[0].set(l >> 1, (l & 1u) == 0);
+    for (const Choice& c : a.m_choices) {
+      if (!holds(c.m_when.m_body, w)) continue;
+      grown.clear();
+      for (const World& p : partial)
+        for (const Literals& o : c.m_options) {
+          check_time_limit();
+          grown.push_back(p);
+          for (Literal l : o) grown.back().set(l >> 1, (l & 1u) == 0);
+        }
+      canonical(grown);
+      partial.swap(grown);
+    }
+    next.insert(next.end(), partial.begin(), partial.end());
+  }
   canonical(next);
   return true;
 }
