@@ -9,9 +9,7 @@
 #include <optional>
 #include <vector>
 
-#include "run/output.hpp"
 #include "run/planner.hpp"
-#include "run/status.hpp"
 #include "search/world_astar.hpp"
 #include "validate/check.hpp"
 #include "validate/encoding.hpp"
