@@ -200,9 +200,11 @@ bool holds_literal(const Conj& c, int lit) {
 void Grounder::merge_effects_into_choices(GroundAction& a) const {
   for (bool merged = true; merged;) {
     merged = false;
-    for (std::size_t e = 0; e < a.effects.size() && !merged; ++e)
+    for (std::size_t e = 0; e < a.effects.size() && !merged; ++e) {
+      check_time_limit();
       for (std::size_t c = 0; c < a.choices.size() && !merged; ++c)
         merged = merge_effect_into_choice(a, e, c);
+    }
   }
 }
 
@@ -215,12 +217,20 @@ void Grounder::merge_effects_into_choices(GroundAction& a) const {
 // their numbers.  False when the two do not meet.
 bool Grounder::merge_effect_into_choice(GroundAction& a, std::size_t effect,
                                         std::size_t choice) const {
+  {
+    // Most pairs do not meet: that is seen before anything is copied.
+    const GroundEffect& e = a.effects[effect];
+    const GroundChoice& c = a.choices[choice];
+    const int undone = negated(e.lit);
+    Conj both;
+    if (std::none_of(c.options.begin(), c.options.end(),
+                     [&](const Conj& o) { return holds_literal(o, undone); }) ||
+        !conjoin(c.cond, e.cond, both))
+      return false;
+  }
   const GroundEffect e = a.effects[effect];
   const GroundChoice c = a.choices[choice];
   const int undone = negated(e.lit);
-  if (std::none_of(c.options.begin(), c.options.end(),
-                   [&](const Conj& o) { return holds_literal(o, undone); }))
-    return false;
   Terms inside, outside;
   split_by(c.cond, e.cond, inside, outside);
   if (inside.empty()) return false;
