@@ -16,6 +16,18 @@ tracks of IPC-5 and IPC-6 and of Conformant-FF, at any size.
                                         elevators on unknown floors, C coins
                                         at unknown positions of known floors
 
+  gen_pddl.py slipgrid N K [--seed S] --out DIR
+                                        N by N grid, K obstacles; moves may
+                                        slip one cell along the other axis
+  gen_pddl.py trail N --out DIR         trail of N cells; every third step
+                                        forward may drift beside it
+  gen_pddl.py catmouse W H --out DIR    W by H grid, a mouse runs for its
+                                        hole, a cat closes in on it
+
+  gen_pddl.py --outcome-set published|large --out DIR
+        writes the three families above at the sizes of the published
+        non-deterministic collection, or up to about ten times them
+
   gen_pddl.py --check PDDL_FOLDER [--bin build/conformist]
         grounds a generated task next to a published one of the same size
         with the planner's --emit-al and compares them: equal line sets
@@ -236,6 +248,171 @@ def coins(floors, positions, elevators, ncoins, seed):
     return domain, problem
 
 
+# Actions with outcomes, written as the non-deterministic conformant
+# collection writes them: one conditional oneof per cell.
+
+def slipgrid(n, obstacles, seed):
+    """An n by n grid, robot known at the bottom-left corner, that must reach
+    the top-right one.  A move right or left may also slip one cell up, a
+    move up or down one cell right; an obstacle cell stops a move (or a
+    slip) into it, the robot staying where it was on that axis.  Obstacles
+    lie inside the border, as many as fit without a pocket."""
+    rng = random.Random(seed)
+    xs = [f"x{i}" for i in range(n)]
+    ys = [f"y{i}" for i in range(n)]
+    free = [(i, j) for i in range(n) for j in range(n)
+            if 0 < i < n - 1 and 0 < j < n - 1]
+    rng.shuffle(free)
+    # No free cell gets an obstacle both to its right and above it: moves
+    # right and up then bring every cell nearer the goal, so a plan exists.
+    blocked = set()
+    for i, j in free:
+        if len(blocked) == obstacles:
+            break
+        pockets = [(i - 1, j), (i, j - 1)]
+        if any(c not in blocked and (c[0] + 1, c[1]) in blocked | {(i, j)}
+               and (c[0], c[1] + 1) in blocked | {(i, j)} for c in pockets):
+            continue
+        blocked.add((i, j))
+
+    def open_(i, j):
+        return 0 <= i < n and 0 <= j < n and (i, j) not in blocked
+
+    def action(name, main, slip):
+        effects = []
+        for i in range(n):
+            for j in range(n):
+                if (i, j) in blocked:
+                    continue
+                here = f"(atx {xs[i]}) (aty {ys[j]})"
+                di, dj = main
+                moves = open_(i + di, j + dj)
+                if moves:
+                    if di:
+                        step = (f"(and (not (atx {xs[i]})) "
+                                f"(atx {xs[i + di]}))")
+                    else:
+                        step = (f"(and (not (aty {ys[j]})) "
+                                f"(aty {ys[j + dj]}))")
+                    effects.append(f"(when (and {here}) {step})")
+                # The slip lands beside the cell the move reaches.
+                si, sj = slip
+                if not moves:
+                    di, dj = 0, 0
+                if open_(i + di + si, j + dj + sj):
+                    if si:
+                        opt = (f"(oneof (atx {xs[i]}) (and (not (atx {xs[i]}))"
+                               f" (atx {xs[i + si]})))")
+                    else:
+                        opt = (f"(oneof (aty {ys[j]}) (and (not (aty {ys[j]}))"
+                               f" (aty {ys[j + sj]})))")
+                    effects.append(f"(when (and {here}) {opt})")
+        return (f"  (:action {name}\n    :effect (and\n      "
+                + "\n      ".join(effects) + "))\n")
+
+    domain = (
+        "(define (domain slipgrid)\n"
+        "  (:requirements :typing :non-deterministic)\n"
+        "  (:types xpos ypos)\n"
+        f"  (:constants {' '.join(xs)} - xpos {' '.join(ys)} - ypos)\n"
+        "  (:predicates (atx ?x - xpos) (aty ?y - ypos))\n"
+        + action("right", (1, 0), (0, 1)) + action("left", (-1, 0), (0, 1))
+        + action("up", (0, 1), (1, 0)) + action("down", (0, -1), (1, 0))
+        + ")\n")
+    problem = (
+        f"(define (problem slipgrid-{n}-{obstacles})\n  (:domain slipgrid)\n"
+        f"  (:init (atx {xs[0]}) (aty {ys[0]}))\n"
+        f"  (:goal (and (atx {xs[-1]}) (aty {ys[-1]}))))\n")
+    return domain, problem
+
+
+def trail(n):
+    """A robot follows a trail of n cells; on every third cell a step
+    forward may drift beside the trail, from where a correction brings it
+    back onto the cell it was heading for."""
+    cs = [f"c{i}" for i in range(n)]
+    ds = [f"d{i}" for i in range(n)]
+    fwd, fix = [], []
+    for i in range(n - 1):
+        onto = f"(and (not (at {cs[i]})) (at {cs[i + 1]}))"
+        if i % 3 == 2:
+            fwd.append(f"(when (at {cs[i]}) (oneof {onto} "
+                       f"(and (not (at {cs[i]})) (at {ds[i + 1]}))))")
+            fix.append(f"(when (at {ds[i + 1]}) "
+                       f"(and (not (at {ds[i + 1]})) (at {cs[i + 1]})))")
+        else:
+            fwd.append(f"(when (at {cs[i]}) {onto})")
+    used = [ds[i + 1] for i in range(n - 1) if i % 3 == 2]
+    domain = (
+        "(define (domain trail)\n"
+        "  (:requirements :typing :non-deterministic)\n"
+        "  (:types cell)\n"
+        f"  (:constants {' '.join(cs + used)} - cell)\n"
+        "  (:predicates (at ?c - cell))\n"
+        "  (:action forward\n    :effect (and\n      " + "\n      ".join(fwd)
+        + "))\n"
+        "  (:action correct\n    :effect (and\n      " + "\n      ".join(fix)
+        + "))\n)\n")
+    problem = (
+        f"(define (problem trail-{n})\n  (:domain trail)\n"
+        f"  (:init (at {cs[0]}))\n  (:goal (at {cs[-1]})))\n")
+    return domain, problem
+
+
+def catmouse(w, h):
+    """A mouse on a w by h grid runs for the hole in the far corner of its
+    side; a cat, somewhere in the opposite half, moves at every step to a
+    neighbouring cell no farther from the mouse, or stays, which one is not
+    known.  A cat on the mouse's cell catches it; the hole is the mouse's."""
+    cells = [(i, j) for j in range(h) for i in range(w)]
+    name = {c: f"c{c[0]}_{c[1]}" for c in cells}
+    hole = (w - 1, 0)
+    mouse = (0, 0)
+    cats = [c for c in cells if c[1] >= h - 1 - (h - 1) // 3 and c != hole]
+
+    def nbrs(c):
+        return [(c[0] + di, c[1] + dj)
+                for di, dj in ((1, 0), (-1, 0), (0, 1), (0, -1))
+                if 0 <= c[0] + di < w and 0 <= c[1] + dj < h]
+
+    def dist(a, b):
+        return abs(a[0] - b[0]) + abs(a[1] - b[1])
+
+    actions = []
+    for a in cells:
+        for b in nbrs(a):
+            effects = [f"(not (mouse {name[a]}))", f"(mouse {name[b]})",
+                       f"(when (cat {name[b]}) (caught))"]
+            for c in cells:
+                if c == hole:
+                    continue
+                opts = ["(cat " + name[c] + ")" if c != b else
+                        f"(and (cat {name[c]}) (caught))"]
+                for n in nbrs(c):
+                    if n == hole or dist(n, b) > dist(c, b):
+                        continue
+                    catch = " (caught)" if n == b else ""
+                    opts.append(f"(and (not (cat {name[c]})) (cat {name[n]}){catch})")
+                effects.append(f"(when (cat {name[c]}) (oneof {' '.join(opts)}))")
+            actions.append(
+                f"  (:action run-{name[a]}-{name[b]}\n"
+                f"    :precondition (and (mouse {name[a]}) (not (caught)))\n"
+                "    :effect (and\n      " + "\n      ".join(effects) + "))\n")
+    domain = (
+        "(define (domain catmouse)\n"
+        "  (:requirements :typing :negative-preconditions :non-deterministic)\n"
+        "  (:types cell)\n"
+        f"  (:constants {' '.join(name[c] for c in cells)} - cell)\n"
+        "  (:predicates (mouse ?c - cell) (cat ?c - cell) (caught))\n"
+        + "".join(actions) + ")\n")
+    problem = (
+        f"(define (problem catmouse-{w}-{h})\n  (:domain catmouse)\n"
+        f"  (:init (mouse {name[mouse]})\n"
+        "    (oneof " + " ".join(f"(cat {name[c]})" for c in cats) + "))\n"
+        f"  (:goal (and (mouse {name[hole]}) (not (caught)))))\n")
+    return domain, problem
+
+
 FAMILIES = {
     "bomb": (("n", "t"), lambda a: bomb(a.n, a.t)),
     "ring": (("n",), lambda a: ring(a.n)),
@@ -244,6 +421,9 @@ FAMILIES = {
     "comm": (("packets", "stages"), lambda a: comm(a.packets, a.stages)),
     "coins": (("floors", "positions", "elevators", "coins"),
               lambda a: coins(a.floors, a.positions, a.elevators, a.coins, a.seed)),
+    "slipgrid": (("n", "obstacles"), lambda a: slipgrid(a.n, a.obstacles, a.seed)),
+    "trail": (("n",), lambda a: trail(a.n)),
+    "catmouse": (("w", "h"), lambda a: catmouse(a.w, a.h)),
 }
 
 
@@ -331,7 +511,39 @@ def check(folder, binary):
     return bad
 
 
+# The families of actions with outcomes at the sizes of the published
+# collection, and up to about ten times them.
+OUTCOME_SETS = {
+    "published": [("slipgrid", (5, 5)), ("slipgrid", (6, 5)),
+                  ("slipgrid", (7, 6)), ("slipgrid", (8, 6)),
+                  ("slipgrid", (9, 7)), ("slipgrid", (10, 8)),
+                  ("trail", (100,)), ("trail", (125,)), ("trail", (150,)),
+                  ("trail", (175,)), ("trail", (200,)),
+                  ("catmouse", (4, 5)), ("catmouse", (5, 6)),
+                  ("catmouse", (5, 8))],
+    "large": [("slipgrid", (15, 20)), ("slipgrid", (20, 40)),
+              ("slipgrid", (32, 80)), ("trail", (500,)), ("trail", (1000,)),
+              ("trail", (2000,)), ("catmouse", (8, 10)),
+              ("catmouse", (12, 14)), ("catmouse", (16, 20))],
+}
+
+
+def outcome_set(which, out):
+    """Writes every instance of one set, each in a folder of its own."""
+    for family, sizes in OUTCOME_SETS[which]:
+        write(family, sizes, os.path.join(
+            out, "-".join([family] + [str(x) for x in sizes])))
+
+
 def main():
+    if "--outcome-set" in sys.argv:
+        ap = argparse.ArgumentParser()
+        ap.add_argument("--outcome-set", required=True,
+                        choices=sorted(OUTCOME_SETS))
+        ap.add_argument("--out", required=True, metavar="DIR")
+        args = ap.parse_args()
+        outcome_set(args.outcome_set, args.out)
+        return
     if "--check" in sys.argv:
         ap = argparse.ArgumentParser()
         ap.add_argument("--check", required=True, metavar="PDDL_FOLDER")
@@ -344,7 +556,7 @@ def main():
         p = sub.add_parser(family)
         for n in names:
             p.add_argument(n, type=int)
-        if family == "coins":
+        if family in ("coins", "slipgrid"):
             p.add_argument("--seed", type=int, default=1)
         p.add_argument("--out", required=True, metavar="DIR")
     args = ap.parse_args()

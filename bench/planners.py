@@ -23,7 +23,7 @@ has it, else by replaying it with -e, which must end in a goal state.
 
 Writes OUT/results.md (per family and configuration: solved, median time
 over the solved, median plan length, median states expanded, median states
-expanded per second of search), OUT/runs.json (every run) and
+expanded per second of search; then peak resident memory), OUT/runs.json (every run) and
 OUT/cactus.png (instances solved against time, one line per configuration).
 OUT is build/bench/heuristic unless --out says otherwise; the recorded
 results are under bench/heuristic/.
@@ -276,6 +276,20 @@ def write_table(runs, configs, out, command, peers=None, versus="T0",
         lines.append(f"| {fam} | {len(insts)} | " + " | ".join(cells) + " |")
     lines.append("| **all** | {} | ".format(len({r["instance"] for r in runs})) +
                  " | ".join(f"**{totals[c]}**" for c in names) + " |")
+    if any(r.get("memory") is not None for r in runs):
+        lines += ["", "Peak resident memory (MB) per family and configuration: "
+                  "median over the solved / largest over all runs.", "",
+                  "| family | " + " | ".join(names) + " |",
+                  "|---|" + "---|" * len(names)]
+        for fam in families:
+            cells = []
+            for c in names:
+                rs = [r for r in runs if r["family"] == fam and r["config"] == c]
+                ok = [r["memory"] for r in rs if r["solved"]]
+                cells.append(fmt(median(ok), 0) + " / " + fmt(
+                    max((r["memory"] for r in rs if r.get("memory") is not None),
+                        default=None), 0))
+            lines.append(f"| {fam} | " + " | ".join(cells) + " |")
     bad = [r for r in runs if r["verdict"] == "PLAN FAILS"]
     lines += ["", f"Plans that failed the check: {len(bad)}."]
     for r in bad:
@@ -501,6 +515,9 @@ def main():
     if a.replot or a.retable:
         with open(os.path.join(a.out, "runs.json")) as f:
             runs = json.load(f)
+        for r in runs:  # sweeps recorded under the peak's first name
+            if "peak_mb" in r:
+                r.setdefault("memory", r.pop("peak_mb"))
         names = list(dict.fromkeys(r["config"] for r in runs))
         if a.retable:
             command = "bench/planners.py " + " ".join(

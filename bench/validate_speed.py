@@ -28,9 +28,15 @@ every step has a possible clash per cell to rule out.  The broken plans
 drop the last step (the goal fails) and replace the first by a move that
 is impossible in the leftmost column (a step fails).
 
-Prints the median wall time of whole runs (reading, building, checking) and
-the phase times of the statistics block.
+With --outcomes K the task is a PDDL action whose effect is a oneof of one
+atom and of K oneofs of two atoms side by side, 2^K + 1 outcomes in one
+law: the one-step plan is valid, the empty one fails at the goal.
+
+Prints the median wall time of whole runs (reading, building, checking),
+the phase times of the statistics block, and the largest peak resident
+memory of any run so far (the kernel's figure for the finished children).
 """
+import resource
 import argparse
 import os
 import random
@@ -117,9 +123,23 @@ def grid_domain(n):
     return "\n".join(out) + "\n", plan
 
 
+def outcomes_task(k):
+    """The domain and problem texts of the task of 2^k + 1 outcomes."""
+    atoms = " ".join(f"(p{i}) (q{i})" for i in range(1, k + 1))
+    inner = " ".join(f"(oneof (p{i}) (q{i}))" for i in range(1, k + 1))
+    domain = ("(define (domain outcomes) (:requirements :strips "
+              f":non-deterministic) (:predicates {atoms} (r) (done)) "
+              "(:action a :parameters () :effect (and (done) (oneof (r) "
+              f"(and {inner})))))\n")
+    problem = ("(define (problem p) (:domain outcomes) (:init) "
+               "(:goal (and (done))))\n")
+    return domain, problem
+
+
 def run(binary, dom, plan_path):
     start = time.perf_counter()
-    p = subprocess.run([binary, dom, "--validate", plan_path],
+    inputs = dom if isinstance(dom, list) else [dom]
+    p = subprocess.run([binary] + inputs + ["--validate", plan_path],
                        capture_output=True, text=True)
     wall = time.perf_counter() - start
     phases = dict(re.findall(r"  (Reading|Preprocessing|Search): ([\d.]+)",
@@ -141,10 +161,14 @@ def main():
     ap.add_argument("--keep", help="write the domain and plans to this folder")
     ap.add_argument("--grid", type=int, metavar="N",
                     help="time the grid robot on N x N cells instead")
+    ap.add_argument("--outcomes", type=int, metavar="K",
+                    help="time a PDDL action of 2^K + 1 outcomes instead")
     args = ap.parse_args()
     if args.grid is not None and args.grid < 2:
         sys.exit("--grid takes at least 2 cells")
-    if args.grid is None and \
+    if args.outcomes is not None and not 1 <= args.outcomes <= 20:
+        sys.exit("--outcomes takes 1 to 20")
+    if args.grid is None and args.outcomes is None and \
             args.steps + max(2, args.fluents // 2) > args.actions:
         sys.exit("--actions must exceed --steps by half the fluents")
 
@@ -152,7 +176,16 @@ def main():
     work = args.keep or tempfile.mkdtemp(prefix="validate-speed-")
     os.makedirs(work, exist_ok=True)
     dom = os.path.join(work, "domain.al")
-    if args.grid is not None:
+    if args.outcomes is not None:
+        text, problem = outcomes_task(args.outcomes)
+        prob = os.path.join(work, "problem.pddl")
+        with open(prob, "w") as f:
+            f.write(problem)
+        plans = {"valid": ["a"], "empty": []}
+        expected = {"valid": "valid", "empty": "goal"}
+        title = (f"one action of {2 ** args.outcomes + 1} outcomes, "
+                 "one step")
+    elif args.grid is not None:
         text, plan = grid_domain(args.grid)
         plans = {"valid": plan, "last dropped": plan[:-1],
                  "first replaced": ["west"] + plan[1:]}
@@ -174,18 +207,22 @@ def main():
                     "last replaced": "goal"}
         title = (f"{args.fluents} fluents, {args.actions} actions, "
                  f"{args.steps} steps")
+    if args.outcomes is not None:
+        dom = os.path.join(work, "domain.pddl")
     with open(dom, "w") as f:
         f.write(text)
+    inputs = [dom, prob] if args.outcomes is not None else dom
 
     print(f"{title}, {args.runs} runs each ({args.bin})")
     print(f"{'plan':<14} {'verdict':<8} {'median wall':>12} "
-          f"{'reading':>8} {'building':>9} {'checking':>9}")
+          f"{'reading':>8} {'building':>9} {'checking':>9} {'peak MB':>8}")
     ok = True
     for name, steps in plans.items():
         path = os.path.join(work, name.replace(" ", "_") + ".txt")
         with open(path, "w") as f:
             f.write(" ".join(f'"{a}"' for a in steps) + "\n")
-        results = [run(args.bin, dom, path) for _ in range(args.runs)]
+        results = [run(args.bin, inputs, path) for _ in range(args.runs)]
+        peak = resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss / 1024
         walls = [r[0] for r in results]
         phases = results[walls.index(statistics.median_low(walls))][1]
         verdict = results[0][2]
@@ -193,7 +230,7 @@ def main():
         print(f"{name:<14} {verdict:<8} {statistics.median(walls):>11.3f}s "
               f"{phases.get('Reading', '?'):>8} "
               f"{phases.get('Preprocessing', '?'):>9} "
-              f"{phases.get('Search', '?'):>9}")
+              f"{phases.get('Search', '?'):>9} {peak:>8.0f}")
     if not args.keep:
         for f in os.listdir(work):
             os.remove(os.path.join(work, f))

@@ -119,6 +119,10 @@ bool exclusive(const Literals& a, const Literals& b) {
   return complementary(a, b);
 }
 
+// Up to this many choices of an action that are not apart split the cases
+// of its successor together.
+constexpr std::ptrdiff_t MAX_SPLIT_CHOICES = 8;
+
 }  // namespace
 
 // A choice may be applied after the rest of the action when its outcome
@@ -149,8 +153,38 @@ void Action::find_apart_choices() {
                exclusive(body, d.m_when.m_body));
     }
     c.m_apart = apart;
+  }
+  // Many choices left to split multiply their cases.  Those whose condition
+  // reads no fluent any other law writes, and whose fluents no other
+  // choice's condition reads, may go apart too although other laws write
+  // the same fluents: where two laws that make a fluent true and false fire
+  // together the action is not executable, and where they agree the order
+  // does not matter, so applying them one after the other still gives the
+  // worlds of one step.  Only past a few, so that the beliefs of actions
+  // with few choices keep the clauses they always had.
+  const auto split = std::count_if(m_choices.begin(), m_choices.end(),
+                                   [](const Choice& c) { return !c.m_apart; });
+  if (split > MAX_SPLIT_CHOICES)
+    for (Choice& c : m_choices) {
+      if (c.m_apart) continue;
+      const Literals& head = c.m_when.m_head;
+      const Literals& body = c.m_when.m_body;
+      bool apart = !shares_fluent(head, body);
+      for (const Effect& e : m_effects) {
+        if (!apart) break;
+        apart = !shares_fluent(body, e.m_head);
+      }
+      for (const Choice& d : m_choices) {
+        if (!apart) break;
+        if (&d == &c) continue;
+        apart = !shares_fluent(body, d.m_when.m_head) &&
+                !shares_fluent(head, d.m_when.m_body);
+      }
+      c.m_apart = apart;
+    }
+  for (Choice& c : m_choices) {
     const Literals& made = c.m_when.m_head;
-    c.m_forgets = apart && made.size() == 2 &&
+    c.m_forgets = c.m_apart && made.size() == 2 &&
                   *made.begin() == complement(*made.rbegin()) &&
                   std::all_of(c.m_options.begin(), c.m_options.end(),
                               [](const Literals& o) { return o.size() <= 1; });

@@ -116,7 +116,14 @@ class Grounder {
   void merge_effects_into_choices(GroundAction& a) const;
   bool merge_effect_into_choice(GroundAction& a, std::size_t effect,
                                 std::size_t choice) const;
-  void check_choice_conflicts(const GroundAction& a) const;
+  void merge_meeting_choices(GroundAction& a);
+  void index_groups();
+  bool group_holds_initially(const std::vector<int>& group) const;
+  bool action_keeps_group(const GroundAction& a,
+                          const std::vector<bool>& member) const;
+  void judge_groups();
+  bool never_holds(const Conj& c);
+  bool assumed_apart(const Conj& c) const;
   void count_parts(std::size_t n);
   void reach();
   bool reachable(const Conj& c) const;
@@ -172,6 +179,13 @@ class Grounder {
   int m_atom_count = 0;  // atoms of the task; selectors are numbered after
   std::vector<bool> m_can_true, m_can_false;  // relaxed reachability
   std::vector<std::string> m_aux_names;       // selector fluents
+  // Candidate groups of atoms that never hold together (exclusive.cpp):
+  // their members, the groups of each atom, and per group 1 when shown
+  // (or, while they are judged, assumed) exclusive, -1 when not.
+  bool m_groups_built = false;
+  std::vector<std::vector<int>> m_groups;
+  std::vector<std::vector<std::size_t>> m_groups_of;
+  std::vector<int> m_group_state;
   // The ground actions prune() drops as changing nothing, by name: their
   // executability conditions, as literal names.
   std::map<std::string, std::vector<StringList>> m_inert;

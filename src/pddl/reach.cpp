@@ -116,7 +116,6 @@ void Grounder::prune() {
     a.choices = std::move(choices);
     narrow_deletes(a);
     merge_effects_into_choices(a);
-    check_choice_conflicts(a);
     // An effect under a condition that holds its own literal changes
     // nothing; it is dropped only now, for it still wins over a delete.
     std::erase_if(a.effects, [](const GroundEffect& e) {
@@ -134,6 +133,8 @@ void Grounder::prune() {
     }
   }
   m_actions.swap(kept);
+  // The exclusion test reads every action, so the oneofs meet only now.
+  for (GroundAction& a : m_actions) merge_meeting_choices(a);
 }
 
 // Delete-then-add: where a delete and an add of the same atom fire together
@@ -199,9 +200,11 @@ bool holds_literal(const Conj& c, int lit) {
 void Grounder::merge_effects_into_choices(GroundAction& a) const {
   for (bool merged = true; merged;) {
     merged = false;
-    for (std::size_t e = 0; e < a.effects.size() && !merged; ++e)
+    for (std::size_t e = 0; e < a.effects.size() && !merged; ++e) {
+      check_time_limit();
       for (std::size_t c = 0; c < a.choices.size() && !merged; ++c)
         merged = merge_effect_into_choice(a, e, c);
+    }
   }
 }
 
@@ -214,12 +217,20 @@ void Grounder::merge_effects_into_choices(GroundAction& a) const {
 // their numbers.  False when the two do not meet.
 bool Grounder::merge_effect_into_choice(GroundAction& a, std::size_t effect,
                                         std::size_t choice) const {
+  {
+    // Most pairs do not meet: that is seen before anything is copied.
+    const GroundEffect& e = a.effects[effect];
+    const GroundChoice& c = a.choices[choice];
+    const int undone = negated(e.lit);
+    Conj both;
+    if (std::none_of(c.options.begin(), c.options.end(),
+                     [&](const Conj& o) { return holds_literal(o, undone); }) ||
+        !conjoin(c.cond, e.cond, both))
+      return false;
+  }
   const GroundEffect e = a.effects[effect];
   const GroundChoice c = a.choices[choice];
   const int undone = negated(e.lit);
-  if (std::none_of(c.options.begin(), c.options.end(),
-                   [&](const Conj& o) { return holds_literal(o, undone); }))
-    return false;
   Terms inside, outside;
   split_by(c.cond, e.cond, inside, outside);
   if (inside.empty()) return false;
@@ -250,31 +261,74 @@ bool Grounder::merge_effect_into_choice(GroundAction& a, std::size_t effect,
   return true;
 }
 
-// Delete-then-add across options of two choices would need the two merged
-// into one choice of every pair of options; such tasks are refused instead.
-// Laws whose conditions clash never fire together and are no conflict.
-void Grounder::check_choice_conflicts(const GroundAction& a) const {
-  auto conflict = [&](const Conj& c1, const Conj& o1, const Conj& c2,
-                      const Conj& o2) {
-    Conj both;
-    if (!conjoin(c1, c2, both)) return;
-    for (int lit : o1)
-      if (std::binary_search(o2.begin(), o2.end(), negated(lit)))
-        fail("in " + shown(a.name) + ", outcomes of two (oneof ...) may make " +
-             shown(fluent_name(lit / 2)) +
-             " both true and false; delete-then-add across two oneof effects "
-             "is not supported.");
+// Delete-then-add across two oneofs: where their laws fire together and an
+// option of one undoes an option of the other, an outcome is a choice in
+// both, so that cell becomes one law over the pairs of options (in the
+// order of the first's options, then the second's; pairs of equal outcome
+// once) in which every add wins over a delete; each law keeps the cells
+// outside the other.  Cells that name two atoms that never hold together
+// (a robot in two cells) are no meeting.  Works on a copy, so that the
+// exclusion test reads the actions as they were.
+void Grounder::merge_meeting_choices(GroundAction& a) {
+  if (a.choices.size() < 2) return;
+  std::vector<GroundChoice> choices = a.choices;
+  auto undoes = [](const GroundChoice& x, const GroundChoice& y) {
+    for (const Conj& o : x.options)
+      for (int lit : o)
+        for (const Conj& p : y.options)
+          if (holds_literal(p, negated(lit))) return true;
+    return false;
   };
-  for (std::size_t i = 0; i < a.choices.size(); ++i) {
-    const GroundChoice& c = a.choices[i];
-    for (const Conj& o : c.options) {
-      for (const GroundEffect& e : a.effects)
-        conflict(c.cond, o, e.cond, Conj{e.lit});
-      for (std::size_t j = i + 1; j < a.choices.size(); ++j)
-        for (const Conj& p : a.choices[j].options)
-          conflict(c.cond, o, a.choices[j].cond, p);
-    }
+  for (bool merged = true; merged;) {
+    merged = false;
+    for (std::size_t i = 0; i < choices.size() && !merged; ++i)
+      for (std::size_t j = i + 1; j < choices.size() && !merged; ++j) {
+        check_time_limit();
+        const GroundChoice& x = choices[i];
+        const GroundChoice& y = choices[j];
+        Conj both;
+        if (!conjoin(x.cond, y.cond, both) || !undoes(x, y) ||
+            never_holds(both))
+          continue;
+        if (x.options.size() * y.options.size() > MAX_TERMS)
+          fail("in " + shown(a.name) + ", two (oneof ...) that may fire "
+               "together have more than " + std::to_string(MAX_TERMS) +
+               " outcomes together.");
+        GroundChoice product{both, {}};
+        for (const Conj& o : x.options)
+          for (const Conj& p : y.options) {
+            Conj lits = o;
+            lits.insert(lits.end(), p.begin(), p.end());
+            std::sort(lits.begin(), lits.end());
+            lits.erase(std::unique(lits.begin(), lits.end()), lits.end());
+            std::erase_if(lits, [&](int lit) {
+              return lit % 2 == 1 && holds_literal(lits, negated(lit));
+            });
+            // Pairs with the same outcome are one outcome.
+            if (std::find(product.options.begin(), product.options.end(),
+                          lits) == product.options.end())
+              product.options.push_back(std::move(lits));
+          }
+        Terms inside, x_rest, y_rest;
+        split_by(x.cond, y.cond, inside, x_rest);
+        inside.clear();
+        split_by(y.cond, x.cond, inside, y_rest);
+        std::vector<GroundChoice> next;
+        for (std::size_t k = 0; k < choices.size(); ++k)
+          if (k != i && k != j) next.push_back(std::move(choices[k]));
+        const std::vector<Conj> x_options = x.options, y_options = y.options;
+        for (Conj& c : x_rest) next.push_back({std::move(c), x_options});
+        for (Conj& c : y_rest) next.push_back({std::move(c), y_options});
+        next.push_back(std::move(product));
+        if (next.size() > MAX_TERMS)
+          fail("the (oneof ...) effects of " + shown(a.name) +
+               " need more than " + std::to_string(MAX_TERMS) +
+               " laws to let their adds win.");
+        choices.swap(next);
+        merged = true;
+      }
   }
+  a.choices = std::move(choices);
 }
 
 }  // namespace pddl

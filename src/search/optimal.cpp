@@ -2,15 +2,14 @@
 // from every sample, so the loop ends.
 #include "search/optimal.hpp"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <iostream>
 #include <optional>
 #include <vector>
 
-#include "run/output.hpp"
 #include "run/planner.hpp"
-#include "run/status.hpp"
 #include "search/world_astar.hpp"
 #include "validate/check.hpp"
 #include "validate/encoding.hpp"
@@ -33,18 +32,15 @@ std::optional<World> counterexample(const Planner& p, const Goal& goal,
 
 bool OptimalSearch::run() {
   Planner& planner = m_planner;
-  // The A* steps each world by the action's effects alone: an action with
-  // several outcomes would have its options left out, and a plan too short.
-  for (const Action& a : planner.m_actions)
-    if (!a.m_choices.empty()) {
-      std::cout << std::flush;
-      std::cerr << "ERROR: Option --optimal does not plan for actions with "
-                   "several outcomes (action "
-                << shown(a.get_name()) << ")." << std::endl;
-      end_run(Status::UsageOrInput);
-    }
+  // With outcomes the A* steps each world by every outcome, so a plan for
+  // the samples is one whatever happens, and the check covers every
+  // outcome from every initial world.
+  const bool outcomes =
+      std::any_of(planner.m_actions.begin(), planner.m_actions.end(),
+                  [](const Action& a) { return !a.m_choices.empty(); });
   const Goal goal = parsed_goal(planner);
-  WorldAStar search(planner.m_actions, goal, planner.m_fluent_names.size());
+  WorldAStar search(planner.m_actions, goal, planner.m_fluent_names.size(),
+                    outcomes);
   std::vector<World> samples;
   std::vector<const Action*> plan;
   std::cout << "Sampled worlds: " << std::flush;

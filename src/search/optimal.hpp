@@ -2,7 +2,8 @@
 // worlds at once, the plan checked exactly against every initial world, a
 // world in which it fails added, and A* again.  A shortest plan for some of
 // the worlds is no longer than one for all of them, so the first plan that
-// passes the check is a shortest conformant plan.
+// passes the check is a shortest conformant plan.  With actions of several
+// outcomes, the A* steps each world by every outcome.
 #pragma once
 
 #include <cstdint>

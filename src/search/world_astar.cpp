@@ -12,6 +12,7 @@
 #include <tuple>
 
 #include "run/progress.hpp"
+#include "run/time_limit.hpp"
 
 namespace {
 
@@ -35,12 +36,35 @@ bool step(const Action& a, const Worlds& s, Worlds& next) {
   return true;
 }
 
+// The worlds are built choice by choice, repeats dropped after each, so
+// that many choices whose options end in few worlds (two options that set
+// one fluent each, chosen by every window) cost those worlds, not every
+// combination of options.  In an applicable step no two firing laws make a
+// fluent true and false, so the options may be applied one after another.
 bool step_every_outcome(const Action& a, const Worlds& s, Worlds& next) {
   for (const World& w : s)
     if (not_applicable(a, w).fault != Fault::NONE) return false;
   next.clear();
-  for (const World& w : s)
-    for (const Outcome& o : outcomes(a, w)) next.push_back(next_world(a, w, o));
+  Worlds partial, grown;
+  for (const World& w : s) {
+    partial.assign(1, w);
+    for (const Effect& e : a.m_effects)
+      if (holds(e.m_body, w))
+        for (Literal l : e.m_head) partial[0].set(l >> 1, (l & 1u) == 0);
+    for (const Choice& c : a.m_choices) {
+      if (!holds(c.m_when.m_body, w)) continue;
+      grown.clear();
+      for (const World& p : partial)
+        for (const Literals& o : c.m_options) {
+          check_time_limit();
+          grown.push_back(p);
+          for (Literal l : o) grown.back().set(l >> 1, (l & 1u) == 0);
+        }
+      canonical(grown);
+      partial.swap(grown);
+    }
+    next.insert(next.end(), partial.begin(), partial.end());
+  }
   canonical(next);
   return true;
 }
@@ -105,8 +129,11 @@ int WorldHMax::estimate(const Worlds& s) {
 }
 
 WorldAStar::WorldAStar(const ActionList& actions, const Goal& goal,
-                       std::size_t fluents)
-    : m_actions(actions), m_goal(goal), m_h(actions, goal, fluents, false) {}
+                       std::size_t fluents, bool outcomes)
+    : m_actions(actions),
+      m_goal(goal),
+      m_outcomes(outcomes),
+      m_h(actions, goal, fluents, outcomes) {}
 
 int WorldAStar::estimate(const Worlds& s) {
   ++m_evaluated;
@@ -168,7 +195,9 @@ WorldAStar::Result WorldAStar::run(const Worlds& from, std::size_t bound,
     for (const Action& a : m_actions) {
       tick();
       if (work() - first >= budget) return {GAVE_UP, {}};
-      if (!step(a, node.worlds, next)) continue;
+      if (!(m_outcomes ? step_every_outcome(a, node.worlds, next)
+                       : step(a, node.worlds, next)))
+        continue;
       const int g = node.g + 1;
       const auto it = best_g.find(next);
       if (it != best_g.end() && it->second <= g) continue;

@@ -59,7 +59,10 @@ class WorldHMax {
 
 class WorldAStar {
  public:
-  WorldAStar(const ActionList& actions, const Goal& goal, std::size_t fluents);
+  // With outcomes, each world steps by every outcome of an action, so that
+  // a plan found works whatever happens (step_every_outcome).
+  WorldAStar(const ActionList& actions, const Goal& goal, std::size_t fluents,
+             bool outcomes = false);
 
   enum Outcome { FOUND, NONE, GAVE_UP };
   struct Result {
@@ -86,6 +89,7 @@ class WorldAStar {
 
   const ActionList& m_actions;
   const Goal& m_goal;
+  const bool m_outcomes;
   WorldHMax m_h;
   std::uint64_t m_expanded = 0;
   std::uint64_t m_evaluated = 0;

@@ -227,9 +227,11 @@ void WorldSearch::add_successors(int action, const World& w,
   const std::vector<bool>& free = m_free[action];
   const bool settles = std::find(free.begin(), free.end(), true) != free.end();
   // The free choices take their first option, which settle then reads.
-  for (const Outcome& o : outcomes(a, w, free))
+  for (const Outcome& o : outcomes(a, w, free)) {
+    if (next.size() % 4096 == 0) m_planner.check_time_limit();
     next.push_back(settles ? m_merge.settle(a, free, w, o)
                            : next_world(a, w, o));
+  }
 }
 
 // Every outcome of a step is kept: the state holds each world some outcome

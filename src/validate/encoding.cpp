@@ -25,6 +25,8 @@ constexpr int CONFLICTS_PER_ROUND = 20000;
 constexpr std::size_t MAX_TERMS_COMPARED = 64;
 // Likewise for looking for a pair of effects that can clash.
 constexpr std::size_t MAX_PAIRS_COMPARED = 1024;
+// Up to this many options of a choice exclude each other pair by pair.
+constexpr std::size_t PAIRWISE_OPTIONS = 6;
 
 // The operands of the largest subtree under n whose inner nodes are all of
 // kind op ("&" or "|"), left to right.  Chains of one kind, such as many
@@ -302,14 +304,31 @@ Lit PlanEncoding::next_value(const Change& c,
 }
 
 // Variables for the options of one choice, exactly one of them true.  A
-// choice with a single option needs none.
+// choice with a single option needs none.  A few options exclude each
+// other pairwise; more go through a ladder of prefix variables (s_i: some
+// option up to i is chosen), so that thousands of outcomes cost clauses in
+// proportion to their number.
 std::vector<Lit> PlanEncoding::choose(std::size_t options) {
   if (options == 1) return {m_true};
   std::vector<Lit> x;
+  x.reserve(options);
   for (std::size_t i = 0; i < options; ++i) x.push_back(fresh());
   clause(x);
-  for (std::size_t i = 0; i < options; ++i)
-    for (std::size_t j = i + 1; j < options; ++j) clause({~x[i], ~x[j]});
+  if (options <= PAIRWISE_OPTIONS) {
+    for (std::size_t i = 0; i < options; ++i)
+      for (std::size_t j = i + 1; j < options; ++j) clause({~x[i], ~x[j]});
+    return x;
+  }
+  Lit prefix = x[0];
+  for (std::size_t i = 1; i < options; ++i) {
+    if (i % 1024 == 0) check_time_limit();
+    clause({~prefix, ~x[i]});
+    if (i + 1 == options) break;
+    const Lit next = fresh();
+    clause({~prefix, next});
+    clause({~x[i], next});
+    prefix = next;
+  }
   return x;
 }
 

@@ -582,27 +582,14 @@ int shortest_plan_length(const Domain& d) {
   return -1;
 }
 
-// --optimal prints a plan exactly when one exists, that plan works, and no
-// conformant plan is shorter: on the examples, whose plans are longer, and
-// on random domains.  Adds to plans when it printed one; false on a
+// --optimal prints a plan exactly when one exists, that plan works for
+// every initial world and outcome, and no conformant plan is shorter: on
+// the examples, whose plans are longer, and on random domains, about half
+// of which have laws with outcome options.  Adds to plans when it printed one; false on a
 // failure, which it reports.
 bool judge_optimal(const Domain& d, const std::string& path,
                    const std::string& what, int& plans) {
   const e2e::Run r = e2e::run_planner({path, "--optimal"});
-  if (what.find(" causes [") != std::string::npos) {
-    // Laws with outcome options are refused, not planned for wrongly,
-    // unless the run ends before any search (an unsatisfiable goal).
-    const bool refused =
-        r.status == 1 &&
-        r.err.find(
-            "ERROR: Option --optimal does not plan for actions with "
-            "several outcomes") != std::string::npos;
-    if (!refused && !(r.status == 0 && !check::plan_in(r.out))) {
-      ADD_FAILURE() << what << ": not refused\n" << r.out << r.err;
-      return false;
-    }
-    return true;
-  }
   const int shortest = shortest_plan_length(d);
   const auto plan = check::plan_in(r.out);
   std::string why;
@@ -628,15 +615,14 @@ bool judge_optimal(const Domain& d, const std::string& path,
 TEST(Plans, OptimalPlansAreTheShortestOnTheExamples) {
   int plans = 0;
   for (const char* file :
-       {"bomb.al", "blw.al", "ring.al", "ring-lock.al", "grid.al", "coin.al"})
+       {"bomb.al", "blw.al", "ring.al", "ring-lock.al", "grid.al", "coin.al",
+        "clog.al"})
     judge_optimal(check::load(e2e::example(file)), e2e::example(file), file,
                   plans);
 }
 
 class OptimalPlans : public testing::TestWithParam<SeedChunk> {};
 
-// About half the random domains have laws with outcome options, which
-// --optimal refuses: twice the seeds keep the count of plans judged.
 TEST_P(OptimalPlans, AreTheShortestOnRandomDomains) {
   int failures = 0, plans = 0;
   for (unsigned seed = GetParam().first;

@@ -221,6 +221,66 @@ TEST(Ground, OneofBecomesLawsWithLiteralOptions) {
   }
 }
 
+// Two oneofs whose options add and delete one atom: where both fire, one
+// outcome picks an option of each and the add wins; where they cannot fire
+// together (a robot in one cell at a time, shown from the initial state and
+// every action) each stays a law of its own.
+TEST(Ground, OneofsThatMeetBecomeOneLawOverTheirPairs) {
+  struct Case {
+    std::string init;
+    std::string effect;
+    std::multiset<std::string> laws;
+  };
+  const std::string cells =
+      "(and (when (at c0) (oneof (at c0) (and (not (at c0)) (at c1))))"
+      "(when (at c1) (oneof (at c1) (and (not (at c1)) (at c2)))))";
+  const std::vector<Case> cases = {
+      {"(unknown (p)) (unknown (q))", "(and (oneof (q) (p)) (oneof (not (q)) (r)))",
+       {"eff [q | q,r | -q,p | p,r]"}},
+      // A forall over a oneof on one atom: one oneof per object, all meeting.
+      {"(unknown (q))", "(forall (?x - c) (oneof (q) (and (not (q)) (f ?x))))",
+       {"eff [q | f(c1),q | f(c0),q | f(c0),f(c1),q | f(c2),q | f(c1),f(c2),q "
+        "| f(c0),f(c2),q | -q,f(c0),f(c1),f(c2)]"}},
+      // Oneofs that only agree (each may make p true) need no pairs.
+      {"(unknown (f c0))",
+       "(forall (?x - c) (oneof (f ?x) (and (not (f ?x)) (p))))",
+       {"eff [f(c0) | -f(c0),p]", "eff [f(c1) | -f(c1),p]",
+        "eff [f(c2) | -f(c2),p]"}},
+      {"(at c0)", cells,
+       {"eff [at(c0) | -at(c0),at(c1)] if at(c0)",
+        "eff [at(c1) | -at(c1),at(c2)] if at(c1)"}},
+      {"(oneof (at c0) (at c1) (at c2))", cells,
+       {"eff [at(c0) | -at(c0),at(c1)] if at(c0)",
+        "eff [at(c1) | -at(c1),at(c2)] if at(c1)"}},
+      // Both cells may hold at once: the cell of both is one law.
+      {"(unknown (at c0)) (unknown (at c1))", cells,
+       {"eff [at(c0) | -at(c0),at(c1)] if -at(c1),at(c0)",
+        "eff [at(c1) | -at(c1),at(c2)] if -at(c0),at(c1)",
+        "eff [at(c0),at(c1) | -at(c1),at(c0),at(c2) | -at(c0),at(c1) | "
+        "-at(c0),at(c1),at(c2)] if at(c0),at(c1)"}},
+      // Two cells of one law that adds a cell without leaving the other: not
+      // exclusive, so the oneofs meet.
+      {"(unknown (at c0))",
+       "(and (when (at c0) (oneof (at c0) (at c1))) "
+       "(when (at c1) (oneof (at c1) (not (at c1)))))",
+       {"eff [at(c0) | at(c1)] if -at(c1),at(c0)",
+        "eff [at(c1) | -at(c1)] if -at(c0),at(c1)",
+        "eff [at(c0),at(c1) | -at(c1),at(c0) | at(c1)] if at(c0),at(c1)"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.effect);
+    const Reader r = ground(
+        "(define (domain nd) (:types c) (:constants c0 c1 c2 - c)\n"
+        "  (:predicates (p) (q) (r) (f ?x - c) (at ?x - c))\n"
+        "  (:action a :effect " +
+            c.effect + "))",
+        "(define (problem x) (:domain nd)\n"
+        "  (:init " + c.init + ")\n"
+        "  (:goal (p)))");
+    EXPECT_EQ(laws(r, "a"), c.laws);
+  }
+}
+
 // A domain that can set and clear every atom, so that none is a constant
 // and the initial formula is seen whole.
 const char* const FLIP_DOMAIN = R"(
@@ -320,11 +380,6 @@ TEST(GroundDeathTest, RefusesWhatItDoesNotSupportNamingConstructAndLine) {
   const Case cases[] = {
       {dom("(:action a :effect\n(oneof))"), ok_problem,
        "line 4: (oneof effect ...) needs at least one effect"},
-      {dom("(:action a :parameters (?x) :effect\n(and (oneof (q) (p ?x)) "
-           "(oneof (not (q)) (not (p ?x)))))"),
-       "(define (problem p) (:domain d) (:objects a) (:init (unknown (q))) "
-       "(:goal (q)))",
-       "in a(a), outcomes of two (oneof ...) may make q both true and false"},
       {dom("(:action a :effect (or (q) (p a)))"), ok_problem,
        "line 3: non-deterministic effect (or ...)"},
       {dom("(:derived (q) (p a))"), ok_problem,

@@ -487,6 +487,33 @@ testing::AssertionResult other_search_sound(
   return testing::AssertionSuccess();
 }
 
+// --validate against the lifted reading: the printed plan, and the plan
+// without its last step, are valid exactly when they succeed from every
+// initial world by every outcome.
+testing::AssertionResult validator_agrees(const Interpreter& in,
+                                          const Space& s, const Files& f,
+                                          const RunResult& run) {
+  const auto plan = check::plan_in(run.out);
+  if (!plan) return testing::AssertionSuccess();
+  std::vector<std::vector<std::string>> plans{*plan};
+  if (!plan->empty()) plans.emplace_back(plan->begin(), plan->end() - 1);
+  for (const std::vector<std::string>& p : plans) {
+    std::string text;
+    for (const std::string& a : p) text += "\"" + a + "\"\n";
+    TempFile file(text, ".plan");
+    const RunResult r = testing_support::run_binary(
+        {f.domain.path(), f.problem.path(), "--validate", file.path()});
+    const bool works = !oracle::plan_failure(in, s, p);
+    const bool valid = r.out.find("\nPlan valid.\n") != std::string::npos;
+    if (r.status != (works ? 0 : 2) || valid != works)
+      return testing::AssertionFailure()
+             << "--validate of a plan of " << p.size() << " steps that "
+             << (works ? "works" : "fails") << ": status " << r.status
+             << "\n" << r.out << r.err;
+  }
+  return testing::AssertionSuccess();
+}
+
 bool has_oneof(const oracle::Expr& e) {
   if (e.op == oracle::Op::ONEOF) return true;
   return std::any_of(e.kids.begin(), e.kids.end(), has_oneof);
@@ -498,15 +525,11 @@ bool has_outcomes(const oracle::Problem& p) {
       [](const oracle::Action& a) { return has_oneof(a.effect); });
 }
 
-// The tasks with effects of several outcomes that are refused, with their
-// message: options of two oneofs that may add and delete one atom in a
-// step, or a oneof that needs too many laws for its conditions.
+// The tasks with effects of several outcomes that are refused by a bound,
+// with its message: a oneof that needs too many laws for its conditions.
 bool refused_outcomes(const oracle::Problem& p, const RunResult& r) {
   return has_outcomes(p) && r.status == 1 &&
-         (r.err.find(
-              "delete-then-add across two oneof effects is not supported") !=
-              std::string::npos ||
-          r.err.find("laws for its conditions") != std::string::npos);
+         r.err.find("laws for its conditions") != std::string::npos;
 }
 
 // Reports at most a few failures of one kind, each with the problem text.
@@ -527,7 +550,8 @@ class Failures {
 
 TEST(Grounding, RandomProblemsActLikeTheirLiftedReading) {
   Failures grounding("grounding"), planning("planning"), emitting("emit-al"),
-      writing("plan file and replay"), searching("other search");
+      writing("plan file and replay"), searching("other search"),
+      validating("validate");
   int unsettled = 0, plans = 0, steps = 0, no_plans = 0, extra = 0;
   int with_outcomes = 0, refused = 0;
   // PDDL_ORACLE_SEEDS asks for a longer hunt than the default run.
@@ -570,6 +594,11 @@ TEST(Grounding, RandomProblemsActLikeTheirLiftedReading) {
     if (seed % 5 == 4)
       searching.check(other_search_sound(in, s, f, {"--search", "sample"}),
                       seed, g);
+    if (seed % 5 == 0)
+      searching.check(other_search_sound(in, s, f, {"--search", "alt"}), seed,
+                      g);
+    if (seed % 2 == 0)
+      validating.check(validator_agrees(in, s, f, run), seed, g);
     const auto plan = check::plan_in(run.out);
     (plan ? plans : no_plans) += 1;
     if (plan && !plan->empty()) ++steps;

@@ -533,11 +533,18 @@ void Walk::run() {
     // Laws with outcome options: options of up to two literals (or none),
     // or a fluent forgotten, which is applied in a step of its own when no
     // other law of the action touches it.
-    const int choices = chance(40) ? 1 + pick(2) : 0;
+    // Sometimes many, past the number that may split together, so that
+    // laws writing the same fluents are applied apart; of two options then,
+    // so that the worlds' outcomes stay few enough to list.
+    const bool many = chance(10);
+    const int choices = many ? 9 + pick(3) : chance(40) ? 1 + pick(2) : 0;
     for (int k = 0; k < choices; ++k) {
       ChoiceSpec c;
-      c.body = random_conjunction(0, 2, none);
-      if (chance(40)) {
+      c.body = random_conjunction(0, many ? 1 : 2, none);
+      if (many) {
+        for (int j = 0; j < 2; ++j)
+          c.options.push_back(random_conjunction(0, 2, none));
+      } else if (chance(40)) {
         const Literal l = random_literal(pick(m_fluents));
         c.options = {{l}, {complement(l)}};
         if (chance(30)) c.options.push_back({});

@@ -290,3 +290,48 @@ TEST(Names, SearchReportsAnUnsatisfiableGoalByName) {
 }
 
 }  // namespace
+
+namespace {
+
+// A law with n outcomes, option i making f_i true: every outcome leaves
+// exactly one f true, so a goal that asks for at least one and at most one
+// holds, and one that forbids any single f_k fails on outcome k.  Both the
+// few options excluded pair by pair and the many of the ladder.
+TEST(ValidateRun, ExactlyOneOptionHappensForAnyNumberOfOptions) {
+  for (int n : {2, 3, 6, 7, 8, 13, 40}) {
+    SCOPED_TRACE(n);
+    std::string fluents, options, some, none;
+    for (int i = 0; i < n; ++i) {
+      const std::string f = "f" + std::to_string(i);
+      fluents += (i ? ", " : "") + f;
+      options += (i ? " | " : "") + f;
+      some += (i ? " | " : "") + f;
+      none += "initially -" + f + ";\n";
+    }
+    std::string head = "fluent " + fluents + ";\naction a;\na causes [" +
+                       options + "];\n" + none;
+    std::string one = head + "goal " + some + ";\n";
+    for (int i = 0; i < n; ++i)
+      for (int j = i + 1; j < n; ++j)
+        one += "goal -f" + std::to_string(i) + " | -f" + std::to_string(j) +
+               ";\n";
+    TempFile plan("\"a\"\n", ".txt");
+    TempFile exactly_one(one);
+    auto r = run_binary({exactly_one.path(), "--validate", plan.path()});
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_NE(r.out.find("Plan valid."), std::string::npos) << r.out;
+    for (int k : {0, n / 2, n - 1}) {
+      const std::string f = "f" + std::to_string(k);
+      TempFile forbids(head + "goal -" + f + ";\n");
+      r = run_binary(
+          {forbids.path(), "--validate", plan.path(), "--names"});
+      EXPECT_EQ(r.status, 2) << r.out << r.err;
+      EXPECT_NE(r.out.find("option " + std::to_string(k + 1) + " of " +
+                           std::to_string(n) + ", {" + f + "}"),
+                std::string::npos)
+          << r.out;
+    }
+  }
+}
+
+}  // namespace
