@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <iostream>
 
+#include "run/output.hpp"
 #include "run/planner.hpp"
 #include "run/quiet.hpp"
 #include "search/search.hpp"
@@ -83,5 +84,5 @@ void Planner::print_statistics() const {
   else
     print_default_statistics(*this);
   if (anytime) m_anytime_statistics.print();
-  std::fflush(stdout);
+  flush_standard_output();
 }

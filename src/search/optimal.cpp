@@ -10,6 +10,7 @@
 
 #include "run/output.hpp"
 #include "run/planner.hpp"
+#include "run/quiet.hpp"
 #include "run/status.hpp"
 #include "search/world_astar.hpp"
 #include "validate/check.hpp"
@@ -62,6 +63,7 @@ bool OptimalSearch::run() {
     });
     count();
     if (found.outcome != WorldAStar::FOUND) {
+      const ResultScope result;
       std::cout << "\nNo plan was found." << std::endl;
       return false;
     }
