@@ -141,13 +141,20 @@ CState* Planner::next_cstate(CState* csin, const Action* act) {
   CaseList SF{csin};
   for (const Effect& ef : *act->get_effects()) {
     CaseList SF1;
-    for (CState* cs : SF) split_effect(cs, ef, &SF1);
+    // The cases double with each open condition.
+    for (CState* cs : SF) {
+      check_time_limit();
+      split_effect(cs, ef, &SF1);
+    }
     SF.swap(SF1);
   }
   for (const Choice& ch : act->m_choices) {
     if (ch.m_apart) continue;
     CaseList SF1;
-    for (CState* cs : SF) split_choice(cs, ch, &SF1);
+    for (CState* cs : SF) {
+      check_time_limit();
+      split_choice(cs, ch, &SF1);
+    }
     SF.swap(SF1);
   }
   action_execute(&SF);
@@ -305,6 +312,7 @@ CState* Planner::apply_apart(CState* cs, const Choice& ch) {
 
 void Planner::action_execute(CaseList* SF) {
   for (CState* cs : *SF) {
+    check_time_limit();
     // A frozen case is the input itself, untouched by every effect.
     if (cs->m_allocated) continue;
     simplify_successor(cs);
