@@ -7,6 +7,8 @@
 #include <cassert>
 #include <tuple>
 
+#include "run/time_limit.hpp"
+
 bool holds(Literal l, const World& w) {
   return w.test(l >> 1) != ((l & 1u) != 0);
 }
@@ -143,6 +145,8 @@ std::vector<Outcome> outcomes(const Action& a, const World& w,
     const std::size_t n = out.size();
     for (std::size_t j = 1; j < c.m_options.size(); ++j)
       for (std::size_t k = 0; k < n; ++k) {
+        // The outcomes multiply with every choice that fires.
+        check_time_limit();
         out.push_back(out[k]);
         out.back()[i] = j;
       }
