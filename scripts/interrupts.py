@@ -130,6 +130,11 @@ def judge(args, status, sig, second, out, err, latency, task, plan_file,
     # before the signal can matter; its message says so.
     if status == 1 and "ERROR:" in err and "Internal" not in err:
         return None
+    # Before the planner's handlers are in place (the sanitizers' start-up)
+    # the signal ends it by default, with nothing printed.
+    if status == -int(sig) and not out:
+        record["before_start"] = True
+        return None
     if status not in expected:
         return "status %s: %s" % (status, err.strip()[-300:])
     if status == 0:
@@ -165,6 +170,10 @@ def judge(args, status, sig, second, out, err, latency, task, plan_file,
 
 
 def main():
+    # A background job of a shell without job control starts with SIGINT
+    # ignored, and the planner keeps a signal it was started ignoring
+    # ignored: the runs get the default, through a handler of our own.
+    signal.signal(signal.SIGINT, signal.default_int_handler)
     ap = argparse.ArgumentParser()
     ap.add_argument("--bin", required=True)
     ap.add_argument("--check", default="")
@@ -187,7 +196,7 @@ def main():
     os.makedirs(out, exist_ok=True)
     end = time.monotonic() + args.minutes * 60
     counts = {"runs": 0, "interrupted": 0, "interrupted_with_plan": 0,
-              "findings": 0}
+              "before_start": 0, "findings": 0}
     worst = 0.0
     seed = args.seed
     with concurrent.futures.ThreadPoolExecutor(args.jobs) as pool:
@@ -201,6 +210,8 @@ def main():
             for fut in done:
                 record, wrong, stdout, stderr = fut.result()
                 counts["runs"] += 1
+                if record.get("before_start"):
+                    counts["before_start"] += 1
                 if record["interrupted"]:
                     counts["interrupted"] += 1
                     if not record["second"]:

@@ -14,6 +14,7 @@
 #include <functional>
 #include <regex>
 #include <string>
+#include <utility>
 #include <thread>
 #include <vector>
 
@@ -87,9 +88,20 @@ class Running {
                                      O_WRONLY | O_TRUNC, 0);
     posix_spawn_file_actions_addopen(&files, 2, m_err.path().c_str(),
                                      O_WRONLY | O_TRUNC, 0);
-    if (posix_spawn(&m_pid, CONFORMIST_BIN, &files, nullptr, argv.data(),
+    // A test run from a background job has SIGINT ignored, which the
+    // planner would keep: the run gets the default dispositions.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGINT);
+    sigaddset(&defaults, SIGTERM);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+    if (posix_spawn(&m_pid, CONFORMIST_BIN, &files, &attributes, argv.data(),
                     environ) != 0)
       m_pid = -1;
+    posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&files);
   }
 
