@@ -3,6 +3,10 @@
 #
 #   scripts/fuzz.sh TARGET MINUTES [OUT]     run one target
 #   scripts/fuzz.sh --list                   name the targets
+#   scripts/fuzz.sh oracle MINUTES [OUT]     the world-by-world oracle
+#                                            (scripts/oracle.py)
+#   scripts/fuzz.sh interrupts MINUTES [OUT] signals at random moments
+#                                            (scripts/interrupts.py)
 #
 # The instrumented build goes to build-fuzz/ (or $FUZZ_BUILD), findings to OUT (default
 # /tmp/conformist-fuzz/TARGET).  Each target fixes every input but one and
@@ -17,12 +21,30 @@ targets=(al al-sample al-optimal al-anytime al-auto al-auto-jobs al-nondet al-li
 
 if [ "${1:-}" = "--list" ] || [ $# -lt 2 ]; then
   echo "usage: scripts/fuzz.sh TARGET MINUTES [OUT]"
-  echo "targets: ${targets[*]}"
+  echo "targets: ${targets[*]} oracle interrupts"
   [ "${1:-}" = "--list" ] && exit 0 || exit 1
 fi
 target=$1
 minutes=$2
 out=${3:-/tmp/conformist-fuzz/$target}
+
+# The two campaigns of our own run the normal build (the oracle) and the
+# sanitizer build (the interrupts), not AFL++.
+case $target in
+  oracle)
+    mkdir -p "$out"
+    exec python3 scripts/oracle.py --bin build/conformist --minutes "$minutes" \
+      --jobs 2 --out "$out"
+    ;;
+  interrupts)
+    pddl=()
+    [ -d ../shared/bench/pddl ] && pddl=(--pddl ../shared/bench/pddl)
+    mkdir -p "$out"
+    exec python3 scripts/interrupts.py --bin build-sanitize/conformist \
+      --check build/conformist --minutes "$minutes" --jobs 2 "${pddl[@]}" \
+      --out "$out"
+    ;;
+esac
 
 command -v afl-fuzz > /dev/null || {
   echo "afl-fuzz not found: apt-get install afl++" >&2
