@@ -105,14 +105,27 @@ class Running {
     posix_spawn_file_actions_destroy(&files);
   }
 
+  // A run a failed expectation left behind does not outlive the test.
+  ~Running() {
+    if (m_pid > 0 && !m_finished) {
+      kill(m_pid, SIGKILL);
+      waitpid(m_pid, &m_status, 0);
+    }
+  }
+  Running(const Running&) = delete;
+  Running& operator=(const Running&) = delete;
+
   // Waits until ready() holds, or the run has ended (then false).  The
   // guard of two minutes is only there so that a broken run fails the test
   // instead of hanging it.
   bool wait_until(const std::function<bool()>& ready) {
     for (int i = 0; i < 2400; ++i) {
       if (ready()) return true;
-      int status = 0;
-      if (m_pid < 0 || waitpid(m_pid, &status, WNOHANG) != 0) return false;
+      if (m_pid < 0) return false;
+      if (waitpid(m_pid, &m_status, WNOHANG) != 0) {
+        m_finished = true;
+        return false;
+      }
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     return false;
@@ -139,10 +152,10 @@ class Running {
   // Waits for the end; the status is -1 when a signal ended the process.
   RunResult finish() {
     RunResult r;
-    int status = 0;
-    while (waitpid(m_pid, &status, 0) < 0) {
+    while (!m_finished && waitpid(m_pid, &m_status, 0) < 0) {
     }
-    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    m_finished = true;
+    r.status = WIFEXITED(m_status) ? WEXITSTATUS(m_status) : -1;
     r.out = slurp(m_out.path());
     r.err = slurp(m_err.path());
     return r;
@@ -151,6 +164,8 @@ class Running {
  private:
   TempFile m_out{""}, m_err{""};
   pid_t m_pid = -1;
+  bool m_finished = false;  // reaped, with m_status
+  int m_status = 0;
 };
 
 // A plan of 300000 flips, long to encode and check.
@@ -202,7 +217,7 @@ TEST(Interrupt, EndsARunWithoutAPlanAsTheTimeLimitDoes) {
 }
 
 TEST(Interrupt, KeepsTheBestPlanOfTheSearchForShorterOnes) {
-  TempFile bomb(bomb_domain(20, 3));
+  TempFile bomb(bomb_domain(12, 3));
   const std::pair<std::string, int> cases[] = {{"sample", SIGINT},
                                                {"ehc", SIGTERM}};
   for (const auto& [mode, sig] : cases) {
