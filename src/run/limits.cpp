@@ -112,6 +112,13 @@ void arm_limits(const Planner& planner) {
       continue;
     catch_signal(sig, on_stop_signal);
   }
+  // The portfolio starts its modes with both blocked, so that none that it
+  // hands on before this point is lost.
+  sigset_t stops;
+  sigemptyset(&stops);
+  sigaddset(&stops, SIGINT);
+  sigaddset(&stops, SIGTERM);
+  sigprocmask(SIG_UNBLOCK, &stops, nullptr);
   if (planner.m_time_limit > 0) set_alarm(planner.m_time_limit);
 }
 

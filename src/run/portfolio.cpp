@@ -206,8 +206,23 @@ Child start_child(int mode, const std::vector<std::string>& kept,
     return c;
   }
   const pid_t parent = getpid();
+  // An interrupt handed on between the fork and the mode's own handlers
+  // would meet the portfolio's handler, or the default action, and be lost:
+  // the child starts with both signals blocked, and the mode unblocks them
+  // once it catches them (arm_limits).
+  sigset_t stops, before;
+  sigemptyset(&stops);
+  sigaddset(&stops, SIGINT);
+  sigaddset(&stops, SIGTERM);
+  sigprocmask(SIG_BLOCK, &stops, &before);
   const pid_t pid = fork();
+  if (pid != 0) sigprocmask(SIG_SETMASK, &before, nullptr);
   if (pid == 0) {
+    for (int sig : {SIGINT, SIGTERM}) {
+      struct sigaction old {};
+      if (sigaction(sig, nullptr, &old) == 0 && old.sa_handler != SIG_IGN)
+        signal(sig, SIG_DFL);
+    }
     prctl(PR_SET_PDEATHSIG, SIGKILL);
     // A terminal's Ctrl-C reaches the portfolio alone, which hands it on
     // once: a mode that got it twice would end without its plan.
