@@ -88,7 +88,9 @@ void on_stop_signal(int sig) {
 void catch_signal(int sig, void (*handler)(int)) {
   struct sigaction action {};
   action.sa_handler = handler;
+  // One handler at a time: each reads and sets the flags of the others.
   sigemptyset(&action.sa_mask);
+  for (int other : {SIGALRM, SIGINT, SIGTERM}) sigaddset(&action.sa_mask, other);
   action.sa_flags = SA_RESTART;
   sigaction(sig, &action, nullptr);
 }
