@@ -13,7 +13,10 @@ one binary are not disturbed by its own other runs.
                   [--label NAME] [--out FILE.tsv]
 
 Appends a line per run to FILE.tsv (label, mode, limit, wall, overshoot,
-peak MB, status, statistics printed) and prints it.
+the time of the run's last output, peak MB, status, statistics printed) and
+prints it.  The last output (the statistics block, written at once) comes
+before the process's end, when the system takes back its memory: wall minus
+last output is that teardown.
 """
 import argparse
 import os
@@ -21,6 +24,7 @@ import resource
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 
 MODES = {
@@ -36,26 +40,40 @@ MODES = {
 
 
 def run(cmd, limit):
-    """Runs cmd; returns (wall seconds, peak resident MB, status, stdout)."""
+    """Runs cmd; returns (wall seconds, seconds to the last output, peak
+    resident MB, status, stdout)."""
     start = time.monotonic()
-    with tempfile.TemporaryFile() as out:
-        proc = subprocess.Popen(cmd, stdout=out, stderr=subprocess.DEVNULL)
-        # A run that ignores its own limit by far is ended here.
-        deadline = limit * 4 + 60
+    proc = subprocess.Popen(cmd, stdout=subprocess.PIPE,
+                            stderr=subprocess.DEVNULL)
+    chunks = []
+    last = [0.0]
+
+    def read():
         while True:
-            pid, status, usage = os.wait4(proc.pid, os.WNOHANG)
-            if pid != 0:
-                break
-            if time.monotonic() - start > deadline:
-                proc.kill()
-            time.sleep(0.01)
-        wall = time.monotonic() - start
-        out.seek(0)
-        text = out.read().decode("utf-8", "replace")
+            data = proc.stdout.read1(65536)
+            if not data:
+                return
+            chunks.append(data)
+            last[0] = time.monotonic() - start
+
+    reader = threading.Thread(target=read)
+    reader.start()
+    # A run that ignores its own limit by far is ended here.
+    deadline = limit * 4 + 60
+    while True:
+        pid, status, usage = os.wait4(proc.pid, os.WNOHANG)
+        if pid != 0:
+            break
+        if time.monotonic() - start > deadline:
+            proc.kill()
+        time.sleep(0.005)
+    wall = time.monotonic() - start
+    reader.join()
+    text = b"".join(chunks).decode("utf-8", "replace")
     code = os.waitstatus_to_exitcode(status)
     # The portfolio's modes are its children: their peak counts too.
     peak = usage.ru_maxrss / 1024
-    return wall, peak, code, text
+    return wall, last[0], peak, code, text
 
 
 def main():
@@ -90,21 +108,21 @@ def main():
             extra = ["--validate", plan]
         else:
             extra = MODES[mode]
-        wall, peak, code, text = run([args.bin] + task + extra + limits,
-                                     args.limit)
+        wall, last, peak, code, text = run([args.bin] + task + extra + limits,
+                                           args.limit)
         stats = "yes" if "STATISTICS" in text or "Portfolio total time" in text \
             else "no"
         line = "\t".join([args.label or args.bin, mode, f"{args.limit:g}",
                           f"{wall:.2f}", f"{wall - args.limit:+.2f}",
-                          f"{peak:.0f}", str(code), stats])
+                          f"{last:.2f}", f"{peak:.0f}", str(code), stats])
         print(line, flush=True)
         lines.append(line)
     if args.out:
         new = not os.path.exists(args.out)
         with open(args.out, "a") as f:
             if new:
-                f.write("label\tmode\tlimit\twall\tovershoot\tpeak_mb\tstatus"
-                        "\tstatistics\n")
+                f.write("label\tmode\tlimit\twall\tovershoot\tlast_output"
+                        "\tpeak_mb\tstatus\tstatistics\n")
             f.write("".join(l + "\n" for l in lines))
 
 
