@@ -90,7 +90,8 @@ void catch_signal(int sig, void (*handler)(int)) {
   action.sa_handler = handler;
   // One handler at a time: each reads and sets the flags of the others.
   sigemptyset(&action.sa_mask);
-  for (int other : {SIGALRM, SIGINT, SIGTERM}) sigaddset(&action.sa_mask, other);
+  for (int other : {SIGALRM, SIGINT, SIGTERM})
+    sigaddset(&action.sa_mask, other);
   action.sa_flags = SA_RESTART;
   sigaction(sig, &action, nullptr);
 }

@@ -262,8 +262,8 @@ void check_standard_output() {
   std::cout.flush();
   errno = 0;
   if (std::fflush(stdout) != 0) note_error(errno);
-  const bool failed = first_error != 0 || std::ferror(stdout) != 0 ||
-                      std::cout.fail();
+  const bool failed =
+      first_error != 0 || std::ferror(stdout) != 0 || std::cout.fail();
   if (!failed) return;
   const int error = first_error;
   std::cerr << "ERROR: Cannot write to standard output"

@@ -14,8 +14,8 @@
 #include <functional>
 #include <regex>
 #include <string>
-#include <utility>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "support/parity_domain.hpp"
@@ -39,8 +39,8 @@ std::string bomb_domain(int packages, int toilets) {
     some += (p > 1 ? " | " : "") + armed;
     goal += (p > 1 ? ", -" : "-") + armed;
     for (int t = 1; t <= toilets; ++t) {
-      const std::string dunk = "dunk(p" + std::to_string(p) + ",t" +
-                               std::to_string(t) + ")";
+      const std::string dunk =
+          "dunk(p" + std::to_string(p) + ",t" + std::to_string(t) + ")";
       actions += (actions.empty() ? "" : ", ") + dunk;
       laws += dunk + " causes -" + armed + ";\n";
     }
@@ -138,8 +138,8 @@ class Running {
   // Whether the run has its handler of sig in place (from
   // /proc/PID/status), before which a signal would end it by default.
   bool catches(int sig) const {
-    const std::string status = slurp("/proc/" + std::to_string(m_pid) +
-                                     "/status");
+    const std::string status =
+        slurp("/proc/" + std::to_string(m_pid) + "/status");
     const std::size_t at = status.find("SigCgt:\t");
     if (at == std::string::npos) return false;
     const unsigned long long mask =
@@ -244,8 +244,7 @@ TEST(Interrupt, KeepsTheBestPlanOfTheSearchForShorterOnes) {
     const std::string filed = competition_lines(m[2]);
     EXPECT_EQ(slurp(plan_file.path()), filed);
     EXPECT_LE(filed.size(), first.size());
-    EXPECT_NE(r.out.find("\nSTATISTICS\n", m.position(0)),
-              std::string::npos);
+    EXPECT_NE(r.out.find("\nSTATISTICS\n", m.position(0)), std::string::npos);
     const RunResult check =
         run_binary({bomb.path(), "--validate", plan_file.path()});
     EXPECT_EQ(check.status, 0) << check.out;
