@@ -3,6 +3,10 @@
 #
 #   scripts/fuzz.sh TARGET MINUTES [OUT]     run one target
 #   scripts/fuzz.sh --list                   name the targets
+#   scripts/fuzz.sh oracle MINUTES [OUT]     the world-by-world oracle
+#                                            (scripts/oracle.py)
+#   scripts/fuzz.sh interrupts MINUTES [OUT] signals at random moments
+#                                            (scripts/interrupts.py)
 #
 # The instrumented build goes to build-fuzz/ (or $FUZZ_BUILD), findings to OUT (default
 # /tmp/conformist-fuzz/TARGET).  Each target fixes every input but one and
@@ -13,16 +17,34 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 ROOT=$(pwd)
 
-targets=(al al-sample al-optimal al-anytime al-auto al-auto-jobs al-nondet pddl-problem pddl-domain pddl-nondet validate replay)
+targets=(al al-sample al-optimal al-anytime al-auto al-auto-jobs al-nondet al-limits al-quiet-optimal pddl-problem pddl-domain pddl-nondet pddl-limits validate replay)
 
 if [ "${1:-}" = "--list" ] || [ $# -lt 2 ]; then
   echo "usage: scripts/fuzz.sh TARGET MINUTES [OUT]"
-  echo "targets: ${targets[*]}"
+  echo "targets: ${targets[*]} oracle interrupts"
   [ "${1:-}" = "--list" ] && exit 0 || exit 1
 fi
 target=$1
 minutes=$2
 out=${3:-/tmp/conformist-fuzz/$target}
+
+# The two campaigns of our own run the normal build (the oracle) and the
+# sanitizer build (the interrupts), not AFL++.
+case $target in
+  oracle)
+    mkdir -p "$out"
+    exec python3 scripts/oracle.py --bin build/conformist --minutes "$minutes" \
+      --jobs 2 --out "$out"
+    ;;
+  interrupts)
+    pddl=()
+    [ -d ../shared/bench/pddl ] && pddl=(--pddl ../shared/bench/pddl)
+    mkdir -p "$out"
+    exec python3 scripts/interrupts.py --bin build-sanitize/conformist \
+      --check build/conformist --minutes "$minutes" --jobs 2 "${pddl[@]}" \
+      --out "$out"
+    ;;
+esac
 
 command -v afl-fuzz > /dev/null || {
   echo "afl-fuzz not found: apt-get install afl++" >&2
@@ -36,7 +58,7 @@ if [ ! -x "$build/conformist" ]; then
   CC=afl-clang-fast CXX=afl-clang-fast++ AFL_USE_ASAN=1 AFL_USE_UBSAN=1 \
     cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null
   AFL_USE_ASAN=1 AFL_USE_UBSAN=1 \
-    cmake --build "$build" --target conformist -j "$(nproc)" > /dev/null
+    cmake --build "$build" --target conformist -j "${JOBS:-4}" > /dev/null
 fi
 bin=$ROOT/$build/conformist
 nondet=../shared/bench/pddl/non-deterministic
@@ -56,6 +78,20 @@ case $target in
     # end and plan file this target is for.
     [ "$target" = al-anytime ] &&
       args+=(--search sample --anytime --plan-file "$out/anytime.plan")
+    ;;
+  al-limits)
+    # Runs that end at the time limit in the search for shorter plans (the
+    # best plan so far is the result), with the plan file on standard
+    # output.  (AddressSanitizer cannot run under --memory-limit, which
+    # bounds the address space it reserves.)
+    cp examples/*.al "$seeds"/
+    args=(@@ --search sample --anytime --time-limit 1
+      --plan-file /dev/stdout)
+    ;;
+  al-quiet-optimal)
+    # What quiet output keeps of every result of --optimal.
+    cp examples/*.al "$seeds"/
+    args=(@@ --optimal --quiet --time-limit 2 --plan-file /dev/stdout)
     ;;
   al-auto | al-auto-jobs)
     # The portfolio: every mode in its own process on the same input, the
@@ -101,6 +137,14 @@ END
   (:goal (defused)))
 END
     args=(@@ "$problem" --time-limit 2)
+    ;;
+  pddl-limits)
+    # The grounder's output under the time limit of al-limits, in the
+    # heuristic search whose plan the shortening works on.
+    cp examples/bomb-clog.pddl examples/grid-walk.pddl "$seeds"/
+    cp "$nondet/bmtuc-10-10/d.pddl" "$seeds/bmtuc.pddl"
+    args=(@@ "$ROOT/examples/bomb-clog-problem.pddl" --search ehc
+      --time-limit 1 --plan-file /dev/stdout)
     ;;
   pddl-problem)
     cp examples/bomb-clog-problem.pddl examples/grid-walk-problem.pddl "$seeds"/

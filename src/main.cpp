@@ -17,6 +17,7 @@
 #include "run/progress.hpp"
 #include "run/quiet.hpp"
 #include "run/status.hpp"
+#include "run/time_limit.hpp"
 #include "validate/plan_input.hpp"
 
 namespace {
@@ -141,5 +142,5 @@ int main(int argc, char** argv) {
   if (!planner.m_emit_al_file.empty()) emit_domain(planner);
   planner.main();
   std::cout << std::flush;
-  end_run(Status::Ok);
+  end_run(end_status(Status::Ok));
 }

@@ -1,8 +1,9 @@
-// The time limit of a run.  An interval timer raises a flag when the limit
-// passes; every long loop reads the flag (check_time_limit) and ends the run
-// cleanly with the statistics.  Should some step still miss a check, the
-// same alarm ends the run a few seconds later, without the statistics, so
-// that a limit always holds.
+// The time limit of a run, and the interrupts that end it the same way.  An
+// interval timer raises a flag when the limit passes, and so do SIGINT and
+// SIGTERM; every long loop reads the flag (check_time_limit) and ends the
+// run cleanly with the best plan so far and the statistics.  Should some
+// step still miss a check, an alarm ends the run a few seconds later,
+// without the statistics, so that a limit always holds.
 #include <minisat/core/Solver.h>
 #include <sys/time.h>
 #include <unistd.h>
@@ -17,10 +18,13 @@
 #include "run/quiet.hpp"
 #include "run/status.hpp"
 #include "run/time_limit.hpp"
+#include "search/plan_output.hpp"
 
 namespace {
 
 volatile std::sig_atomic_t time_up = 0;
+// The signal (SIGINT or SIGTERM) that stopped the run; 0 while none has.
+volatile std::sig_atomic_t stop_signal = 0;
 // The planner whose statistics end a run stopped outside its own code.
 const Planner* limited = nullptr;
 // The solver of the SAT call in progress that the alarm interrupts.
@@ -28,6 +32,12 @@ Minisat::Solver* volatile interrupted = nullptr;
 
 // Seconds the run may go on after the limit before the alarm ends it.
 constexpr int GRACE_SECONDS = 5;
+
+Status stopped_status() {
+  if (stop_signal == SIGINT) return Status::Interrupted;
+  if (stop_signal == SIGTERM) return Status::Terminated;
+  return Status::TimeLimit;
+}
 
 void set_alarm(double seconds) {
   itimerval value{};
@@ -39,19 +49,51 @@ void set_alarm(double seconds) {
   setitimer(ITIMER_REAL, &value, nullptr);
 }
 
-void on_alarm(int) {
-  if (!time_up) {
-    time_up = 1;
-    if (Minisat::Solver* s = interrupted) s->interrupt();
-    set_alarm(GRACE_SECONDS);
-    return;
-  }
+// Ends the run from a signal handler: the line that says why, alone.
+[[noreturn]] void end_now() {
   // Quiet output has no progress line to end first.
-  static const char message[] = "\nTime limit reached.\n";
+  static const char limit[] = "\nTime limit reached.\n";
+  static const char signalled[] = "\nInterrupted.\n";
+  const char* message = stop_signal != 0 ? signalled : limit;
+  const std::size_t size =
+      stop_signal != 0 ? sizeof signalled - 1 : sizeof limit - 1;
   const std::size_t skip = output_is_quiet() ? 1 : 0;
   [[maybe_unused]] ssize_t n =
-      write(STDOUT_FILENO, message + skip, sizeof message - 1 - skip);
-  end_run_now(Status::TimeLimit);
+      write(STDOUT_FILENO, message + skip, size - skip);
+  end_run_now(stopped_status());
+}
+
+void raise_flag() {
+  time_up = 1;
+  if (Minisat::Solver* s = interrupted) s->interrupt();
+  set_alarm(GRACE_SECONDS);
+}
+
+void on_alarm(int) {
+  if (!time_up) {
+    raise_flag();
+    return;
+  }
+  end_now();
+}
+
+// The first SIGINT or SIGTERM stops the run as the time limit does; a
+// second one, for a user who will not wait, ends it at once.
+void on_stop_signal(int sig) {
+  if (stop_signal != 0) end_now();
+  stop_signal = sig;
+  raise_flag();
+}
+
+void catch_signal(int sig, void (*handler)(int)) {
+  struct sigaction action {};
+  action.sa_handler = handler;
+  // One handler at a time: each reads and sets the flags of the others.
+  sigemptyset(&action.sa_mask);
+  for (int other : {SIGALRM, SIGINT, SIGTERM})
+    sigaddset(&action.sa_mask, other);
+  action.sa_flags = SA_RESTART;
+  sigaction(sig, &action, nullptr);
 }
 
 }  // namespace
@@ -62,14 +104,31 @@ void arm_limits(const Planner& planner) {
   reader.m_action_limit = planner.m_action_limit;
   arm_memory_limit(planner);
   watch_standard_output();
-  if (planner.m_time_limit <= 0) return;
   limited = &planner;
-  struct sigaction action {};
-  action.sa_handler = on_alarm;
-  sigemptyset(&action.sa_mask);
-  action.sa_flags = SA_RESTART;
-  sigaction(SIGALRM, &action, nullptr);
-  set_alarm(planner.m_time_limit);
+  // The alarm is also the backstop of an interrupt.
+  catch_signal(SIGALRM, on_alarm);
+  // A signal the planner was started ignoring (nohup, a background job of
+  // a shell without job control) stays ignored.
+  for (int sig : {SIGINT, SIGTERM}) {
+    struct sigaction old {};
+    if (sigaction(sig, nullptr, &old) == 0 && old.sa_handler == SIG_IGN)
+      continue;
+    catch_signal(sig, on_stop_signal);
+  }
+  // The portfolio starts its modes with both blocked, so that none that it
+  // hands on before this point is lost.
+  sigset_t stops;
+  sigemptyset(&stops);
+  sigaddset(&stops, SIGINT);
+  sigaddset(&stops, SIGTERM);
+  sigprocmask(SIG_UNBLOCK, &stops, nullptr);
+  if (planner.m_time_limit > 0) set_alarm(planner.m_time_limit);
+}
+
+bool stopped_by_signal() { return stop_signal != 0; }
+
+Status end_status(Status normal) {
+  return stop_signal != 0 ? stopped_status() : normal;
 }
 
 void interrupt_at_time_limit(Minisat::Solver* solver) {
@@ -100,14 +159,20 @@ void Planner::stop_at_time_limit() const {
   const bool open_line = m_timer->running(TIMER_PREPROCESSING) ||
                          (m_task == SEARCH && m_timer->running(TIMER_SEARCH));
   stop_timers();
-  if (open_line) std::cout << '\n';
-  {
-    const ResultScope result;
-    std::cout << "Time limit reached." << std::endl;
+  // A checked plan in hand ends the run as the search for a shorter one
+  // does when it stops: with that plan.
+  const bool plan = report_pending_plan(*this);
+  if (!plan) {
+    if (open_line) std::cout << '\n';
+    {
+      const ResultScope result;
+      std::cout << (stop_signal != 0 ? "Interrupted." : "Time limit reached.")
+                << std::endl;
+    }
+    std::cout << '\n' << std::flush;
   }
-  std::cout << '\n' << std::flush;
   print_statistics();
   // The limit has passed: the tables are left to the process's end rather
   // than destroyed one record at a time.
-  end_run_quickly(Status::TimeLimit);
+  end_run_quickly(plan ? end_status(Status::Ok) : stopped_status());
 }

@@ -3,6 +3,7 @@
 // the statistics and the message does not itself fail for want of memory.
 #include "run/memory.hpp"
 
+#include <minisat/mtl/XAlloc.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -38,6 +39,9 @@ void on_terminate() {
     out_of_memory();
   } catch (const std::length_error&) {
     out_of_memory();
+  } catch (const Minisat::OutOfMemoryException&) {
+    // MiniSat's own, which derives from no standard exception.
+    out_of_memory();
   } catch (const std::exception& e) {
     std::cout << std::flush;
     std::cerr << "ERROR: Internal error: " << e.what() << "." << std::endl;
@@ -53,10 +57,13 @@ void on_terminate() {
 
 void arm_memory_limit(const Planner& planner) {
   reporting = &planner;
-  if (planner.m_memory_limit > 0) {
+  // A limit past the 64-bit address space (2^44 MB) limits nothing, and
+  // would wrap around in bytes.
+  constexpr std::uint64_t MB = 1024 * 1024;
+  if (planner.m_memory_limit > 0 &&
+      planner.m_memory_limit < RLIM_INFINITY / MB) {
     rlimit limit{};
-    const rlim_t bytes =
-        static_cast<rlim_t>(planner.m_memory_limit) * 1024 * 1024;
+    const rlim_t bytes = static_cast<rlim_t>(planner.m_memory_limit) * MB;
     limit.rlim_cur = bytes;
     limit.rlim_max = bytes;
     setrlimit(RLIMIT_AS, &limit);

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <streambuf>
 #include <string>
 
 #include "run/status.hpp"
@@ -88,6 +89,15 @@ std::string folder_of(const std::string& path) {
 
 bool write_directly(const Target& target, const std::string& text,
                     std::string& error) {
+  if (is_standard_output(target.path)) {
+    // A descriptor of its own would have an offset of its own in a regular
+    // file, and the next line of standard output would overwrite the plan.
+    std::cout << std::flush;
+    std::fflush(stdout);
+    if (write_all(STDOUT_FILENO, text)) return true;
+    error = std::strerror(errno);
+    return false;
+  }
   int flags = O_WRONLY;
   if (target.way == Way::CREATE_THROUGH_LINK) flags |= O_CREAT | O_TRUNC;
   if (names_descriptor(target.path)) {
@@ -136,6 +146,13 @@ bool rename_over(const std::string& path, const std::string& text,
 }
 
 }  // namespace
+
+bool is_standard_output(const std::string& path) {
+  struct stat out, info;
+  return names_descriptor(path) && fstat(STDOUT_FILENO, &out) == 0 &&
+         stat(path.c_str(), &info) == 0 && out.st_dev == info.st_dev &&
+         out.st_ino == info.st_ino;
+}
 
 bool write_file_atomically(const std::string& path, const std::string& text,
                            std::string& error) {
@@ -202,12 +219,53 @@ std::string shown(const std::string& text) {
 
 namespace {
 
+// The reason of the first write to standard output that failed: errno is
+// read where the write fails, for by the run's end other calls have set it.
+int first_error = 0;
+
+void note_error(int error) {
+  if (first_error == 0) first_error = error;
+}
+
+// Passes std::cout's text on to the buffer it had, and notes why a write
+// failed.
+class WatchedBuffer : public std::streambuf {
+ public:
+  explicit WatchedBuffer(std::streambuf* out) : m_out(out) {}
+
+ protected:
+  int overflow(int c) override {
+    if (c == traits_type::eof()) return traits_type::not_eof(c);
+    errno = 0;
+    const int r = m_out->sputc(traits_type::to_char_type(c));
+    if (r == traits_type::eof()) note_error(errno);
+    return r;
+  }
+  std::streamsize xsputn(const char* s, std::streamsize n) override {
+    errno = 0;
+    const std::streamsize written = m_out->sputn(s, n);
+    if (written < n) note_error(errno);
+    return written;
+  }
+  int sync() override {
+    errno = 0;
+    const int r = m_out->pubsync();
+    if (r != 0) note_error(errno);
+    return r;
+  }
+
+ private:
+  std::streambuf* m_out;
+};
+
 void check_standard_output() {
   std::cout.flush();
+  errno = 0;
+  if (std::fflush(stdout) != 0) note_error(errno);
   const bool failed =
-      std::fflush(stdout) != 0 || std::ferror(stdout) != 0 || std::cout.fail();
+      first_error != 0 || std::ferror(stdout) != 0 || std::cout.fail();
   if (!failed) return;
-  const int error = errno;
+  const int error = first_error;
   std::cerr << "ERROR: Cannot write to standard output"
             << (error != 0 ? std::string(": ") + std::strerror(error) : "")
             << "." << std::endl;
@@ -216,7 +274,17 @@ void check_standard_output() {
 
 }  // namespace
 
+void flush_standard_output() {
+  errno = 0;
+  if (std::fflush(stdout) != 0) note_error(errno);
+}
+
 void watch_standard_output() {
+  static bool watched = false;
+  if (watched) return;
+  watched = true;
+  // Never freed: std::cout is flushed after static objects are destroyed.
+  std::cout.rdbuf(new WatchedBuffer(std::cout.rdbuf()));
   std::atexit(check_standard_output);
   std::at_quick_exit(check_standard_output);
 }

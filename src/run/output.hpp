@@ -28,8 +28,17 @@ bool can_write_file(const std::string& path, std::string& error);
 // Makes the end of the run check that everything written to standard output
 // reached it: on a write error (a full disk, a closed descriptor) the run
 // ends with a message on standard error and status 1 instead of the status
-// it would have had.  Holds for std::exit and std::quick_exit alike.
+// it would have had.  Holds for std::exit and std::quick_exit alike.  The
+// message names the reason of the first write that failed.
 void watch_standard_output();
+
+// Flushes the C stream of standard output (where printf writes), noting
+// the reason when the write fails.
+void flush_standard_output();
+
+// Whether path (/dev/stdout, /proc/self/fd/1, ...) leads to the very file
+// that standard output is open on.
+bool is_standard_output(const std::string& path);
 
 // The input text as a message shows it: control bytes and bytes outside
 // ASCII as \xHH (\r, \n and \t by name), and text longer than 200

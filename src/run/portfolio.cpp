@@ -133,11 +133,22 @@ std::string file_text(const char* path) {
   if (in) text << in.rdbuf();
   return text.str();
 }
+// SIGINT or SIGTERM once one has come: the modes are handed it and end as
+// at their time limit, with a plan when they have one.
+volatile std::sig_atomic_t stop_signal = 0;
 
 void on_signal(int sig) {
+  if ((sig == SIGINT || sig == SIGTERM) && stop_signal == 0) {
+    stop_signal = sig;
+    return;
+  }
+  // A second interrupt, or a hang-up or broken pipe: at once.
   for (volatile pid_t& pid : alive)
     if (pid > 0) kill(pid, SIGKILL);
   remove_plan_files();
+  if (stop_signal != 0 && (sig == SIGINT || sig == SIGTERM))
+    end_run_now(stop_signal == SIGINT ? Status::Interrupted
+                                      : Status::Terminated);
   signal(sig, SIG_DFL);
   raise(sig);
 }
@@ -231,9 +242,27 @@ Child start_child(int mode, const std::vector<std::string>& kept,
     return c;
   }
   const pid_t parent = getpid();
+  // An interrupt handed on between the fork and the mode's own handlers
+  // would meet the portfolio's handler, or the default action, and be lost:
+  // the child starts with both signals blocked, and the mode unblocks them
+  // once it catches them (arm_limits).
+  sigset_t stops, before;
+  sigemptyset(&stops);
+  sigaddset(&stops, SIGINT);
+  sigaddset(&stops, SIGTERM);
+  sigprocmask(SIG_BLOCK, &stops, &before);
   const pid_t pid = fork();
+  if (pid != 0) sigprocmask(SIG_SETMASK, &before, nullptr);
   if (pid == 0) {
+    for (int sig : {SIGINT, SIGTERM}) {
+      struct sigaction old {};
+      if (sigaction(sig, nullptr, &old) == 0 && old.sa_handler != SIG_IGN)
+        signal(sig, SIG_DFL);
+    }
     prctl(PR_SET_PDEATHSIG, SIGKILL);
+    // A terminal's Ctrl-C reaches the portfolio alone, which hands it on
+    // once: a mode that got it twice would end without its plan.
+    setpgid(0, 0);
     if (getppid() != parent) _exit(static_cast<int>(Status::Internal));
     const int null = open("/dev/null", O_RDONLY);
     if (null >= 0) dup2(null, STDIN_FILENO);
@@ -274,11 +303,25 @@ Outcome outcome_of(const Child& c) {
       case Status::OutOfMemory:
         return Outcome::OutOfMemory;
       case Status::UsageOrInput:
-        return Outcome::InputError;
+        // An exception nothing caught is no verdict on the input.
+        return c.err_text.find("ERROR: Internal error") != std::string::npos
+                   ? Outcome::Failed
+                   : Outcome::InputError;
+      case Status::Interrupted:
+      case Status::Terminated:
+        // The interrupt the portfolio handed on: a plan the mode had by
+        // then is a result, like one found within its share.
+        return c.out_text.find("Found a plan of length") != std::string::npos
+                   ? Outcome::Result
+                   : Outcome::TimeLimit;
       default:
         return Outcome::Failed;
     }
   }
+  // A mode that the interrupt met before it could catch it.
+  if (stop_signal != 0 && WIFSIGNALED(c.wait_status) &&
+      WTERMSIG(c.wait_status) == stop_signal)
+    return Outcome::TimeLimit;
   return c.killed ? Outcome::TimeLimit : Outcome::Failed;
 }
 
@@ -301,7 +344,7 @@ std::string describe(const Child& c, Outcome o) {
                  ? "plan"
                  : "result";
     case Outcome::TimeLimit:
-      return "time limit";
+      return stop_signal != 0 && !c.killed ? "interrupted" : "time limit";
     case Outcome::OutOfMemory:
       return "out of memory";
     case Outcome::InputError:
@@ -431,7 +474,7 @@ bool Portfolio::next_mode(Slot& s, int& mode, double& share) {
 void Portfolio::start_slots() {
   for (std::size_t i = 0; i < m_slots.size(); ++i) {
     Slot& s = m_slots[i];
-    while (!s.busy && !m_decided) {
+    while (!s.busy && !m_decided && stop_signal == 0) {
       int mode = 0;
       double share = 0;
       if (!next_mode(s, mode, share)) break;
@@ -466,6 +509,9 @@ void Portfolio::wait_for_children() {
         std::chrono::duration<double>(first_kill - Clock::now()).count();
     timeout = static_cast<int>(std::ceil(std::max(wait, 0.0) * 1000));
   }
+  // An interrupt that comes just before the wait is seen within this much.
+  constexpr int SIGNAL_WAIT_MS = 200;
+  if (timeout < 0 || timeout > SIGNAL_WAIT_MS) timeout = SIGNAL_WAIT_MS;
   if (poll(fds.data(), fds.size(), timeout) < 0 && errno != EINTR) return;
   for (std::size_t k = 0; k < fds.size(); ++k) {
     if (fds[k].revents == 0) continue;
@@ -537,20 +583,30 @@ void Portfolio::finish(std::size_t slot) {
 }
 
 void Portfolio::run() {
+  bool handed_on = false;
   for (;;) {
     start_slots();
     bool busy = false;
     for (const Slot& s : m_slots) busy = busy || s.busy;
     if (m_decided || !busy) break;
+    if (stop_signal != 0 && !handed_on) {
+      handed_on = true;
+      for (std::size_t i = 0; i < m_children.size(); ++i)
+        if (m_slots[i].busy) kill(m_children[i].pid, stop_signal);
+    }
     wait_for_children();
   }
+  const Status stopped = stop_signal == SIGINT    ? Status::Interrupted
+                         : stop_signal == SIGTERM ? Status::Terminated
+                                                  : Status::Ok;
   for (std::size_t i = 0; i < m_children.size(); ++i)
     if (m_slots[i].busy) {
       stop(m_children[i]);
       m_records.push_back({m_children[i].mode,
                            seconds_since(m_children[i].start), "stopped", ""});
     }
-  if (m_decided) end(&m_winner, Status::Ok);
+  if (m_decided) end(&m_winner, stop_signal != 0 ? stopped : Status::Ok);
+  if (stop_signal != 0) end(&m_time_limited, stopped);
   if (m_any[static_cast<int>(Outcome::TimeLimit)] || m_out_of_time)
     end(&m_time_limited, Status::TimeLimit);
   if (m_any[static_cast<int>(Outcome::InputError)])
@@ -584,14 +640,20 @@ void Portfolio::end(Child* shown, Status status) {
   std::cout << shown->out_text;
   // A child killed past its share could not say so itself, and a mode
   // left out for want of time has no output.
+  const bool stopped =
+      status == Status::Interrupted || status == Status::Terminated;
+  const bool plan = status == Status::Ok || (stopped && m_decided);
   if (status == Status::TimeLimit &&
       !has_line(shown->out_text, "Time limit reached."))
     std::cout << (quiet || shown->out_text.empty() ? "" : "\n")
               << "Time limit reached.\n";
+  if (stopped && !plan && !has_line(shown->out_text, "Interrupted."))
+    std::cout << (quiet || shown->out_text.empty() ? "" : "\n")
+              << "Interrupted.\n";
   // Refused input reads as a run without the portfolio would have it.
   if (!quiet && status != Status::UsageOrInput) {
     std::cout << "Portfolio result: "
-              << (status == Status::Ok ? MODES[shown->mode].name : "none")
+              << (plan ? MODES[shown->mode].name : "none")
               << "\nPortfolio modes run:";
     for (std::size_t i = 0; i < m_records.size(); ++i)
       std::cout << (i == 0 ? " " : "; ") << MODES[m_records[i].mode].name << ' '
@@ -603,7 +665,7 @@ void Portfolio::end(Child* shown, Status status) {
   }
   std::cout << std::flush;
   std::cerr << shown->err_text << std::flush;
-  if (status == Status::Ok && !m_planner.m_plan_file.empty()) {
+  if (plan && !m_planner.m_plan_file.empty()) {
     std::ifstream in(plan_paths[shown->mode], std::ios::binary);
     if (in) {
       std::ostringstream text;

@@ -16,6 +16,7 @@
 #include "search/ehc.hpp"
 #include "search/gbfs.hpp"
 #include "search/optimal.hpp"
+#include "search/plan_output.hpp"
 #include "search/sampling.hpp"
 #include "search/search.hpp"
 
@@ -96,6 +97,7 @@ bool Planner::main() {
     // Ends the result's last line.
     const ResultScope result;
     std::cout << '\n' << std::flush;
+    write_deferred_plan_file();
   }
   print_statistics();
   if (!valid) {

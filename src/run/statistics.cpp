@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <iostream>
 
+#include "run/output.hpp"
 #include "run/planner.hpp"
 #include "run/progress.hpp"
 #include "run/quiet.hpp"
@@ -90,5 +91,5 @@ void Planner::write_statistics() const {
   else
     print_default_statistics(*this);
   if (anytime) m_anytime_statistics.print();
-  std::fflush(stdout);
+  flush_standard_output();
 }

@@ -18,6 +18,10 @@ enum class Status : int {
   OutOfMemory = 3,
   TimeLimit = 4,
   Internal = 5,  // a check of the program's own work failed; no verdict
+  // SIGINT or SIGTERM ended the run as the time limit would (the best plan
+  // so far, the statistics block); the shell's 128 + signal number.
+  Interrupted = 130,
+  Terminated = 143,
 };
 
 // The status the run is ending with, for the handlers that run at its end.

@@ -3,6 +3,8 @@
 // in their long loops, and the run ends there with its statistics block.
 #pragma once
 
+#include "run/status.hpp"
+
 namespace Minisat {
 class Solver;
 }
@@ -16,3 +18,11 @@ void check_time_limit();
 // returns undecided at once: the caller's next check ends the run.  One
 // solver at a time; null when none.
 void interrupt_at_time_limit(Minisat::Solver* solver);
+
+// Whether SIGINT or SIGTERM has stopped the run (the flag of
+// check_time_limit is raised then too).
+bool stopped_by_signal();
+
+// The status a run that ends by itself ends with: normal, unless a signal
+// stopped it, whose status (130 or 143) then tells a script so.
+Status end_status(Status normal);

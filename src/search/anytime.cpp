@@ -15,6 +15,7 @@
 #include <optional>
 
 #include "run/planner.hpp"
+#include "run/time_limit.hpp"
 #include "search/bounded_search.hpp"
 #include "search/shorten.hpp"
 #include "validate/check.hpp"
@@ -94,7 +95,9 @@ class Improver {
         say("Plan is optimal.");
         break;
       case End::TIME_LIMIT:
-        say("The time limit ended the search for shorter plans.");
+        say(stopped_by_signal()
+                ? "An interrupt ended the search for shorter plans."
+                : "The time limit ended the search for shorter plans.");
         break;
       case End::CHECK_FAULT:
         say("No shorter plan was found.");

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "run/planner.hpp"
+#include "run/quiet.hpp"
+#include "run/status.hpp"
 #include "search/world_astar.hpp"
 #include "validate/check.hpp"
 #include "validate/encoding.hpp"
@@ -58,6 +60,7 @@ bool OptimalSearch::run() {
     });
     count();
     if (found.outcome != WorldAStar::FOUND) {
+      const ResultScope result;
       std::cout << "\nNo plan was found." << std::endl;
       return false;
     }

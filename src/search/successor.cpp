@@ -141,6 +141,7 @@ CState* Planner::next_cstate(CState* csin, const Action* act) {
   CaseList SF{csin};
   for (const Effect& ef : *act->get_effects()) {
     CaseList SF1;
+    // The cases double with each open condition.
     for (CState* cs : SF) {
       check_time_limit();
       split_effect(cs, ef, &SF1);

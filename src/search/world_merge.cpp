@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "run/time_limit.hpp"
+
 namespace {
 
 void read_by(const Literals& body, World& read) {
@@ -46,6 +48,24 @@ WorldMerge::WorldMerge(const Planner& planner, const Goal& goal) {
   m_named = m_goal_true | m_goal_false;
 }
 
+namespace {
+
+// The sorts from this many worlds on read the time limit.
+constexpr std::size_t LARGE_SORT = 100000;
+
+}  // namespace
+
+void sort_worlds(Worlds& s) {
+  if (s.size() < LARGE_SORT) {
+    std::sort(s.begin(), s.end());
+    return;
+  }
+  std::sort(s.begin(), s.end(), [](const World& a, const World& b) {
+    check_time_limit();
+    return a < b;
+  });
+}
+
 void WorldMerge::merge(Worlds& s) const {
   if (!any() || s.empty()) return;
   // Per world: its key (the free fluents cleared) and the free fluents on
@@ -67,8 +87,14 @@ void WorldMerge::merge(Worlds& s) const {
     wrongs[i] &= m_named;
     order[i] = i;
   }
-  std::sort(order.begin(), order.end(),
-            [](std::size_t a, std::size_t b) { return keys[a] < keys[b]; });
+  if (n < LARGE_SORT)
+    std::sort(order.begin(), order.end(),
+              [](std::size_t a, std::size_t b) { return keys[a] < keys[b]; });
+  else
+    std::sort(order.begin(), order.end(), [](std::size_t a, std::size_t b) {
+      check_time_limit();
+      return keys[a] < keys[b];
+    });
   std::size_t out = 0;
   for (std::size_t i = 0; i < n;) {
     const std::size_t first = order[i];
@@ -83,7 +109,7 @@ void WorldMerge::merge(Worlds& s) const {
     i = j;
   }
   s.resize(out);
-  std::sort(s.begin(), s.end());
+  sort_worlds(s);
 }
 
 bool WorldMerge::is_free(const Choice& c) const {

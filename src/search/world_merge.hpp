@@ -21,6 +21,10 @@
 #include "run/planner.hpp"
 #include "search/world_relaxed_plan.hpp"
 
+// Sorts the worlds; a sort of millions of them reads the time limit, for it
+// takes longer than the limit may be missed by.
+void sort_worlds(Worlds& s);
+
 class WorldMerge {
  public:
   WorldMerge(const Planner& planner, const Goal& goal);

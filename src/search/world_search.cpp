@@ -211,7 +211,7 @@ void WorldSearch::canonical(Worlds& s) const {
     m_merge.merge(s);
     return;
   }
-  std::sort(s.begin(), s.end());
+  sort_worlds(s);
   s.erase(std::unique(s.begin(), s.end()), s.end());
 }
 

@@ -138,6 +138,8 @@ bool PlanEncoding::normalise(Conjunction& c) const {
 }
 
 void PlanEncoding::clause(std::initializer_list<Lit> lits) {
+  // A choice of many options is many clauses.
+  check_time_limit();
   m_clause.clear();
   for (Lit l : lits) m_clause.push(l);
   m_solver.addClause_(m_clause);

@@ -409,22 +409,46 @@ TEST(Hardening, OutOfMemoryEndsWithStatusThree) {
 #endif
 }
 
-// Output that cannot be written is an error, not a silent success.
+// Megabytes past the 64-bit address space (2^44 and more) limit nothing;
+// in bytes they would wrap around to a tiny limit or none at all.
+TEST(Hardening, AMemoryLimitPastTheAddressSpaceLimitsNothing) {
+  TempFile domain(
+      "fluent p;\naction a;\na causes p;\ninitially -p;\ngoal p;\n");
+  for (const char* megabytes : {"17592186044415", "17592186044416",
+                                "17592186044516", "9007199254740992"}) {
+    SCOPED_TRACE(megabytes);
+    const RunResult r =
+        run_binary({domain.path(), "--memory-limit", megabytes});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("Found a plan of length 1:"), std::string::npos);
+  }
+}
+
+// Output that cannot be written is an error, not a silent success, and the
+// message names the reason of the write that failed.
 TEST(Hardening, WriteErrorOnStandardOutputIsReported) {
   TempFile domain(
       "fluent p;\naction a;\na causes p;\ninitially -p;\ngoal p;\n");
   TempFile err("");
-  for (const std::string mode : {"", " -e a"}) {
-    SCOPED_TRACE(mode);
-    const std::string command = std::string(CONFORMIST_BIN) + " " +
-                                domain.path() + mode + " > /dev/full 2> " +
-                                err.path();
-    const int status = std::system(command.c_str());
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 1);
-    EXPECT_EQ(testing_support::slurp(err.path()),
-              "ERROR: Cannot write to standard output: No space left on "
-              "device.\n");
+  TempFile plan("", ".plan");
+  const std::string sinks[][2] = {
+      {" > /dev/full", "No space left on device"},
+      {" >&-", "Bad file descriptor"},
+  };
+  for (const auto& [sink, reason] : sinks) {
+    for (const std::string& mode :
+         {std::string(), std::string(" -e a"), std::string(" --search sample"),
+          " --search auto --plan-file " + plan.path()}) {
+      SCOPED_TRACE(mode + sink);
+      const std::string command = std::string(CONFORMIST_BIN) + " " +
+                                  domain.path() + mode + sink + " 2> " +
+                                  err.path();
+      const int status = std::system(command.c_str());
+      ASSERT_TRUE(WIFEXITED(status));
+      EXPECT_EQ(WEXITSTATUS(status), 1);
+      EXPECT_EQ(testing_support::slurp(err.path()),
+                "ERROR: Cannot write to standard output: " + reason + ".\n");
+    }
   }
 }
 

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -211,6 +212,43 @@ TEST(OutputPaths, EachKindOfPathIsWrittenAsItShouldBe) {
           EXPECT_EQ(entry.path().filename().string().find(".tmp."),
                     std::string::npos)
               << entry.path();
+      }
+    }
+  }
+}
+
+// A plan file that is standard output itself (piped or redirected to a
+// file) gets the plan's lines after the line of the plan, whole, as in the
+// run without it; nothing of the output is overwritten.
+TEST(OutputPaths, APlanFileOnStandardOutputFollowsThePlansLine) {
+  TempFile domain(
+      "fluent p, q;\naction a, b;\na causes p;\nb causes q if p;\n"
+      "initially -p, -q;\ngoal q;\n");
+  Folder f;
+  for (const std::string mode : {"default", "ehc", "sample", "auto"}) {
+    for (const std::string path : {"/dev/stdout", "/proc/self/fd/1"}) {
+      const RunResult alone = run_binary({domain.path(), "--search", mode});
+      for (const std::string sink : {" | cat > ", " > "}) {
+        SCOPED_TRACE(mode + " " + path + sink);
+        const std::string out = f / "out";
+        const std::string command = std::string(CONFORMIST_BIN) + " " +
+                                    domain.path() + " --search " + mode +
+                                    " --plan-file " + path + sink + out;
+        ASSERT_EQ(std::system(command.c_str()), 0);
+        std::string expected = alone.out;
+        const std::string line = "\"a\" \"b\" \n";
+        if (mode == "auto") {
+          // The portfolio writes the file once its modes' output is shown.
+          expected += "(a)\n(b)\n";
+        } else {
+          const std::size_t at = expected.find(line);
+          ASSERT_NE(at, std::string::npos) << expected;
+          expected.insert(at + line.size(), "(a)\n(b)\n");
+        }
+        // The times differ from run to run.
+        const std::regex times("[0-9]+\\.[0-9]+");
+        EXPECT_EQ(std::regex_replace(slurp(out), times, "T"),
+                  std::regex_replace(expected, times, "T"));
       }
     }
   }

@@ -225,8 +225,10 @@ TEST(Portfolio, ASignalEndsEveryMode) {
     kill(pid, sig);
     int status = 0;
     ASSERT_EQ(waitpid(pid, &status, 0), pid);
-    EXPECT_TRUE(WIFSIGNALED(status));
-    EXPECT_EQ(WTERMSIG(status), sig);
+    // The modes end as at their limit, and the portfolio with the shell's
+    // status of the signal.
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 128 + sig);
     EXPECT_EQ(processes_left(domain.path()), 0);
   }
 }

@@ -81,6 +81,8 @@ TEST(Quiet, PrintsTheResultLinesOfTheFullRunAndNothingElse) {
       {{stuck.path()}, 0},
       {{stuck.path(), "--search", "ehc"}, 0},
       {{stuck.path(), "--search", "sample"}, 0},
+      {{stuck.path(), "--optimal"}, 0},
+      {{toilet.path(), "--optimal"}, 0},
       {{done.path()}, 0},
       {{undeclared.path()}, 1},
       {{contradiction.path()}, 1},

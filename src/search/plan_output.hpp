@@ -1,0 +1,15 @@
+// The plan of a run once the search has one: what a run stopped early (the
+// time limit, an interrupt) prints instead of its reason, and the plan file
+// that goes to standard output after the plan's line.
+#pragma once
+
+class Planner;
+
+// Prints the best checked plan of a run stopped while it made that plan
+// shorter, as the run's result (its line left open, as report_plan leaves
+// it), and writes the plan file; false when there is none.
+bool report_pending_plan(const Planner& planner);
+
+// Writes the plan file held back because it is standard output itself, so
+// that it follows the line of the plan; nothing when none is held back.
+void write_deferred_plan_file();
