@@ -20,6 +20,7 @@
 
 #include "support/parity_domain.hpp"
 #include "support/run_binary.hpp"
+#include "support/small_domains.hpp"
 
 using testing_support::run_binary;
 using testing_support::RunResult;
@@ -27,27 +28,6 @@ using testing_support::slurp;
 using testing_support::TempFile;
 
 namespace {
-
-// One package of many holds a bomb; dunking a package in any toilet
-// disarms it.  The sampled search finds a plan at once, and the search for
-// a shorter one goes on for long, to prove that none is.
-std::string bomb_domain(int packages, int toilets) {
-  std::string fluents, actions, laws, some, goal;
-  for (int p = 1; p <= packages; ++p) {
-    const std::string armed = "armed(p" + std::to_string(p) + ")";
-    fluents += (p > 1 ? ", " : "") + armed;
-    some += (p > 1 ? " | " : "") + armed;
-    goal += (p > 1 ? ", -" : "-") + armed;
-    for (int t = 1; t <= toilets; ++t) {
-      const std::string dunk =
-          "dunk(p" + std::to_string(p) + ",t" + std::to_string(t) + ")";
-      actions += (actions.empty() ? "" : ", ") + dunk;
-      laws += dunk + " causes -" + armed + ";\n";
-    }
-  }
-  return "fluent " + fluents + ";\naction " + actions + ";\n" + laws +
-         "initially " + some + ";\ngoal " + goal + ";\n";
-}
 
 // The quoted names of a printed plan as the plan file has them, a line
 // each: "dunk(p1,t2)" is "(dunk p1 t2)".
@@ -217,14 +197,16 @@ TEST(Interrupt, EndsARunWithoutAPlanAsTheTimeLimitDoes) {
 }
 
 TEST(Interrupt, KeepsTheBestPlanOfTheSearchForShorterOnes) {
-  TempFile bomb(bomb_domain(12, 3));
+  // Its first plan is shortest, but nothing proves it so, and the search
+  // for shorter plans goes on until the signal.
+  TempFile domain(testing_support::switches());
   const std::pair<std::string, int> cases[] = {{"sample", SIGINT},
                                                {"ehc", SIGTERM}};
   for (const auto& [mode, sig] : cases) {
     SCOPED_TRACE(mode);
     TempFile plan_file("", ".plan");
     std::remove(plan_file.path().c_str());
-    Running run({bomb.path(), "--search", mode, "--anytime", "--plan-file",
+    Running run({domain.path(), "--search", mode, "--anytime", "--plan-file",
                  plan_file.path()});
     // The first plan is written before the search for a shorter one.
     ASSERT_TRUE(run.wait_until([&] { return exists(plan_file.path()); }));
@@ -246,7 +228,7 @@ TEST(Interrupt, KeepsTheBestPlanOfTheSearchForShorterOnes) {
     EXPECT_LE(filed.size(), first.size());
     EXPECT_NE(r.out.find("\nSTATISTICS\n", m.position(0)), std::string::npos);
     const RunResult check =
-        run_binary({bomb.path(), "--validate", plan_file.path()});
+        run_binary({domain.path(), "--validate", plan_file.path()});
     EXPECT_EQ(check.status, 0) << check.out;
   }
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "support/run_binary.hpp"
+#include "support/small_domains.hpp"
 
 using testing_support::run_binary;
 using testing_support::TempFile;
@@ -212,35 +213,13 @@ TEST(RunModes, ShortenSaysHowFarThePlanIsShortened) {
 
 namespace {
 
-// Twenty-four switches to turn on, each by either of two actions: the
-// first plan is a shortest one, and proving it so would take the search for
-// shorter plans through the 2^24 sets of switches on, far more than the run
-// has time for.  With two ways to each switch no action is one that every
-// plan takes, so the lower bound of the shortening proves nothing here.
-std::string switches() {
-  std::string text = "fluent ";
-  for (int i = 0; i < 24; ++i) text += (i ? ", on" : "on") + std::to_string(i);
-  text += ";\naction ";
-  for (int i = 0; i < 24; ++i)
-    text += (i ? ", press" : "press") + std::to_string(i) + ", flick" +
-            std::to_string(i);
-  text += ";\n";
-  for (int i = 0; i < 24; ++i)
-    for (const char* verb : {"press", "flick"})
-      text += verb + std::to_string(i) + " causes on" + std::to_string(i) +
-              ";\n";
-  for (int i = 0; i < 24; ++i)
-    text += "initially -on" + std::to_string(i) + ";\n";
-  for (int i = 0; i < 24; ++i) text += "goal on" + std::to_string(i) + ";\n";
-  return text;
-}
 
 // A time limit that ends the search for shorter plans ends the run
 // normally, with the best plan printed and in the plan file.  A plan file
 // that is not replaced whole at each write (here standard error) gets the
 // last plan only, not also the first.
 TEST(RunModes, TimeLimitEndsTheSearchForShorterPlansWithTheBestPlan) {
-  TempFile domain(switches());
+  TempFile domain(testing_support::switches());
   TempFile plan_file("", ".plan");
   const auto r =
       run_binary({domain.path(), "--search", "sample", "--anytime",

@@ -45,4 +45,27 @@ inline std::string one_fluent_per_action(int n) {
          "initially -f0;\ngoal f" + std::to_string(n - 1) + ";\n";
 }
 
+// Twenty-four switches to turn on, each by either of two actions: the
+// first plan is a shortest one, and proving it so would take the search for
+// shorter plans through the 2^24 sets of switches on, far more than the run
+// has time for.  With two ways to each switch no action is one that every
+// plan takes, so the lower bound of the shortening proves nothing here.
+inline std::string switches() {
+  std::string text = "fluent ";
+  for (int i = 0; i < 24; ++i) text += (i ? ", on" : "on") + std::to_string(i);
+  text += ";\naction ";
+  for (int i = 0; i < 24; ++i)
+    text += (i ? ", press" : "press") + std::to_string(i) + ", flick" +
+            std::to_string(i);
+  text += ";\n";
+  for (int i = 0; i < 24; ++i)
+    for (const char* verb : {"press", "flick"})
+      text += verb + std::to_string(i) + " causes on" + std::to_string(i) +
+              ";\n";
+  for (int i = 0; i < 24; ++i)
+    text += "initially -on" + std::to_string(i) + ";\n";
+  for (int i = 0; i < 24; ++i) text += "goal on" + std::to_string(i) + ";\n";
+  return text;
+}
+
 }  // namespace testing_support
