@@ -57,5 +57,22 @@ std::vector<World> failing_worlds(const Planner& p, PlanEncoding& encoding,
     held |= w;
     worlds.push_back(std::move(w));
   }
+  // Fewer ways of failing than worlds asked for (one goal that fails alike
+  // wherever the one object lies): more worlds of the ways taken, each
+  // leaning away from the values the worlds so far hold.  A world found
+  // again ends a way, as the lean then finds nothing new there.
+  for (std::size_t k = 0; k < taken.size() && worlds.size() < most; ++k) {
+    if (!taken[k]) continue;
+    while (worlds.size() < most) {
+      encoding.prefer_initial(~held);
+      if (!encoding.can_fail(k, {}, tick)) break;
+      World w = encoding.initial_world();
+      if (std::find(worlds.begin(), worlds.end(), w) != worlds.end() ||
+          std::find(known.begin(), known.end(), w) != known.end())
+        break;
+      held |= w;
+      worlds.push_back(std::move(w));
+    }
+  }
   return worlds;
 }
