@@ -410,12 +410,15 @@ TEST(Verdict, SubplansOfOnePlanGetTheEnumerationsVerdict) {
       plan.push_back(&pl.m_actions[pl.m_action_map.at(names.back())]);
     }
     SubplanCheck asked(pl, goal, plan, [] {});
-    SubplanCheck stepwise(pl, goal, plan, [] {}, false, 0);
+    SubplanCheck stepwise(
+        pl, goal, plan, [] {}, false, 0);
     const bool plan_works = !check::failure(d, names).has_value();
     std::optional<SubplanCheck> trusted;
-    if (plan_works) trusted.emplace(pl, goal, plan, [] {}, true);
+    if (plan_works)
+      trusted.emplace(
+          pl, goal, plan, [] {}, true);
     for (int question = 0; question < 36; ++question) {
-      SubplanCheck& checker = question % 3 == 1   ? stepwise
+      SubplanCheck& checker = question % 3 == 1              ? stepwise
                               : question % 3 == 2 && trusted ? *trusted
                                                              : asked;
       std::vector<bool> kept(plan.size());
@@ -534,6 +537,65 @@ TEST(Verdict, FailingWorldsAreInitialWorldsThePlanFailsFrom) {
   // Some rounds must gather several worlds, or the further questions go
   // untested.
   EXPECT_GT(batches, cases / 10);
+}
+
+// One object in one of five cells, and plans that fail only by the goal:
+// the worlds asked for still come as many as asked, each a cell no world
+// before it had, and no more than there are.
+TEST(Verdict, OneWayOfFailingStillGivesTheWorldsAskedFor) {
+  std::string laws,
+      initially =
+          "initially -got;\n"
+          "initially at(c1) | at(c2) | at(c3) | at(c4) | at(c5);\n";
+  for (int i = 1; i <= 5; ++i) {
+    const std::string c = "(c" + std::to_string(i) + ")";
+    laws += "pick" + c + " causes got if at" + c + ";\n";
+    for (int j = i + 1; j <= 5; ++j)
+      initially +=
+          "initially -at" + c + " | -at(c" + std::to_string(j) + ");\n";
+  }
+  const std::string text =
+      "fluent at(c1), at(c2), at(c3), at(c4), at(c5), got;\n"
+      "action pick(c1), pick(c2), pick(c3), pick(c4), pick(c5);\n" +
+      laws + initially + "goal got;\n";
+  const e2e::TempFile domain_file(text);
+  const Domain d = check::load(domain_file.path());
+  Planner pl(&reader, &timer);
+  pl.build_domain();
+  const Goal goal = parsed_goal(pl);
+  struct Case {
+    std::vector<std::string> plan;
+    std::size_t most;
+    std::size_t expected;  // the cells the plan misses, at most most
+  };
+  const Case cases[] = {
+      {{}, 3, 3},
+      {{}, 8, 5},
+      {{"pick(c2)", "pick(c4)"}, 8, 3},
+      {{"pick(c1)", "pick(c2)", "pick(c3)", "pick(c4)"}, 8, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.plan.size()) + " steps, at most " +
+                 std::to_string(c.most));
+    std::vector<const Action*> plan;
+    for (const std::string& a : c.plan)
+      plan.push_back(&pl.m_actions[pl.m_action_map.at(a)]);
+    PlanEncoding encoding(pl.m_fluent_names.size());
+    encode_initial(pl, encoding);
+    ASSERT_EQ(check_plan(pl, encoding, plan, goal), PlanEncoding::FAILS);
+    const std::vector<::World> worlds =
+        failing_worlds(pl, encoding, c.most, {});
+    EXPECT_EQ(worlds.size(), c.expected);
+    std::set<std::size_t> cells;
+    for (const ::World& w : worlds) {
+      ASSERT_EQ(w.count(), 1u);
+      const std::size_t cell = w.find_first();
+      EXPECT_TRUE(cells.insert(cell).second) << "a cell twice";
+      const std::string name = pl.m_fluent_names[cell];
+      for (const std::string& a : c.plan)
+        EXPECT_NE(a.substr(5), name.substr(3)) << name << " is picked";
+    }
+  }
 }
 
 }  // namespace
