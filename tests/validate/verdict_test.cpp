@@ -19,6 +19,7 @@
 #include "e2e/checker.hpp"
 #include "e2e/run.hpp"
 #include "run/planner.hpp"
+#include "support/parse_text.hpp"
 #include "support/seed_chunks.hpp"
 #include "validate/check.hpp"
 #include "validate/subplan_check.hpp"
@@ -539,27 +540,28 @@ TEST(Verdict, FailingWorldsAreInitialWorldsThePlanFailsFrom) {
   EXPECT_GT(batches, cases / 10);
 }
 
-// One object in one of five cells, and plans that fail only by the goal:
-// the worlds asked for still come as many as asked, each a cell no world
-// before it had, and no more than there are.
+// One object in one of twenty cells, and plans that fail only by the goal:
+// from a batch of 16 on, the worlds asked for still come as many as asked,
+// each a cell no world before it had, and no more than there are; a
+// smaller batch gets the one world of the one way of failing.
 TEST(Verdict, OneWayOfFailingStillGivesTheWorldsAskedFor) {
-  std::string laws,
-      initially =
-          "initially -got;\n"
-          "initially at(c1) | at(c2) | at(c3) | at(c4) | at(c5);\n";
-  for (int i = 1; i <= 5; ++i) {
-    const std::string c = "(c" + std::to_string(i) + ")";
-    laws += "pick" + c + " causes got if at" + c + ";\n";
-    for (int j = i + 1; j <= 5; ++j)
-      initially +=
-          "initially -at" + c + " | -at(c" + std::to_string(j) + ");\n";
+  constexpr int CELLS = 20;
+  const auto cell = [](int i) { return "(c" + std::to_string(i) + ")"; };
+  std::string fluents = "fluent got", actions = "action ", laws,
+              initially = "initially -got;\ninitially ";
+  for (int i = 1; i <= CELLS; ++i) {
+    fluents += ", at" + cell(i);
+    actions += (i > 1 ? ", pick" : "pick") + cell(i);
+    laws += "pick" + cell(i) + " causes got if at" + cell(i) + ";\n";
+    initially += (i > 1 ? " | at" : "at") + cell(i);
   }
+  initially += ";\n";
+  for (int i = 1; i <= CELLS; ++i)
+    for (int j = i + 1; j <= CELLS; ++j)
+      initially += "initially -at" + cell(i) + " | -at" + cell(j) + ";\n";
   const std::string text =
-      "fluent at(c1), at(c2), at(c3), at(c4), at(c5), got;\n"
-      "action pick(c1), pick(c2), pick(c3), pick(c4), pick(c5);\n" +
-      laws + initially + "goal got;\n";
-  const e2e::TempFile domain_file(text);
-  const Domain d = check::load(domain_file.path());
+      fluents + ";\n" + actions + ";\n" + laws + initially + "goal got;\n";
+  testing_support::parse_text(text);
   Planner pl(&reader, &timer);
   pl.build_domain();
   const Goal goal = parsed_goal(pl);
@@ -569,10 +571,10 @@ TEST(Verdict, OneWayOfFailingStillGivesTheWorldsAskedFor) {
     std::size_t expected;  // the cells the plan misses, at most most
   };
   const Case cases[] = {
-      {{}, 3, 3},
-      {{}, 8, 5},
-      {{"pick(c2)", "pick(c4)"}, 8, 3},
-      {{"pick(c1)", "pick(c2)", "pick(c3)", "pick(c4)"}, 8, 1},
+      {{}, 16, 16},
+      {{}, 32, 20},
+      {{"pick(c2)", "pick(c4)"}, 32, 18},
+      {{"pick(c2)", "pick(c4)"}, 8, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.plan.size()) + " steps, at most " +
@@ -589,11 +591,11 @@ TEST(Verdict, OneWayOfFailingStillGivesTheWorldsAskedFor) {
     std::set<std::size_t> cells;
     for (const ::World& w : worlds) {
       ASSERT_EQ(w.count(), 1u);
-      const std::size_t cell = w.find_first();
-      EXPECT_TRUE(cells.insert(cell).second) << "a cell twice";
-      const std::string name = pl.m_fluent_names[cell];
+      const std::size_t at = w.find_first();
+      EXPECT_TRUE(cells.insert(at).second) << "a cell twice";
+      const std::string name = pl.m_fluent_names[at];
       for (const std::string& a : c.plan)
-        EXPECT_NE(a.substr(5), name.substr(3)) << name << " is picked";
+        EXPECT_NE(a.substr(4), name.substr(2)) << name << " is picked";
     }
   }
 }
