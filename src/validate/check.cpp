@@ -29,18 +29,10 @@ PlanEncoding::Answer check_plan(const Planner& p, PlanEncoding& encoding,
   return encoding.solve([&p] { p.check_time_limit(); });
 }
 
-namespace {
-
-// The batch from which failing_worlds asks for worlds beyond the ways of
-// failing: the fifth round of the sampled search, whose batches double
-// from one.
-constexpr std::size_t MANY_WORLDS = 16;
-
-}  // namespace
-
 std::vector<World> failing_worlds(const Planner& p, PlanEncoding& encoding,
                                   std::size_t most,
-                                  const std::vector<World>& known) {
+                                  const std::vector<World>& known,
+                                  bool beyond_ways) {
   const auto tick = [&p] { p.check_time_limit(); };
   std::vector<World> worlds{encoding.initial_world()};
   // The fluents some world so far holds true.  The solver is asked to lean
@@ -69,11 +61,8 @@ std::vector<World> failing_worlds(const Planner& p, PlanEncoding& encoding,
   // Fewer ways of failing than worlds asked for (one goal that fails alike
   // wherever the one object lies): more worlds of the ways taken, each
   // leaning away from the values the worlds so far hold.  A world found
-  // again ends a way, as the lean then finds nothing new there.  Only from
-  // a batch of MANY_WORLDS on, so that a task planned in a few rounds keeps
-  // its rounds: on forest-09, seven samples in the third round instead of
-  // four made the search ten times longer.
-  if (most < MANY_WORLDS) return worlds;
+  // again ends a way, as the lean then finds nothing new there.
+  if (!beyond_ways) return worlds;
   for (std::size_t k = 0; k < taken.size() && worlds.size() < most; ++k) {
     if (!taken[k]) continue;
     while (worlds.size() < most) {

@@ -460,6 +460,7 @@ TEST(Verdict, SubplansOfOnePlanGetTheEnumerationsVerdict) {
 
 // The failing worlds asked of one encoding after its check, against the
 // enumeration: on random domains and plans, leaning to random known worlds,
+// with and without worlds beyond the ways of failing,
 // each is an initial world from which the plan fails, none twice, the first
 // is the check's own counterexample, and there are no more than asked for.
 TEST(Verdict, FailingWorldsAreInitialWorldsThePlanFailsFrom) {
@@ -495,6 +496,7 @@ TEST(Verdict, FailingWorldsAreInitialWorldsThePlanFailsFrom) {
         known.push_back(w);
       }
       const std::size_t most = g.pick(1, 6);
+      const bool beyond_ways = g.chance(50);
       PlanEncoding encoding(pl.m_fluent_names.size());
       encode_initial(pl, encoding);
       const bool fails =
@@ -506,7 +508,7 @@ TEST(Verdict, FailingWorldsAreInitialWorldsThePlanFailsFrom) {
       } else if (fails) {
         const ::World first = encoding.initial_world();
         const std::vector<::World> worlds =
-            failing_worlds(pl, encoding, most, known);
+            failing_worlds(pl, encoding, most, known, beyond_ways);
         batches += worlds.size() > 1;
         std::set<World> seen;
         if (worlds.empty() || worlds.size() > most)
@@ -541,9 +543,9 @@ TEST(Verdict, FailingWorldsAreInitialWorldsThePlanFailsFrom) {
 }
 
 // One object in one of twenty cells, and plans that fail only by the goal:
-// from a batch of 16 on, the worlds asked for still come as many as asked,
-// each a cell no world before it had, and no more than there are; a
-// smaller batch gets the one world of the one way of failing.
+// asked to go beyond the ways of failing, the worlds still come as many as
+// asked, each a cell no world before it had, and no more than there are;
+// else the one world of the one way of failing.
 TEST(Verdict, OneWayOfFailingStillGivesTheWorldsAskedFor) {
   constexpr int CELLS = 20;
   const auto cell = [](int i) { return "(c" + std::to_string(i) + ")"; };
@@ -568,17 +570,18 @@ TEST(Verdict, OneWayOfFailingStillGivesTheWorldsAskedFor) {
   struct Case {
     std::vector<std::string> plan;
     std::size_t most;
+    bool beyond_ways;
     std::size_t expected;  // the cells the plan misses, at most most
   };
   const Case cases[] = {
-      {{}, 16, 16},
-      {{}, 32, 20},
-      {{"pick(c2)", "pick(c4)"}, 32, 18},
-      {{"pick(c2)", "pick(c4)"}, 8, 1},
+      {{}, 16, true, 16},
+      {{}, 32, true, 20},
+      {{"pick(c2)", "pick(c4)"}, 32, true, 18},
+      {{"pick(c2)", "pick(c4)"}, 32, false, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.plan.size()) + " steps, at most " +
-                 std::to_string(c.most));
+                 std::to_string(c.most) + (c.beyond_ways ? ", beyond" : ""));
     std::vector<const Action*> plan;
     for (const std::string& a : c.plan)
       plan.push_back(&pl.m_actions[pl.m_action_map.at(a)]);
@@ -586,7 +589,7 @@ TEST(Verdict, OneWayOfFailingStillGivesTheWorldsAskedFor) {
     encode_initial(pl, encoding);
     ASSERT_EQ(check_plan(pl, encoding, plan, goal), PlanEncoding::FAILS);
     const std::vector<::World> worlds =
-        failing_worlds(pl, encoding, c.most, {});
+        failing_worlds(pl, encoding, c.most, {}, c.beyond_ways);
     EXPECT_EQ(worlds.size(), c.expected);
     std::set<std::size_t> cells;
     for (const ::World& w : worlds) {
