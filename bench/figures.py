@@ -84,7 +84,18 @@ def folder_lines(root, folder):
                       sum(r["verdict"] == "no plan" for r in group)]
         lines.append(f"| {config} | " + " | ".join(map(str, cells)) + " |")
     some = {r["instance"] for r in runs if decided(r)}
-    return lines + ["", f"Decided by some configuration: {len(some)}.", ""]
+    lines += ["", f"Decided by some configuration: {len(some)}.", ""]
+    # A family without a folder comes from a generator run beside the
+    # shipped instances (bench/gen_pddl.py's keyring, say).
+    shipped = [r for r in runs if "/" in r["family"]]
+    if shipped and len(shipped) < len(runs):
+        lines += ["Of the shipped instances alone (families below a folder):", ""]
+        for config in dict.fromkeys(r["config"] for r in shipped):
+            rs = [r for r in shipped if r["config"] == config]
+            lines.append(f"- {config}: {sum(decided(r) for r in rs)} of "
+                         f"{len(rs)} decided")
+        lines.append("")
+    return lines
 
 
 def comparison_line(root, a_folder, a, b_folder, b):

@@ -7,6 +7,9 @@ tracks of IPC-5 and IPC-6 and of Conformant-FF, at any size.
                                         T toilets that clog after a dunk
   gen_pddl.py ring N --out DIR          ring of N windows, position unknown,
                                         windows closed or not; lock them all
+  gen_pddl.py keyring N --out DIR       ring of N locked windows, position
+                                        and the one key's window unknown;
+                                        close them all
   gen_pddl.py cube N --out DIR          N by N by N cube, position unknown;
                                         reach the centre
   gen_pddl.py emptyroom N --out DIR     the same in an N by N room
@@ -410,12 +413,56 @@ def catmouse(w, h):
         f"  (:init (mouse {name[mouse]})\n"
         "    (oneof " + " ".join(f"(cat {name[c]})" for c in cats) + "))\n"
         f"  (:goal (and (mouse {name[hole]}) (not (caught)))))\n")
+def keyring(n):
+    """The ring of n windows, all locked, with one key: the position is one
+    of the first n // 2 + 1 windows and the key at one of the others. The
+    same task as the non-deterministic one of the benchmarks without the
+    drift of an unlocked window, so every effect is deterministic."""
+    w = [f"w{i}" for i in range(1, n + 1)]
+
+    def action(name, effects, pre=None):
+        head = f"  (:action {name}\n"
+        if pre:
+            head += f"    :precondition {pre}\n"
+        return head + "    :effect (and\n      " + "\n      ".join(effects) + "))\n"
+
+    fwd = [f"(when (pos {w[i]}) (and (pos {w[(i + 1) % n]}) (not (pos {w[i]}))))"
+           for i in range(n)]
+    bwd = [f"(when (pos {w[i]}) (and (pos {w[i - 1]}) (not (pos {w[i]}))))"
+           for i in range(n)]
+    unlocked_here = [f"(and (pos {x}) (not (locked {x})))" for x in w]
+    opn = [f"(when {c} (not (closed {x})))" for c, x in zip(unlocked_here, w)]
+    close = [f"(when {c} (closed {x}))" for c, x in zip(unlocked_here, w)]
+    lock = [f"(when (pos {x}) (locked {x}))" for x in w]
+    unlock = [f"(when (pos {x}) (not (locked {x})))" for x in w]
+    pick = [f"(when (and (pos {x}) (key-at {x})) (has-key))" for x in w]
+    put = ["(when (has-key) (not (has-key)))"]
+    put += [f"(when (and (has-key) (pos {x})) (key-at {x}))" for x in w]
+    domain = (
+        "(define (domain ring)\n  (:requirements :typing :equality)\n"
+        "  (:types window)\n"
+        f"  (:constants {' '.join(w)} - window)\n"
+        "  (:predicates (key-at ?w - window) (has-key) (pos ?w - window)\n"
+        "    (closed ?w - window) (locked ?w - window))\n"
+        + action("fwd", fwd) + action("bwd", bwd) + action("open", opn)
+        + action("close", close) + action("lock", lock, "(has-key)")
+        + action("unlock", unlock, "(has-key)") + action("pick-up", pick)
+        + action("put-down", put) + ")\n")
+    start = n // 2 + 1
+    init = [f"(locked {x})" for x in w]
+    init.append("(oneof " + " ".join(f"(pos {x})" for x in w[:start]) + ")")
+    init.append("(oneof " + " ".join(f"(key-at {x})" for x in w[start:]) + ")")
+    problem = (
+        f"(define (problem ring-p-{n})\n  (:domain ring)\n"
+        "  (:init (and\n    " + "\n    ".join(init) + "))\n"
+        "  (:goal (and " + " ".join(f"(closed {x})" for x in w) + ")))\n")
     return domain, problem
 
 
 FAMILIES = {
     "bomb": (("n", "t"), lambda a: bomb(a.n, a.t)),
     "ring": (("n",), lambda a: ring(a.n)),
+    "keyring": (("n",), lambda a: keyring(a.n)),
     "cube": (("n",), lambda a: room(a.n, 3, "cube")),
     "emptyroom": (("n",), lambda a: room(a.n, 2, "emptyroom")),
     "comm": (("packets", "stages"), lambda a: comm(a.packets, a.stages)),

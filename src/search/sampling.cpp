@@ -27,6 +27,17 @@ namespace {
 // rounds, the fewer checks and replays of a long plan.
 constexpr std::size_t MAX_BATCH = 1024;
 
+// The batch from which a round asks for failing worlds beyond the ways of
+// failing (the fifth round), where the actions have no outcomes: one goal
+// that fails alike wherever the one object lies (dispose-10-01) otherwise
+// takes a round per world, each appending steps for its world alone (1440
+// steps over 100 rounds, against 401 over 7).  A task planned in a few
+// rounds keeps its rounds: on forest-09, seven samples in the third round
+// instead of four made the search ten times longer.  With outcomes, every
+// world of a state carries its outcomes, and a search from many worlds at
+// once costs more than the rounds save (bmtuc-100-10: 29 s against 3 s).
+constexpr std::size_t MANY_WORLDS = 16;
+
 std::vector<const Action*> actions_of(const Planner& p,
                                       const std::vector<int>& plan) {
   std::vector<const Action*> steps;
@@ -39,12 +50,13 @@ std::vector<const Action*> actions_of(const Planner& p,
 // when it works from every initial world.
 std::vector<World> counterexamples(const Planner& p, const Goal& goal,
                                    const std::vector<int>& plan,
-                                   std::size_t most, const Worlds& known) {
+                                   std::size_t most, const Worlds& known,
+                                   bool beyond_ways) {
   PlanEncoding encoding(p.m_fluent_names.size());
   encode_initial(p, encoding);
   if (check_plan(p, encoding, actions_of(p, plan), goal) != PlanEncoding::FAILS)
     return {};
-  return failing_worlds(p, encoding, most, known);
+  return failing_worlds(p, encoding, most, known, beyond_ways);
 }
 
 // Whether plan is longer than a relaxed plan from the samples.  Several
@@ -76,10 +88,13 @@ bool SampledSearch::run() {
   // fails, so that a task whose worlds each need their own steps (a bomb's
   // packages) takes them in batches.
   std::size_t batch = 1;
+  const bool outcomes =
+      std::any_of(planner.m_actions.begin(), planner.m_actions.end(),
+                  [](const Action& a) { return !a.m_choices.empty(); });
   std::cout << "Sampled worlds: " << std::flush;
   for (;;) {
-    const std::vector<World> failing =
-        counterexamples(planner, goal, plan, batch, samples);
+    const std::vector<World> failing = counterexamples(
+        planner, goal, plan, batch, samples, !outcomes && batch >= MANY_WORLDS);
     if (failing.empty()) break;
     // The plan works from every sample, so a failing world is new unless
     // the search and the check disagree; going on would then never end.

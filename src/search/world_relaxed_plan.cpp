@@ -36,7 +36,6 @@ WorldRelaxedPlan::WorldRelaxedPlan(const ActionList& actions, const Goal& goal,
     // Every outcome may happen: in a world, each option is an effect.  What
     // every option makes true is certain; the rest of an option is not.
     for (const Choice& c : actions[a].m_choices) {
-      m_counts_work = true;
       Literals common = c.m_options.front();
       for (const Literals& o : c.m_options) {
         Literals both;
@@ -210,8 +209,7 @@ RelaxedValue WorldRelaxedPlan::extract(std::vector<int>& helpful) {
       const std::size_t w = f / m_literals;
       const Firing& e = m_effects[m_support[f]];
       const int layer = t - 1;
-      if (m_counts_work)
-        m_effect_used.push_back(w * m_effects.size() + m_support[f]);
+      m_effect_used.push_back(w * m_effects.size() + m_support[f]);
       if (m_effect_selected_at[m_support[f]] != layer) {
         m_effect_selected_at[m_support[f]] = layer;
         ++size.effects;

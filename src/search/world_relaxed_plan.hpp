@@ -25,8 +25,7 @@ using Worlds = std::vector<World>;
 // work of some world: the other worlds' effects then wait for it and fall
 // into fewer layers (when every world needs a key before any window is
 // unlocked, a world late to get it lets every unlock share one layer).
-// The work does not fall that way.  It is counted on tasks with outcomes
-// only (0 on others, whose search does not read it).
+// The work does not fall that way.
 struct RelaxedValue {
   int actions;
   int effects;
@@ -78,9 +77,6 @@ class WorldRelaxedPlan {
   std::vector<Firing> m_effects;
   std::vector<std::vector<int>> m_action_effects;  // per action
   std::vector<bool> m_unconditional;  // per action: no executability laws
-  // Whether some action has outcome options: only the search of such a task
-  // reads the work, which is 0 otherwise.
-  bool m_counts_work = false;
   // Per literal: the conditions, effect bodies and goal disjunctions that
   // hold it.
   std::vector<std::vector<int>> m_condition_uses;

@@ -3,7 +3,7 @@
 // samples.  Entries are ranked by their parent's keys, then by age, first
 // in first out.
 //
-// Four orders take turns, five on a task with outcomes.  Two rank by the
+// Five orders take turns.  Two rank by the
 // counts of the relaxed plan, each with a queue of every action and one of
 // the helpful actions.  The third ranks by the fluents on which the worlds
 // still disagree, then by the relaxed plan: the relaxation cannot see that
@@ -15,11 +15,12 @@
 // The fourth ranks novel states first (see novelty.hpp), then by the
 // relaxed plan, as best-first width search does: where the relaxed plan
 // is flat for long, it still goes where the worlds agree on something new.
-// On a task with outcomes, the fifth ranks by the relaxed plan's work, its
-// (world, effect) pairs, which a state that puts off one world's steps does
-// not lower (see RelaxedValue); its helpful actions, like those of the
-// others, include the ones that keep an outcome from undoing a goal value
-// (see add_protective).
+// The fifth ranks by the relaxed plan's work, its (world, effect) pairs,
+// which a state that puts off one world's steps does not lower (see
+// RelaxedValue): where every world must fetch a key before any window is
+// unlocked, the layer counts favour a world late to get it.  On a task with
+// outcomes, the helpful actions of every order include the ones that keep
+// an outcome from undoing a goal value (see add_protective).
 //
 // The orders take turns by work, not by count: the one that has made and
 // evaluated the fewest worlds goes next.  Where outcomes multiply the
@@ -319,9 +320,9 @@ std::optional<std::vector<int>> WorldSearch::run(const Worlds& samples) {
   // Orders 0 and 1: by the action and the effect count, with a queue of
   // every action and one of the helpful ones; order 2: by disagreement,
   // every action once and repeated; order 3: by novelty, with a queue of
-  // every action and one of the helpful ones; on a task with outcomes,
-  // order 4: by the work of the relaxed plan, with the same two queues.
-  AlternatingOpenList<Entry> queues(m_outcomes ? 5 : 4);
+  // every action and one of the helpful ones; order 4: by the work of the
+  // relaxed plan, with the same two queues.
+  AlternatingOpenList<Entry> queues(5);
   Novelty novelty(m_planner.m_fluent_names.size());
   std::uint64_t age = 0;
   std::vector<int> helpful;
@@ -343,7 +344,6 @@ std::optional<std::vector<int>> WorldSearch::run(const Worlds& samples) {
       queues.queue(3).push({novel, value.actions, age++, node, 0});
     if (!helpful.empty())
       queues.queue(3, true).push({novel, value.actions, age++, node, 0});
-    if (!m_outcomes) return;
     if (actions > 0)
       queues.queue(4).push({value.work, value.actions, age++, node, 0});
     if (!helpful.empty())
@@ -405,7 +405,7 @@ std::optional<std::vector<int>> WorldSearch::run(const Worlds& samples) {
     if (!m_heuristic.evaluate(nodes[index].worlds, value, helpful)) continue;
     add_protective(nodes[index].worlds, helpful);
     if (value.actions < best.actions || value.effects < best.effects ||
-        (m_outcomes && value.work < best.work)) {
+        value.work < best.work) {
       best.actions = std::min(best.actions, value.actions);
       best.effects = std::min(best.effects, value.effects);
       best.work = std::min(best.work, value.work);

@@ -31,7 +31,8 @@ PlanEncoding::Answer check_plan(const Planner& p, PlanEncoding& encoding,
 
 std::vector<World> failing_worlds(const Planner& p, PlanEncoding& encoding,
                                   std::size_t most,
-                                  const std::vector<World>& known) {
+                                  const std::vector<World>& known,
+                                  bool beyond_ways) {
   const auto tick = [&p] { p.check_time_limit(); };
   std::vector<World> worlds{encoding.initial_world()};
   // The fluents some world so far holds true.  The solver is asked to lean
@@ -56,6 +57,24 @@ std::vector<World> failing_worlds(const Planner& p, PlanEncoding& encoding,
     if (std::find(worlds.begin(), worlds.end(), w) != worlds.end()) continue;
     held |= w;
     worlds.push_back(std::move(w));
+  }
+  // Fewer ways of failing than worlds asked for (one goal that fails alike
+  // wherever the one object lies): more worlds of the ways taken, each
+  // leaning away from the values the worlds so far hold.  A world found
+  // again ends a way, as the lean then finds nothing new there.
+  if (!beyond_ways) return worlds;
+  for (std::size_t k = 0; k < taken.size() && worlds.size() < most; ++k) {
+    if (!taken[k]) continue;
+    while (worlds.size() < most) {
+      encoding.prefer_initial(~held);
+      if (!encoding.can_fail(k, {}, tick)) break;
+      World w = encoding.initial_world();
+      if (std::find(worlds.begin(), worlds.end(), w) != worlds.end() ||
+          std::find(known.begin(), known.end(), w) != known.end())
+        break;
+      held |= w;
+      worlds.push_back(std::move(w));
+    }
   }
   return worlds;
 }

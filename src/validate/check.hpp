@@ -31,7 +31,10 @@ PlanEncoding::Answer check_plan(const Planner& p, PlanEncoding& encoding,
 // such way in plan order, so that the worlds differ where the plan goes
 // wrong, and leans to the values that neither known (the worlds the plan
 // was made for) nor the worlds before it hold; a world twice (by other
-// outcomes) is taken once.
+// outcomes) is taken once.  With beyond_ways, when the ways run out before
+// `most` worlds, more worlds of the ways taken follow, with the same lean,
+// until one comes again.
 std::vector<World> failing_worlds(const Planner& p, PlanEncoding& encoding,
                                   std::size_t most,
-                                  const std::vector<World>& known);
+                                  const std::vector<World>& known,
+                                  bool beyond_ways = false);

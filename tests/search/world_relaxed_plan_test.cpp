@@ -23,7 +23,7 @@ struct Case {
   std::vector<std::vector<std::string>> goal;    // disjunctions of literals
   int actions;  // (action, layer) pairs; -1 for a dead end
   int effects;  // (effect, layer) pairs
-  int work;     // (world, effect) pairs, whatever the layer; 0 without outcomes
+  int work;     // (world, effect) pairs, whatever the layer
   std::vector<std::string> helpful;
 };
 
@@ -77,7 +77,7 @@ const std::vector<Case>& cases() {
        {{"-armed1"}, {"-armed2"}},
        2,
        2,
-       0,
+       2,
        {"dunk1", "dunk2"}},
       {"a flush that serves both worlds counts once",
        BOMB,
@@ -85,7 +85,7 @@ const std::vector<Case>& cases() {
        {{"-clogged"}},
        1,
        1,
-       0,
+       2,
        {"flush"}},
       {"a goal state is worth 0",
        BOMB,
@@ -102,7 +102,7 @@ const std::vector<Case>& cases() {
        {{"open"}},
        3,
        3,
-       0,
+       4,
        {"fetch"}},
       {"a disjunction is reached by its earliest literal",
        KEYS,
@@ -110,7 +110,7 @@ const std::vector<Case>& cases() {
        {{"open", "door"}},
        1,
        1,
-       0,
+       2,
        {"unlock"}},
       {"one action, a different effect in each world",
        LOCK,
@@ -118,7 +118,7 @@ const std::vector<Case>& cases() {
        {{"done"}},
        1,
        2,
-       0,
+       2,
        {"lock"}},
       {"an outcome that may not happen is not counted on where a sure way "
        "exists",

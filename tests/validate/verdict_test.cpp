@@ -19,6 +19,7 @@
 #include "e2e/checker.hpp"
 #include "e2e/run.hpp"
 #include "run/planner.hpp"
+#include "support/parse_text.hpp"
 #include "support/seed_chunks.hpp"
 #include "validate/check.hpp"
 #include "validate/subplan_check.hpp"
@@ -410,12 +411,15 @@ TEST(Verdict, SubplansOfOnePlanGetTheEnumerationsVerdict) {
       plan.push_back(&pl.m_actions[pl.m_action_map.at(names.back())]);
     }
     SubplanCheck asked(pl, goal, plan, [] {});
-    SubplanCheck stepwise(pl, goal, plan, [] {}, false, 0);
+    SubplanCheck stepwise(
+        pl, goal, plan, [] {}, false, 0);
     const bool plan_works = !check::failure(d, names).has_value();
     std::optional<SubplanCheck> trusted;
-    if (plan_works) trusted.emplace(pl, goal, plan, [] {}, true);
+    if (plan_works)
+      trusted.emplace(
+          pl, goal, plan, [] {}, true);
     for (int question = 0; question < 36; ++question) {
-      SubplanCheck& checker = question % 3 == 1   ? stepwise
+      SubplanCheck& checker = question % 3 == 1              ? stepwise
                               : question % 3 == 2 && trusted ? *trusted
                                                              : asked;
       std::vector<bool> kept(plan.size());
@@ -456,6 +460,7 @@ TEST(Verdict, SubplansOfOnePlanGetTheEnumerationsVerdict) {
 
 // The failing worlds asked of one encoding after its check, against the
 // enumeration: on random domains and plans, leaning to random known worlds,
+// with and without worlds beyond the ways of failing,
 // each is an initial world from which the plan fails, none twice, the first
 // is the check's own counterexample, and there are no more than asked for.
 TEST(Verdict, FailingWorldsAreInitialWorldsThePlanFailsFrom) {
@@ -491,6 +496,7 @@ TEST(Verdict, FailingWorldsAreInitialWorldsThePlanFailsFrom) {
         known.push_back(w);
       }
       const std::size_t most = g.pick(1, 6);
+      const bool beyond_ways = g.chance(50);
       PlanEncoding encoding(pl.m_fluent_names.size());
       encode_initial(pl, encoding);
       const bool fails =
@@ -502,7 +508,7 @@ TEST(Verdict, FailingWorldsAreInitialWorldsThePlanFailsFrom) {
       } else if (fails) {
         const ::World first = encoding.initial_world();
         const std::vector<::World> worlds =
-            failing_worlds(pl, encoding, most, known);
+            failing_worlds(pl, encoding, most, known, beyond_ways);
         batches += worlds.size() > 1;
         std::set<World> seen;
         if (worlds.empty() || worlds.size() > most)
@@ -534,6 +540,67 @@ TEST(Verdict, FailingWorldsAreInitialWorldsThePlanFailsFrom) {
   // Some rounds must gather several worlds, or the further questions go
   // untested.
   EXPECT_GT(batches, cases / 10);
+}
+
+// One object in one of twenty cells, and plans that fail only by the goal:
+// asked to go beyond the ways of failing, the worlds still come as many as
+// asked, each a cell no world before it had, and no more than there are;
+// else the one world of the one way of failing.
+TEST(Verdict, OneWayOfFailingStillGivesTheWorldsAskedFor) {
+  constexpr int CELLS = 20;
+  const auto cell = [](int i) { return "(c" + std::to_string(i) + ")"; };
+  std::string fluents = "fluent got", actions = "action ", laws,
+              initially = "initially -got;\ninitially ";
+  for (int i = 1; i <= CELLS; ++i) {
+    fluents += ", at" + cell(i);
+    actions += (i > 1 ? ", pick" : "pick") + cell(i);
+    laws += "pick" + cell(i) + " causes got if at" + cell(i) + ";\n";
+    initially += (i > 1 ? " | at" : "at") + cell(i);
+  }
+  initially += ";\n";
+  for (int i = 1; i <= CELLS; ++i)
+    for (int j = i + 1; j <= CELLS; ++j)
+      initially += "initially -at" + cell(i) + " | -at" + cell(j) + ";\n";
+  const std::string text =
+      fluents + ";\n" + actions + ";\n" + laws + initially + "goal got;\n";
+  testing_support::parse_text(text);
+  Planner pl(&reader, &timer);
+  pl.build_domain();
+  const Goal goal = parsed_goal(pl);
+  struct Case {
+    std::vector<std::string> plan;
+    std::size_t most;
+    bool beyond_ways;
+    std::size_t expected;  // the cells the plan misses, at most most
+  };
+  const Case cases[] = {
+      {{}, 16, true, 16},
+      {{}, 32, true, 20},
+      {{"pick(c2)", "pick(c4)"}, 32, true, 18},
+      {{"pick(c2)", "pick(c4)"}, 32, false, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.plan.size()) + " steps, at most " +
+                 std::to_string(c.most) + (c.beyond_ways ? ", beyond" : ""));
+    std::vector<const Action*> plan;
+    for (const std::string& a : c.plan)
+      plan.push_back(&pl.m_actions[pl.m_action_map.at(a)]);
+    PlanEncoding encoding(pl.m_fluent_names.size());
+    encode_initial(pl, encoding);
+    ASSERT_EQ(check_plan(pl, encoding, plan, goal), PlanEncoding::FAILS);
+    const std::vector<::World> worlds =
+        failing_worlds(pl, encoding, c.most, {}, c.beyond_ways);
+    EXPECT_EQ(worlds.size(), c.expected);
+    std::set<std::size_t> cells;
+    for (const ::World& w : worlds) {
+      ASSERT_EQ(w.count(), 1u);
+      const std::size_t at = w.find_first();
+      EXPECT_TRUE(cells.insert(at).second) << "a cell twice";
+      const std::string name = pl.m_fluent_names[at];
+      for (const std::string& a : c.plan)
+        EXPECT_NE(a.substr(4), name.substr(2)) << name << " is picked";
+    }
+  }
 }
 
 }  // namespace
