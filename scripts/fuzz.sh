@@ -17,7 +17,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 ROOT=$(pwd)
 
-targets=(al al-sample al-optimal al-anytime al-auto al-auto-jobs al-nondet al-limits al-quiet-optimal pddl-problem pddl-domain pddl-nondet pddl-limits validate replay)
+targets=(al al-sample al-optimal al-anytime al-auto al-auto-jobs al-nondet al-limits al-quiet-optimal pddl-problem pddl-domain pddl-nondet pddl-oneof pddl-limits al-json validate replay)
 
 if [ "${1:-}" = "--list" ] || [ $# -lt 2 ]; then
   echo "usage: scripts/fuzz.sh TARGET MINUTES [OUT]"
@@ -137,6 +137,27 @@ END
   (:goal (defused)))
 END
     args=(@@ "$problem" --time-limit 2)
+    ;;
+  pddl-oneof)
+    # One conditional oneof per cell, as the published families with
+    # outcomes write them: the grounder's groups of atoms that hold one at
+    # a time and its oneofs that meet.  The problem is the trail's own.
+    python3 bench/gen_pddl.py trail 9 --out "$seeds/trail" > /dev/null
+    python3 bench/gen_pddl.py slipgrid 4 2 --out "$seeds/grid" > /dev/null
+    problem=$(mktemp --suffix=.pddl)
+    trap 'rm -rf "$seeds" "$problem"' EXIT
+    cp "$seeds/trail/p.pddl" "$problem"
+    mv "$seeds/trail/d.pddl" "$seeds/trail.pddl"
+    mv "$seeds/grid/d.pddl" "$seeds/grid.pddl"
+    rm -rf "$seeds/trail" "$seeds/grid"
+    args=(@@ "$problem" --search sample --time-limit 2)
+    ;;
+  al-json)
+    # The JSON record and the fast shortening of every run, whatever the
+    # input does.
+    cp examples/*.al "$seeds"/
+    args=(@@ --search sample --shorten fast --time-limit 2
+      --json "$out/run.json")
     ;;
   pddl-limits)
     # The grounder's output under the time limit of al-limits, in the

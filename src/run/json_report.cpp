@@ -128,6 +128,9 @@ std::string result_of(const Report& r, Status status, bool has_plan) {
       return "invalid";
     case Status::Internal:
       return "internal error";
+    case Status::Interrupted:
+    case Status::Terminated:
+      return "interrupted";
     case Status::Ok:
       break;
   }

@@ -206,8 +206,9 @@ TEST(Interrupt, KeepsTheBestPlanOfTheSearchForShorterOnes) {
     SCOPED_TRACE(mode);
     TempFile plan_file("", ".plan");
     std::remove(plan_file.path().c_str());
+    TempFile report("", ".json");
     Running run({domain.path(), "--search", mode, "--anytime", "--plan-file",
-                 plan_file.path()});
+                 plan_file.path(), "--json", report.path()});
     // The first plan is written before the search for a shorter one.
     ASSERT_TRUE(run.wait_until([&] { return exists(plan_file.path()); }));
     const std::string first = slurp(plan_file.path());
@@ -230,6 +231,13 @@ TEST(Interrupt, KeepsTheBestPlanOfTheSearchForShorterOnes) {
     const RunResult check =
         run_binary({domain.path(), "--validate", plan_file.path()});
     EXPECT_EQ(check.status, 0) << check.out;
+    // The record of the run says why it ended, and holds the plan kept.
+    const std::string json = slurp(report.path());
+    EXPECT_NE(json.find("\"result\": \"interrupted\""), std::string::npos)
+        << json;
+    EXPECT_NE(json.find("\"plan_length\": " + std::to_string(length)),
+              std::string::npos)
+        << json;
   }
 }
 

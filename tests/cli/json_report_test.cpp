@@ -45,7 +45,8 @@ assert set(d) == set(expected), sorted(set(d) ^ set(expected))
 for k, t in expected.items():
     assert isinstance(d[k], t), k
 assert d["task"] in ("search", "replay", "validate", "emit-al")
-assert d["result"] in ("plan", "no plan", "time limit", "out of memory",
+assert d["result"] in ("plan", "no plan", "time limit", "interrupted",
+                       "out of memory",
                        "error", "valid", "invalid", "replayed", "written",
                        "inconsistent initial state", "internal error")
 assert (d["proof"] is not None) == (d["result"] == "no plan")
