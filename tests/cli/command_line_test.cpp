@@ -120,8 +120,8 @@ std::string usage_text() {
          "     With --search auto: run up to N modes at once.\n"
          "  --shorten none|fast|full\n"
          "     With --search ehc, gbfs, alt or sample: print the first\n"
-         "     plan as found (none), shortened for about as long as\n"
-         "     the search took (fast, the default; full with --anytime),\n"
+         "     plan as found (none), shortened for about as much work as\n"
+         "     the search did (fast, the default; full with --anytime),\n"
          "     or shortened until nothing shortens it further (full).\n"
          "\n";
 }
