@@ -75,6 +75,13 @@ constexpr std::uint64_t SEARCH_WORK_WEIGHT = 4;
 // least FAST_MIN_WORDS.
 constexpr std::size_t FAST_WORDS_PER_TRACE_WORD = 16;
 constexpr std::size_t FAST_MIN_WORDS = std::size_t{1} << 16;
+// A round of the neighbourhood that finds a shorter plan lets the graphs
+// grow this many times, up to FAST_GROWN_WORDS: on logistics the larger
+// graphs found plans as short as T0's (27 steps for p3-3-2, 19 for p4-2-2)
+// where graphs of 8 MB from the start doubled the peak memory
+// of comm, coins and uts, whose neighbourhoods find nothing.
+constexpr std::size_t FAST_GROWTH = 8;
+constexpr std::size_t FAST_GROWN_WORDS = std::size_t{1} << 22;
 // The lower bound tries the plan's actions on a known world with at most
 // this much work (laws looked at), and on all of them at most
 // BOUND_TOTAL_EFFORT; past that it keeps h_max alone.
@@ -531,7 +538,13 @@ class Shortener {
           m_neighbourhood.run(m_known, plan(), NEIGHBOURHOOD_EFFORT - spent,
                               [this] { check_time(); }, m_max_words);
       if (r.outcome != PlanNeighbourhood::FOUND) return false;
-      if (accept_new(r.plan)) return true;
+      if (accept_new(r.plan)) {
+        // A neighbourhood that pays may grow, so the memory goes where
+        // the known worlds already showed a shorter plan.
+        m_max_words = std::max(
+            m_max_words, std::min(FAST_GROWN_WORDS, FAST_GROWTH * m_max_words));
+        return true;
+      }
     }
     return false;
   }
@@ -641,7 +654,7 @@ class Shortener {
   bool m_shortest = false;
   std::optional<std::uint64_t> m_budget;  // in work, see work
   const std::uint64_t m_checks_before = PlanEncoding::work_done();
-  const std::size_t m_max_words;
+  std::size_t m_max_words;
   // The work of steps of the known worlds, per world: the laws looked at
   // (effects and the action itself) and the words of the world copied and
   // compared; and of goal tests, the goal statements per world; for the
