@@ -259,8 +259,8 @@ const std::vector<OptionRow> ROWS = {
      {{"none", SHORTEN_NONE}, {"fast", SHORTEN_FAST}, {"full", SHORTEN_FULL}},
      "fast",
      {"With --search ehc, gbfs, alt or sample: print the first",
-      "plan as found (none), shortened for about as long as",
-      "the search took (fast, the default; full with --anytime),",
+      "plan as found (none), shortened for about as much work as",
+      "the search did (fast, the default; full with --anytime),",
       "or shortened until nothing shortens it further (full)."},
      [](Planner& p, const OptionValue& v) {
        p.m_shorten = static_cast<ShortenKind>(v.choice);

@@ -125,6 +125,10 @@ class Planner {
   bool m_quiet = false;           // --quiet: only results and errors
   bool m_anytime = false;         // --anytime: search on for shorter plans
   ShortenKind m_shorten = SHORTEN_AUTO;  // --shorten
+  // The search's work, counted as the shortening counts its own (worlds'
+  // words stepped and looked at), for --shorten fast's budget; the checks'
+  // work is PlanEncoding::work_done.
+  mutable std::uint64_t m_search_work = 0;
   // The counts of the search for shorter plans; it runs where the plan is
   // reported, which changes nothing else of the planner.
   mutable AnytimeStatistics m_anytime_statistics;

@@ -9,7 +9,7 @@
 
 #include <algorithm>
 #include <bit>
-#include <ctime>
+#include <cstdint>
 #include <cstdio>
 #include <iostream>
 #include <map>
@@ -58,17 +58,30 @@ constexpr int MAX_MOVE_REFUTED = 16;
 constexpr std::uint64_t NEIGHBOURHOOD_EFFORT = 100000000;
 constexpr int MAX_NEIGHBOURHOOD_REFUTED = 16;
 
-// --shorten fast: the shortening may take as long as the search has taken
-// so far, and at least this long (seconds), which a run that is all
-// start-up still gets; each shorter plan renews the budget for as long
-// again as the shortening has taken, so that no more than half of its time
-// goes on a plan that does not get shorter.
-constexpr double FAST_FLOOR = 0.02;
+// --shorten fast: the shortening may do as much work as the search has done
+// so far, and at least this much, which a run that is all start-up still
+// gets; each shorter plan renews the budget for as much again as the
+// shortening has done, so that no more than half of its work goes on a plan
+// that does not get shorter.  The work is counted (see Shortener::work), not
+// timed, so that the same input gives the same plan on any load.
+// The floor is about 0.02 s of the shortening's work on this machine.  A
+// unit of the search's count took about four times as long as one of the
+// shortening's (7e7 against 2.5e8 a second on cff and ipc5), so it counts
+// four times.
+constexpr std::uint64_t FAST_FLOOR = 5000000;
+constexpr std::uint64_t SEARCH_WORK_WEIGHT = 4;
 // The graphs of the plan's neighbourhood in that mode hold at most this
 // many times the words of the known worlds' states along the plan, and at
 // least FAST_MIN_WORDS.
 constexpr std::size_t FAST_WORDS_PER_TRACE_WORD = 16;
 constexpr std::size_t FAST_MIN_WORDS = std::size_t{1} << 16;
+// A round of the neighbourhood that finds a shorter plan lets the graphs
+// grow this many times, up to FAST_GROWN_WORDS: on logistics the larger
+// graphs found plans as short as T0's (27 steps for p3-3-2, 19 for p4-2-2)
+// where graphs of 8 MB from the start doubled the peak memory
+// of comm, coins and uts, whose neighbourhoods find nothing.
+constexpr std::size_t FAST_GROWTH = 8;
+constexpr std::size_t FAST_GROWN_WORDS = std::size_t{1} << 22;
 // The lower bound tries the plan's actions on a known world with at most
 // this much work (laws looked at), and on all of them at most
 // BOUND_TOTAL_EFFORT; past that it keeps h_max alone.
@@ -80,29 +93,20 @@ constexpr std::uint64_t BOUND_TOTAL_EFFORT = 20000000;
 // when the plan meets the lower bound.
 struct Stop {};
 
-// The processor time of the run, in seconds: the budget counts the work
-// done, which a machine busy with other work would cut short on a clock on
-// the wall, and the plan printed would depend on the load.
-double processor_seconds() {
-  timespec t{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
-}
-
 class Shortener {
  public:
-  // deadline: when the shortening ends with the plan so far, if not
-  // before; max_words: the most the graphs of the plan's neighbourhood may
+  // budget: the work (see work) after which the shortening ends with the
+  // plan so far, if not before; max_words: the most the graphs of the plan's neighbourhood may
   // hold.
   Shortener(const Planner& planner, const Goal& goal,
             const std::vector<const Action*>& plan, const Worlds& known,
-            std::optional<double> deadline, std::size_t max_words)
+            std::optional<std::uint64_t> budget, std::size_t max_words)
       : m_planner(planner),
         m_goal(goal),
         m_astar(planner.m_actions, goal, planner.m_fluent_names.size()),
         m_neighbourhood(planner.m_actions, goal),
         m_bound(planner.m_actions, goal, planner.m_fluent_names.size()),
-        m_deadline(deadline),
+        m_budget(budget),
         m_max_words(max_words),
         m_world_words(planner.m_fluent_names.size() / 64 + 1),
         m_known(known) {
@@ -126,7 +130,7 @@ class Shortener {
     for (bool changed = true; changed;) {
       changed = remove_segments();
       changed = remove_steps() || changed;
-      if (m_deadline) {
+      if (m_budget) {
         if (!changed) changed = move_segments();
         if (!changed) changed = search_neighbourhood();
         if (!changed) changed = replace_segment();
@@ -151,7 +155,14 @@ class Shortener {
  private:
   void check_time() const {
     if (m_planner.time_limit_passed()) throw Stop{};
-    if (m_deadline && processor_seconds() >= *m_deadline) throw Stop{};
+    if (m_budget && work() >= *m_budget) throw Stop{};
+  }
+
+  // The work of the shortening so far: the worlds stepped, the graphs and
+  // searches built, the lower bound's trials and the checks' solving.
+  std::uint64_t work() const {
+    return m_work + m_neighbourhood.work() + m_astar.work() + m_bound.work() +
+           (PlanEncoding::work_done() - m_checks_before);
   }
 
   // Takes a known world into the lower bound.
@@ -171,10 +182,9 @@ class Shortener {
   // The plan got shorter: a budget that pays is renewed, for as long again
   // as the shortening has taken so far.
   void gained() {
-    if (m_deadline) {
-      const double now = processor_seconds();
-      const double spent = std::max(now - m_start, FAST_FLOOR);
-      m_deadline = std::max(*m_deadline, now + spent);
+    if (m_budget) {
+      const std::uint64_t spent = std::max(work(), FAST_FLOOR);
+      m_budget = std::max(*m_budget, 2 * spent);
     }
     check_bound();
   }
@@ -528,7 +538,13 @@ class Shortener {
           m_neighbourhood.run(m_known, plan(), NEIGHBOURHOOD_EFFORT - spent,
                               [this] { check_time(); }, m_max_words);
       if (r.outcome != PlanNeighbourhood::FOUND) return false;
-      if (accept_new(r.plan)) return true;
+      if (accept_new(r.plan)) {
+        // A neighbourhood that pays may grow, so the memory goes where
+        // the known worlds already showed a shorter plan.
+        m_max_words = std::max(
+            m_max_words, std::min(FAST_GROWN_WORDS, FAST_GROWTH * m_max_words));
+        return true;
+      }
     }
     return false;
   }
@@ -636,9 +652,9 @@ class Shortener {
       m_planner.m_actions.begin(), m_planner.m_actions.end(),
       [](const Action& a) { return !a.m_choices.empty(); });
   bool m_shortest = false;
-  std::optional<double> m_deadline;  // in processor seconds
-  const double m_start = processor_seconds();
-  const std::size_t m_max_words;
+  std::optional<std::uint64_t> m_budget;  // in work, see work
+  const std::uint64_t m_checks_before = PlanEncoding::work_done();
+  std::size_t m_max_words;
   // The work of steps of the known worlds, per world: the laws looked at
   // (effects and the action itself) and the words of the world copied and
   // compared; and of goal tests, the goal statements per world; for the
@@ -661,17 +677,17 @@ std::vector<const Action*> shortened_plan(
   if (kind == SHORTEN_AUTO)
     kind = planner.m_anytime ? SHORTEN_FULL : SHORTEN_FAST;
   if (plan.empty() || kind == SHORTEN_NONE) return plan;
-  // The processor time so far is the search's, but for the reading and
-  // the grounding, which are short beside it wherever the budget matters.
-  const double searched = processor_seconds();
+  // The checks' work so far is the search's: the shortening has made none.
+  const std::uint64_t searched =
+      SEARCH_WORK_WEIGHT * (planner.m_search_work + PlanEncoding::work_done());
   planner.m_timer->start(TIMER_SHORTENING);
   Goal goal;
   for (const StringList& d : planner.m_reader->m_gd)
     goal.push_back(planner.ground(&d));
-  std::optional<double> deadline;
+  std::optional<std::uint64_t> budget;
   std::size_t max_words = PlanNeighbourhood::MAX_WORDS;
   if (kind == SHORTEN_FAST) {
-    deadline = processor_seconds() + std::max(FAST_FLOOR, searched);
+    budget = std::max(FAST_FLOOR, searched);
     const std::size_t trace_words =
         (plan.size() + 1) * std::max<std::size_t>(known.size(), 1) *
         (planner.m_fluent_names.size() / 64 + 1);
@@ -683,7 +699,7 @@ std::vector<const Action*> shortened_plan(
   std::unique_ptr<Shortener> shortener;
   try {
     shortener = std::make_unique<Shortener>(planner, goal, plan, known,
-                                            deadline, max_words);
+                                            budget, max_words);
     shortener->run();
   } catch (const Stop&) {
   }

@@ -55,8 +55,11 @@ Rank StateSpace::goal_rank(CState* cs) {
   return {open, static_cast<int>(cs->m_L->m_L.count())};
 }
 
+// A belief state's expansion tries every action on its clauses; counted
+// per action, the work the shortening's budget is set from.
 void StateSpace::count_expansion() {
   ++m_statistics.expanded;
+  m_planner.m_search_work += m_planner.m_actions.size();
   progress::expanded();
 }
 

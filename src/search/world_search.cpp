@@ -268,6 +268,8 @@ bool WorldSearch::step(const Worlds& s, int action, Worlds& next) {
     for (const World& w : from) add_successors(action, w, next);
   }
   m_made += next.size();
+  m_planner.m_search_work +=
+      (s.size() + next.size()) * (1 + a.m_effects.size() + m_planner.m_fluent_names.size() / 64);
   canonical(next);
   return true;
 }
@@ -401,6 +403,9 @@ std::optional<std::vector<int>> WorldSearch::run(const Worlds& samples) {
     progress::expanded();
     if (is_goal(nodes[index].worlds)) return nodes.plan_to(index);
     ++m_statistics.evaluated;
+    // A relaxed plan looks at every action's laws in each world.
+    m_planner.m_search_work += nodes[index].worlds.size() *
+                               m_planner.m_actions.size();
     queues.charge(turn->order, nodes[index].worlds.size());
     if (!m_heuristic.evaluate(nodes[index].worlds, value, helpful)) continue;
     add_protective(nodes[index].worlds, helpful);

@@ -142,6 +142,7 @@ void PlanEncoding::clause(std::initializer_list<Lit> lits) {
   check_time_limit();
   m_clause.clear();
   for (Lit l : lits) m_clause.push(l);
+  s_work += static_cast<std::uint64_t>(m_clause.size());
   m_solver.addClause_(m_clause);
 }
 
@@ -149,6 +150,7 @@ template <class Lits>
 void PlanEncoding::clause(const Lits& lits) {
   m_clause.clear();
   for (Lit l : lits) m_clause.push(l);
+  s_work += static_cast<std::uint64_t>(m_clause.size());
   m_solver.addClause_(m_clause);
 }
 
@@ -415,7 +417,9 @@ bool PlanEncoding::satisfiable(Minisat::Solver& solver,
   for (;;) {
     solver.setConfBudget(CONFLICTS_PER_ROUND);
     interrupt_at_time_limit(&solver);
+    const std::uint64_t before = solver.propagations;
     const lbool r = solver.solveLimited(assumptions);
+    s_work += solver.propagations - before;
     interrupt_at_time_limit(nullptr);
     if (r == l_True) return true;
     if (r == l_False) return false;
@@ -475,7 +479,9 @@ std::optional<bool> PlanEncoding::can_happen_within(
   assumed.push(l);
   m_solver.setConfBudget(conflicts);
   interrupt_at_time_limit(&m_solver);
+  const std::uint64_t before = m_solver.propagations;
   const lbool r = m_solver.solveLimited(assumed);
+  s_work += m_solver.propagations - before;
   interrupt_at_time_limit(nullptr);
   if (r == l_True) return true;
   if (r == l_False) {

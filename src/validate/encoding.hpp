@@ -13,6 +13,7 @@
 
 #include <boost/container/small_vector.hpp>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -97,6 +98,11 @@ class PlanEncoding {
   // After FAILS: the model's outcome of step k.
   Outcome outcome(std::size_t step) const;
 
+  // The solving work of every encoding of the process so far: literals of
+  // clauses added and the solver's propagations.  It is counted, not timed,
+  // so that a budget set in it ends at the same place on any load.
+  static std::uint64_t work_done() { return s_work; }
+
   int variables() const { return m_solver.nVars(); }
   int clauses() const { return m_solver.nClauses(); }
 
@@ -134,6 +140,8 @@ class PlanEncoding {
                  const Conjunction& fires);
   Minisat::Lit next_value(const Change& c,
                           const std::vector<Conjunction>& bodies);
+  static inline std::uint64_t s_work = 0;  // see work_done
+
   static bool satisfiable(Minisat::Solver& solver,
                           const Minisat::vec<Minisat::Lit>& assumptions,
                           const std::function<void()>& tick);

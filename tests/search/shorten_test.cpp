@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -86,6 +87,55 @@ TEST(Shorten, KnownCasesGetTheirShortestPlans) {
       got.push_back(a->get_name());
     EXPECT_EQ(got, c.shortest);
   }
+}
+
+// --shorten fast's budget is the search's counted work: a plan of 600 steps
+// that change nothing, on 256 known worlds of 48 laws a step, needs more
+// work than the floor to shorten, so with no search work it stays as it
+// is, with much it becomes the one step it needs, and processor time the
+// process spent before changes neither.
+TEST(Shorten, FastBudgetIsCountedWorkNotProcessorTime) {
+  std::string text = "fluent done";
+  for (int i = 0; i < 8; ++i) text += ", u" + std::to_string(i);
+  for (int j = 0; j < 40; ++j) text += ", q" + std::to_string(j);
+  text += ";\naction idle, finish;\nfinish causes done;\n";
+  for (int i = 0; i < 8; ++i)
+    text += "idle causes u" + std::to_string(i) + " if u" + std::to_string(i) +
+            ";\n";
+  for (int j = 0; j < 40; ++j)
+    text += "idle causes q" + std::to_string(j) + " if q" + std::to_string(j) +
+            ";\n";
+  text += "initially -done;\n";
+  for (int j = 0; j < 40; ++j) text += "initially -q" + std::to_string(j) + ";\n";
+  text += "goal done;\n";
+  testing_support::parse_text(text);
+  Planner pl(&reader, &timer);
+  pl.build_domain();
+  pl.m_shorten = SHORTEN_FAST;
+  std::vector<const Action*> plan(600, &pl.m_actions[pl.m_action_map.at("idle")]);
+  plan.push_back(&pl.m_actions[pl.m_action_map.at("finish")]);
+  std::vector<std::size_t> u;
+  for (std::size_t f = 0; f < pl.m_fluent_names.size(); ++f)
+    if (pl.m_fluent_names[f][0] == 'u') u.push_back(f);
+  ASSERT_EQ(u.size(), 8u);
+  std::vector<World> known;
+  for (unsigned bits = 0; bits < 256; ++bits) {
+    World w(pl.m_fluent_names.size());
+    for (std::size_t i = 0; i < u.size(); ++i)
+      if ((bits >> i) & 1) w.set(u[i]);
+    known.push_back(w);
+  }
+
+  pl.m_search_work = 0;
+  const std::size_t unfunded = shortened_plan(pl, plan, known).size();
+  EXPECT_GT(unfunded, 1u);
+  // Processor time, far more than the floor's worth, spent on nothing.
+  const std::clock_t until = std::clock() + CLOCKS_PER_SEC / 2;
+  volatile unsigned spin = 0;
+  while (std::clock() < until) spin = spin + 1;
+  EXPECT_EQ(shortened_plan(pl, plan, known).size(), unfunded);
+  pl.m_search_work = 1000000000;
+  EXPECT_EQ(shortened_plan(pl, plan, known).size(), 1u);
 }
 
 }  // namespace
