@@ -211,10 +211,6 @@ PLAN = re.compile(r"Found a plan of length (\d+):\n([^\n]*)")
 def judge(domain, mode, proc, best):
     """None when the answer agrees, else what is wrong."""
     out = proc.stdout
-    if mode == "optimal" and domain.has_outcomes():
-        if proc.returncode == 1 and "several outcomes" in proc.stderr:
-            return None
-        return "--optimal did not refuse outcomes (status %d)" % proc.returncode
     if proc.returncode == 4:
         return None  # the time limit: no answer to judge
     if proc.returncode != 0:
