@@ -8,6 +8,7 @@
 #include "search/sampling.hpp"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <iostream>
 #include <optional>
@@ -26,6 +27,8 @@ namespace {
 // most 16 worlds took 45 s, of 64 10 s and of 1024 8 s: the fewer the
 // rounds, the fewer checks and replays of a long plan.
 constexpr std::size_t MAX_BATCH = 1024;
+// See the search from the samples after an extension, in run.
+constexpr std::uint64_t FRESH_EFFORT = 16;
 
 // The batch from which a round asks for failing worlds beyond the ways of
 // failing (the fifth round), where the actions have no outcomes: one goal
@@ -114,10 +117,19 @@ bool SampledSearch::run() {
     // First try to go on from where the plan leaves the samples: when only
     // the goal fails in the new worlds, more steps may mend it.
     if (std::optional<Worlds> reached = search.follow(plan, samples)) {
+      const std::uint64_t before = search.made();
       if (std::optional<std::vector<int>> more = search.run(*reached)) {
         plan.insert(plan.end(), more->begin(), more->end());
+        // The search from the samples may take as many worlds as this
+        // round's extension took, times FRESH_EFFORT: unbounded, on
+        // blocks-right-5 it ran past 60 s and 700 MB in one round, where
+        // the extensions alone plan it in half a second; bounded, it plans
+        // it in 1.3 s, and coins 15 and 20 keep their plans of 66 and 81.
+        const std::uint64_t budget =
+            FRESH_EFFORT * std::max<std::uint64_t>(search.made() - before, 1);
         if (failing.size() > 1 && longer_than_relaxed(heuristic, samples, plan))
-          if (std::optional<std::vector<int>> fresh = search.run(samples))
+          if (std::optional<std::vector<int>> fresh =
+                  search.run(samples, budget))
             if (fresh->size() < plan.size()) plan = *fresh;
         continue;
       }

@@ -312,7 +312,9 @@ std::optional<Worlds> WorldSearch::follow(const std::vector<int>& plan,
   return reached;
 }
 
-std::optional<std::vector<int>> WorldSearch::run(const Worlds& samples) {
+std::optional<std::vector<int>> WorldSearch::run(const Worlds& samples,
+                                                 std::uint64_t budget) {
+  const std::uint64_t first = m_made;
   NodeTable nodes;
   Worlds start = samples;
   canonical(start);
@@ -381,6 +383,7 @@ std::optional<std::vector<int>> WorldSearch::run(const Worlds& samples) {
   Worlds next;
   for (;;) {
     m_planner.check_time_limit();
+    if (m_made - first >= budget) return std::nullopt;
     const auto turn = queues.next();
     if (!turn) break;
     const auto [parent, s] = take(turn->order, turn->preferred);

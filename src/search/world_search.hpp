@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -26,7 +27,13 @@ class WorldSearch {
 
   // Action indices of a plan from every world of samples to the goal, or
   // nothing when no plan exists from them.  A fresh search on every call.
-  std::optional<std::vector<int>> run(const Worlds& samples);
+  // With a budget, it also gives up (nothing) once it has made that many
+  // worlds (see made).
+  std::optional<std::vector<int>> run(
+      const Worlds& samples,
+      std::uint64_t budget = std::numeric_limits<std::uint64_t>::max());
+  // The worlds made by steps so far, over every call.
+  std::uint64_t made() const { return m_made; }
   // The worlds plan leads from to, by every outcome, as a state of this
   // search holds them; nothing when a step is not applicable in one.
   std::optional<Worlds> follow(const std::vector<int>& plan,
