@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "domain/action.hpp"
+#include "search/world_astar.hpp"
 #include "validate/world.hpp"
 
 class LengthBound {
@@ -28,19 +29,14 @@ class LengthBound {
     return std::max<std::size_t>(m_hmax, m_needed.size());
   }
   // The laws looked at so far.
-  std::uint64_t work() const { return m_work; }
+  std::uint64_t work() const { return m_h.work(); }
 
  private:
-  // Whether the goal is reached from w in the relaxation without the action
-  // left out (none: every action taken); the largest step of its literals
-  // when hmax is asked for, else 0 once it is reached.
-  bool reachable(const World& w, const Action* left_out, int* hmax);
-
-  const ActionList& m_actions;
-  const Goal& m_goal;
-  std::vector<int> m_cost;  // per literal code, steps from the world
-  std::uint64_t m_work = 0;
-  std::uint64_t m_laws = 0;  // of one pass over the actions
+  // The relaxation: every option of a choice an effect of its own, and
+  // impossibility conditions, clashes and what effects undo left out, so
+  // that it reaches every literal the real steps reach, and no sooner; both
+  // parts of the bound stay admissible with outcomes too.
+  WorldHMax m_h;
   std::size_t m_hmax = 0;
   std::set<const Action*> m_needed;
 };

@@ -85,7 +85,7 @@ int WorldHMax::cost(const Literals& c) const {
   return most;
 }
 
-int WorldHMax::max_cost(const World& w) {
+int WorldHMax::max_cost(const World& w, const Action* left_out) {
   for (std::size_t l = 0; l < m_cost.size(); ++l)
     m_cost[l] = holds(static_cast<Literal>(l), w) ? 0 : UNREACHABLE;
   // The head of a choice's m_when is every literal of its options.
@@ -104,6 +104,7 @@ int WorldHMax::max_cost(const World& w) {
     changed = false;
     m_work += m_laws;
     for (const Action& a : m_actions) {
+      if (&a == left_out) continue;
       int enabled = a.m_execs.empty() ? 0 : UNREACHABLE;
       for (const Literals& k : a.m_execs) enabled = std::min(enabled, cost(k));
       if (enabled >= UNREACHABLE) continue;

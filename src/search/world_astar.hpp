@@ -40,13 +40,15 @@ class WorldHMax {
   // The largest over the worlds of s; UNREACHABLE when one cannot reach the
   // goal.
   int estimate(const std::vector<World>& s);
+  // The estimate of one world, with the action left out never taken (none:
+  // every action may be).
+  int max_cost(const World& w, const Action* left_out = nullptr);
   // The actions and laws looked at in one pass over the relaxation.
   std::uint64_t laws() const { return m_laws; }
   // The laws looked at in every estimate so far.
   std::uint64_t work() const { return m_work; }
 
  private:
-  int max_cost(const World& w);
   int cost(const Literals& c) const;
 
   const ActionList& m_actions;
