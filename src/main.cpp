@@ -9,15 +9,15 @@
 
 #include "lang/emit.hpp"
 #include "pddl/pddl.hpp"
-#include "run/input_file.hpp"
+#include "base/input_file.hpp"
 #include "run/json_report.hpp"
-#include "run/output.hpp"
+#include "base/output.hpp"
 #include "run/planner.hpp"
 #include "run/portfolio.hpp"
-#include "run/progress.hpp"
-#include "run/quiet.hpp"
-#include "run/status.hpp"
-#include "run/time_limit.hpp"
+#include "base/progress.hpp"
+#include "base/quiet.hpp"
+#include "base/status.hpp"
+#include "base/time_limit.hpp"
 #include "validate/plan_input.hpp"
 
 namespace {

@@ -11,7 +11,7 @@
 #include <iostream>
 
 #include "run/planner.hpp"
-#include "run/time_limit.hpp"
+#include "base/time_limit.hpp"
 
 namespace {
 

@@ -10,7 +10,7 @@
 
 #include "run/memory.hpp"
 #include "run/planner.hpp"
-#include "run/time_limit.hpp"
+#include "base/time_limit.hpp"
 
 namespace {
 

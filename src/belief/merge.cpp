@@ -7,7 +7,7 @@
 #include <cassert>
 
 #include "belief/cstate.hpp"
-#include "run/time_limit.hpp"
+#include "base/time_limit.hpp"
 
 namespace {
 

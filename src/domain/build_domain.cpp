@@ -5,7 +5,7 @@
 #include <iostream>
 
 #include "run/planner.hpp"
-#include "run/status.hpp"
+#include "base/status.hpp"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include "belief/entailment.hpp"
 #include "run/json_report.hpp"
 #include "run/planner.hpp"
-#include "run/quiet.hpp"
-#include "run/status.hpp"
+#include "base/quiet.hpp"
+#include "base/status.hpp"
 #include "simplify/clause_set.hpp"
 #include "simplify/vivify.hpp"
 

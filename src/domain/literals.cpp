@@ -4,10 +4,10 @@
 #include <cstdlib>
 #include <iostream>
 
-#include "run/output.hpp"
+#include "base/output.hpp"
 #include "run/planner.hpp"
-#include "run/quiet.hpp"
-#include "run/status.hpp"
+#include "base/quiet.hpp"
+#include "base/status.hpp"
 
 Literal Planner::ground(const std::string& x) const {
   auto it = m_map.find(x);

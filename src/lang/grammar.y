@@ -35,9 +35,9 @@ struct GoalFormula {
 #include <vector>
 
 #include "lang/lang.hpp"
-#include "run/output.hpp"
-#include "run/status.hpp"
-#include "run/time_limit.hpp"
+#include "base/output.hpp"
+#include "base/status.hpp"
+#include "base/time_limit.hpp"
 
 namespace {
 

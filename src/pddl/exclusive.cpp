@@ -6,7 +6,7 @@
 #include <algorithm>
 
 #include "pddl/grounder.hpp"
-#include "run/time_limit.hpp"
+#include "base/time_limit.hpp"
 
 namespace pddl {
 

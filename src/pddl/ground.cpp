@@ -12,9 +12,9 @@
 #include <map>
 
 #include "pddl/grounder.hpp"
-#include "run/output.hpp"
-#include "run/status.hpp"
-#include "run/time_limit.hpp"
+#include "base/output.hpp"
+#include "base/status.hpp"
+#include "base/time_limit.hpp"
 
 namespace pddl {
 

@@ -5,8 +5,8 @@
 #include <map>
 
 #include "pddl/grounder.hpp"
-#include "run/output.hpp"
-#include "run/time_limit.hpp"
+#include "base/output.hpp"
+#include "base/time_limit.hpp"
 
 namespace pddl {
 

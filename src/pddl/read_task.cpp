@@ -10,8 +10,8 @@
 
 #include "pddl/sexpr.hpp"
 #include "pddl/task.hpp"
-#include "run/output.hpp"
-#include "run/status.hpp"
+#include "base/output.hpp"
+#include "base/status.hpp"
 
 namespace pddl {
 

@@ -16,7 +16,7 @@
 #include <sstream>
 
 #include "run/option_table.hpp"
-#include "run/output.hpp"
+#include "base/output.hpp"
 #include "run/planner.hpp"
 
 namespace {

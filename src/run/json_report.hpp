@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "run/status.hpp"
+#include "base/status.hpp"
 
 class Planner;
 

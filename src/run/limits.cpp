@@ -13,11 +13,11 @@
 #include <iostream>
 
 #include "run/memory.hpp"
-#include "run/output.hpp"
+#include "base/output.hpp"
 #include "run/planner.hpp"
-#include "run/quiet.hpp"
-#include "run/status.hpp"
-#include "run/time_limit.hpp"
+#include "base/quiet.hpp"
+#include "base/status.hpp"
+#include "base/time_limit.hpp"
 #include "search/plan_output.hpp"
 
 namespace {

@@ -16,7 +16,7 @@
 
 #include "run/json_report.hpp"
 #include "run/planner.hpp"
-#include "run/status.hpp"
+#include "base/status.hpp"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "revision.hpp"
 #include "run/planner.hpp"
-#include "run/status.hpp"
+#include "base/status.hpp"
 
 namespace {
 

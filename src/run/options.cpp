@@ -15,9 +15,9 @@
 #include <vector>
 
 #include "run/option_table.hpp"
-#include "run/output.hpp"
+#include "base/output.hpp"
 #include "run/planner.hpp"
-#include "run/status.hpp"
+#include "base/status.hpp"
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include "define.hpp"
 #include "domain/action.hpp"
 #include "lang/reader.hpp"
-#include "run/timer.hpp"
+#include "base/timer.hpp"
 #include "search/anytime.hpp"
 #include "search/queue.hpp"
 #include "search/search_algorithm.hpp"

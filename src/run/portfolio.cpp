@@ -28,10 +28,10 @@
 
 #include "run/json_report.hpp"
 #include "run/option_table.hpp"
-#include "run/output.hpp"
+#include "base/output.hpp"
 #include "run/planner.hpp"
-#include "run/progress.hpp"
-#include "run/status.hpp"
+#include "base/progress.hpp"
+#include "base/status.hpp"
 
 namespace {
 

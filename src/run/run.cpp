@@ -9,9 +9,9 @@
 #include <string>
 
 #include "run/planner.hpp"
-#include "run/progress.hpp"
-#include "run/quiet.hpp"
-#include "run/status.hpp"
+#include "base/progress.hpp"
+#include "base/quiet.hpp"
+#include "base/status.hpp"
 #include "search/alt.hpp"
 #include "search/ehc.hpp"
 #include "search/gbfs.hpp"

@@ -4,10 +4,10 @@
 #include <cstdio>
 #include <iostream>
 
-#include "run/output.hpp"
+#include "base/output.hpp"
 #include "run/planner.hpp"
-#include "run/progress.hpp"
-#include "run/quiet.hpp"
+#include "base/progress.hpp"
+#include "base/quiet.hpp"
 #include "search/search.hpp"
 
 namespace {

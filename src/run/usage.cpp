@@ -4,7 +4,7 @@
 
 #include "run/option_table.hpp"
 #include "run/planner.hpp"
-#include "run/status.hpp"
+#include "base/status.hpp"
 
 void write_usage(const char* prog_name) {
   const std::string p = prog_name;

@@ -15,7 +15,7 @@
 #include <optional>
 
 #include "run/planner.hpp"
-#include "run/time_limit.hpp"
+#include "base/time_limit.hpp"
 #include "search/bounded_search.hpp"
 #include "search/shorten.hpp"
 #include "validate/check.hpp"

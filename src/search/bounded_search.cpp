@@ -8,7 +8,6 @@
 #include "search/bounded_search.hpp"
 
 #include <algorithm>
-#include <boost/iterator/function_output_iterator.hpp>
 #include <queue>
 #include <tuple>
 #include <unordered_set>
@@ -16,18 +15,6 @@
 namespace {
 
 constexpr int UNREACHABLE = WorldHMax::UNREACHABLE;
-
-struct WorldsHash {
-  std::size_t operator()(const Worlds& s) const {
-    std::size_t h = 0;
-    for (const World& w : s)
-      boost::to_block_range(
-          w, boost::make_function_output_iterator([&h](std::uint64_t block) {
-            h = (h ^ block) * 0x100000001b3ull + (h >> 29);
-          }));
-    return h;
-  }
-};
 
 }  // namespace
 
@@ -85,7 +72,7 @@ BoundedWorldSearch::Result BoundedWorldSearch::run(
   // one made before and false.  A dead end gets an h_max of UNREACHABLE,
   // which keeps it out of the queue.
   const auto node_of = [&](Worlds& s, int g, int parent, const Action* action) {
-    const std::size_t hash = WorldsHash{}(s);
+    const std::size_t hash = ::hash_of(s);
     nodes.push_back({std::move(s), hash, g, 0, 0, parent, action});
     const int index = static_cast<int>(nodes.size()) - 1;
     const auto [it, added] = known.insert(index);

@@ -4,9 +4,9 @@
 // what the planner believes after each step.
 #include <iostream>
 
-#include "run/output.hpp"
+#include "base/output.hpp"
 #include "run/planner.hpp"
-#include "run/quiet.hpp"
+#include "base/quiet.hpp"
 #include "validate/plan_input.hpp"
 
 namespace {

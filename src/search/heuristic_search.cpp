@@ -6,7 +6,7 @@
 #include <iostream>
 
 #include "run/planner.hpp"
-#include "run/quiet.hpp"
+#include "base/quiet.hpp"
 #include "search/goal_count.hpp"
 #include "search/heuristic.hpp"
 #include "search/relaxed_plan.hpp"

@@ -12,7 +12,7 @@
 
 #include "domain/action.hpp"
 #include "search/world_astar.hpp"
-#include "validate/world.hpp"
+#include "world/world.hpp"
 
 class LengthBound {
  public:

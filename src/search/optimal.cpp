@@ -10,12 +10,12 @@
 #include <vector>
 
 #include "run/planner.hpp"
-#include "run/quiet.hpp"
-#include "run/status.hpp"
+#include "base/quiet.hpp"
+#include "base/status.hpp"
 #include "search/world_astar.hpp"
 #include "validate/check.hpp"
 #include "validate/encoding.hpp"
-#include "validate/world.hpp"
+#include "world/world.hpp"
 
 namespace {
 

@@ -15,7 +15,6 @@
 
 namespace {
 
-using Worlds = std::vector<World>;
 using Key = std::vector<Bitset::block_type>;
 
 struct KeyHash {

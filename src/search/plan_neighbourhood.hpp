@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "domain/action.hpp"
-#include "validate/world.hpp"
+#include "world/worlds.hpp"
 
 class PlanNeighbourhood {
  public:

@@ -5,11 +5,11 @@
 #include <vector>
 
 #include "run/json_report.hpp"
-#include "run/output.hpp"
-#include "run/progress.hpp"
+#include "base/output.hpp"
+#include "base/progress.hpp"
 #include "run/planner.hpp"
-#include "run/quiet.hpp"
-#include "run/status.hpp"
+#include "base/quiet.hpp"
+#include "base/status.hpp"
 #include "search/anytime.hpp"
 #include "search/plan_output.hpp"
 #include "search/shorten.hpp"

@@ -15,9 +15,9 @@
 #include <vector>
 
 #include "run/planner.hpp"
-#include "run/progress.hpp"
-#include "run/quiet.hpp"
-#include "run/status.hpp"
+#include "base/progress.hpp"
+#include "base/quiet.hpp"
+#include "base/status.hpp"
 #include "search/world_search.hpp"
 #include "validate/check.hpp"
 

@@ -8,8 +8,8 @@
 #include <iostream>
 
 #include "run/planner.hpp"
-#include "run/progress.hpp"
-#include "run/quiet.hpp"
+#include "base/progress.hpp"
+#include "base/quiet.hpp"
 #include "search/visited.hpp"
 
 bool Planner::search() {

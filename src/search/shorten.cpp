@@ -21,11 +21,10 @@
 #include "search/plan_neighbourhood.hpp"
 #include "search/world_astar.hpp"
 #include "validate/subplan_check.hpp"
-#include "validate/world.hpp"
+#include "world/worlds.hpp"
 
 namespace {
 
-using Worlds = std::vector<World>;
 
 // The breadth-first search for a shorter segment ends after this many
 // worlds stepped, or past this depth.

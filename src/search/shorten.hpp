@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "domain/action.hpp"
-#include "validate/world.hpp"
+#include "world/world.hpp"
 
 class Planner;
 

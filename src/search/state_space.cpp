@@ -7,7 +7,7 @@
 #include <iostream>
 
 #include "run/planner.hpp"
-#include "run/progress.hpp"
+#include "base/progress.hpp"
 #include "search/visited.hpp"
 
 StateSpace::StateSpace(Planner& planner, Heuristic& heuristic,

@@ -8,7 +8,7 @@
 #include <iostream>
 
 #include "run/planner.hpp"
-#include "run/time_limit.hpp"
+#include "base/time_limit.hpp"
 #include "simplify/vivify.hpp"
 
 namespace {

@@ -11,14 +11,13 @@
 #include <queue>
 #include <tuple>
 
-#include "run/progress.hpp"
-#include "run/time_limit.hpp"
+#include "base/progress.hpp"
+#include "base/time_limit.hpp"
 
 namespace {
 
 constexpr int UNREACHABLE = WorldHMax::UNREACHABLE;
 
-using Worlds = std::vector<World>;
 
 }  // namespace
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "domain/action.hpp"
-#include "validate/world.hpp"
+#include "world/worlds.hpp"
 
 // Sorts a set of worlds and drops repeats, so that equal sets compare equal.
 void canonical(std::vector<World>& s);

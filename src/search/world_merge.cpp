@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "run/time_limit.hpp"
+#include "base/time_limit.hpp"
 
 namespace {
 

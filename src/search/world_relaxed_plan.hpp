@@ -11,10 +11,7 @@
 
 #include "define.hpp"
 #include "domain/action.hpp"
-#include "validate/world.hpp"
-
-// One world per sampled initial world, in sample order.
-using Worlds = std::vector<World>;
+#include "world/worlds.hpp"
 
 // The size of a relaxed plan, counted three ways: its (action, layer)
 // pairs, as an action taken once serves every world; its (effect, layer)

@@ -29,12 +29,11 @@
 #include "search/world_search.hpp"
 
 #include <algorithm>
-#include <boost/iterator/function_output_iterator.hpp>
 #include <queue>
 #include <unordered_set>
 
 #include "run/planner.hpp"
-#include "run/progress.hpp"
+#include "base/progress.hpp"
 #include "search/novelty.hpp"
 #include "search/open_list.hpp"
 
@@ -48,16 +47,6 @@ struct SearchNode {
   int repeats;               // how many times action was taken from the parent
   std::vector<int> helpful;  // the helpful actions of the state
 };
-
-std::size_t hash_of(const Worlds& s) {
-  std::size_t h = 0;
-  for (const World& w : s)
-    boost::to_block_range(
-        w, boost::make_function_output_iterator([&h](std::uint64_t block) {
-          h = (h ^ block) * 0x100000001b3ull + (h >> 29);
-        }));
-  return h;
-}
 
 // Every state made so far, once: the nodes in the order they were made, and
 // the set of their indices that finds a node by its worlds.

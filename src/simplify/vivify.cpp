@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "run/time_limit.hpp"
+#include "base/time_limit.hpp"
 #include "simplify/clause_set.hpp"
 #include "simplify/vivify_engine.hpp"
 

@@ -6,8 +6,8 @@
 
 #include "belief/cstate.hpp"
 #include "run/planner.hpp"
-#include "run/time_limit.hpp"
-#include "run/timer.hpp"
+#include "base/time_limit.hpp"
+#include "base/timer.hpp"
 #include "simplify/vivify.hpp"
 #include "simplify/vivify_engine.hpp"
 

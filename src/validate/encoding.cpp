@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <cassert>
 
-#include "run/time_limit.hpp"
+#include "base/time_limit.hpp"
 
 using Minisat::lbool;
 using Minisat::Lit;

@@ -24,7 +24,7 @@
 #include "domain/action.hpp"
 #include "lang/reader.hpp"
 #include "validate/gate_table.hpp"
-#include "validate/world.hpp"
+#include "world/world.hpp"
 
 class PlanEncoding {
  public:

@@ -10,9 +10,9 @@
 #include <optional>
 #include <sstream>
 
-#include "run/output.hpp"
+#include "base/output.hpp"
 #include "run/planner.hpp"
-#include "run/status.hpp"
+#include "base/status.hpp"
 
 namespace {
 

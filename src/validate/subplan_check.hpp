@@ -13,7 +13,7 @@
 
 #include "domain/action.hpp"
 #include "validate/encoding.hpp"
-#include "validate/world.hpp"
+#include "world/world.hpp"
 
 class Planner;
 

@@ -12,14 +12,14 @@
 #include <set>
 #include <sstream>
 
-#include "run/output.hpp"
+#include "base/output.hpp"
 #include "run/planner.hpp"
-#include "run/quiet.hpp"
-#include "run/status.hpp"
+#include "base/quiet.hpp"
+#include "base/status.hpp"
 #include "validate/check.hpp"
 #include "validate/encoding.hpp"
 #include "validate/plan_input.hpp"
-#include "validate/world.hpp"
+#include "world/world.hpp"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // Files written whole under a temporary name, and input shown in messages.
-#include "run/output.hpp"
+#include "base/output.hpp"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

@@ -14,7 +14,7 @@
 #include "belief/cstate.hpp"
 #include "lang/reader.hpp"
 #include "run/planner.hpp"
-#include "run/timer.hpp"
+#include "base/timer.hpp"
 #include "simplify/vivify.hpp"
 
 // A world over at most 16 fluents: bit i is the value of fluent i.

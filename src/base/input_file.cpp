@@ -1,6 +1,6 @@
 // Input files judged by what the system says of them: stat for what the path
 // names, an open for the permission to read, the size for an empty file.
-#include "run/input_file.hpp"
+#include "base/input_file.hpp"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -1,5 +1,5 @@
 // Files written whole, and input made printable for messages.
-#include "run/output.hpp"
+#include "base/output.hpp"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -14,7 +14,7 @@
 #include <streambuf>
 #include <string>
 
-#include "run/status.hpp"
+#include "base/status.hpp"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The run's timers: gettimeofday intervals summed per id.
-#include "run/timer.hpp"
+#include "base/timer.hpp"
 
 Timer timer;
 

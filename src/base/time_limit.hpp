@@ -3,7 +3,7 @@
 // in their long loops, and the run ends there with its statistics block.
 #pragma once
 
-#include "run/status.hpp"
+#include "base/status.hpp"
 
 namespace Minisat {
 class Solver;

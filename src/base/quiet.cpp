@@ -1,6 +1,6 @@
 // Quiet output: std::cout writes through a buffer that passes text on to
 // the real standard output only while a ResultScope is open.
-#include "run/quiet.hpp"
+#include "base/quiet.hpp"
 
 #include <iostream>
 #include <streambuf>

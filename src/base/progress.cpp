@@ -4,7 +4,7 @@
 // first takes the line away, so the run's own text stays exactly as it is
 // and where it would be: the line stands at the start of an empty line, or
 // after the run's unfinished line when it fits there.
-#include "run/progress.hpp"
+#include "base/progress.hpp"
 
 #include <fcntl.h>
 #include <signal.h>

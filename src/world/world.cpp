@@ -1,13 +1,13 @@
 // Steps taken in one world at a time, by the laws as written: conditions and
 // effect bodies read the world before the step, and each choice of the
 // action takes the option its outcome names.
-#include "validate/world.hpp"
+#include "world/world.hpp"
 
 #include <algorithm>
 #include <cassert>
 #include <tuple>
 
-#include "run/time_limit.hpp"
+#include "base/time_limit.hpp"
 
 bool holds(Literal l, const World& w) {
   return w.test(l >> 1) != ((l & 1u) != 0);
