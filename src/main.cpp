@@ -16,6 +16,7 @@
 #include "run/portfolio.hpp"
 #include "base/progress.hpp"
 #include "base/quiet.hpp"
+#include "base/run_error.hpp"
 #include "base/status.hpp"
 #include "base/time_limit.hpp"
 #include "validate/plan_input.hpp"
@@ -130,10 +131,15 @@ int main(int argc, char** argv) {
   }
 
   timer.start(TIMER_READING);
-  if (is_pddl)
-    pddl::read_into(reader, argv[1], planner.m_problem_file);
-  else
+  if (is_pddl) {
+    try {
+      pddl::read_into(reader, argv[1], planner.m_problem_file);
+    } catch (const RunError& error) {
+      end_run(error);
+    }
+  } else {
     reader.read();
+  }
   timer.end(TIMER_READING);
   if (!is_pddl && planner.m_search_mode->belief_states)
     for (const Proposition& p : reader.m_propositions)
