@@ -156,7 +156,9 @@ std::string report_text(const Report& r, Status status) {
     plan_actions = *r.plan;
   }
   const std::string result = result_of(r, status, has_plan);
-  std::string mode = r.portfolio || p.m_portfolio ? "auto" : p.m_search_mode->name;
+  std::string mode = r.portfolio || p.m_portfolio
+                         ? portfolio_search_mode().name
+                         : p.m_search_mode->name;
 
   rusage self{}, children{};
   getrusage(RUSAGE_SELF, &self);

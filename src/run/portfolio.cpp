@@ -32,28 +32,19 @@
 #include "run/planner.hpp"
 #include "base/progress.hpp"
 #include "base/status.hpp"
+#include "search/modes.hpp"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// The modes in the order they start, and their weights: a mode gets the
-// time left to its slot times its weight over the weights of the modes
-// still to run there.  The sampled search solves the most by far; ehc adds
-// the instances where one counterexample per round is too slow (logistics
-// with many packages), alt and the default search add what the
-// heuristics mislead on.  gbfs adds nothing on the competition instances
-// that ehc (whose fallback it is not) and alt do not solve.
-struct PortfolioMode {
-  const char* name;
-  double weight;
-  bool belief_states;  // searches belief states, not sampled worlds
-};
-constexpr PortfolioMode MODES[] = {{"sample", 8, false},
-                                   {"ehc", 1, true},
-                                   {"alt", 0.5, true},
-                                   {"default", 0.5, true}};
-constexpr int MODE_COUNT = sizeof MODES / sizeof MODES[0];
+// The modes in the order of their turns, as each declares its turn and
+// weight (search/modes.hpp): a mode gets the time left to its slot times its
+// weight over the weights of the modes still to run there.
+std::vector<const SearchModeEntry*> modes;
+int mode_count = 0;
+// The most modes the tables that the signal handler reads have room for.
+constexpr int MAX_MODES = 16;
 
 // A child still running this long after its share is killed; the planner's
 // own alarm ends a run within the same grace after its limit.
@@ -106,15 +97,15 @@ struct Record {
 
 // The children alive, for the signal handler.  A child forked but not yet
 // entered here dies with the portfolio through its parent-death signal.
-volatile pid_t alive[MODE_COUNT];
+volatile pid_t alive[MAX_MODES];
 // The plan files the children write, removed when a signal ends the run.
 char plan_dir[4096];
-char plan_paths[MODE_COUNT][4200];
+char plan_paths[MAX_MODES][4200];
 // The JSON reports the children write, with --json, in the same folder.
-char json_paths[MODE_COUNT][4200];
+char json_paths[MAX_MODES][4200];
 // The files of the children's state for the progress line, when it is
 // drawn; also there.
-char state_paths[MODE_COUNT][4200];
+char state_paths[MAX_MODES][4200];
 
 void remove_plan_files() {
   if (plan_dir[0] == '\0') return;
@@ -208,7 +199,7 @@ Child start_child(int mode, const std::vector<std::string>& kept,
   c.kill_at = share < 0 ? Clock::time_point::max()
                         : after(c.start, share + GRACE_SECONDS);
   std::vector<std::string> args = kept;
-  args.insert(args.end(), {"--search", MODES[mode].name});
+  args.insert(args.end(), {"--search", modes[mode]->name});
   if (share >= 0)
     args.insert(args.end(), {"--time-limit", seconds_text(share)});
   if (plan_paths[mode][0] != '\0')
@@ -393,17 +384,17 @@ class Portfolio {
         m_limited(planner.m_time_limit > 0),
         m_deadline(after(m_start, planner.m_time_limit)) {
     const int slots = static_cast<int>(std::min<std::uint64_t>(
-        std::max<std::uint64_t>(planner.m_jobs, 1), MODE_COUNT));
+        std::max<std::uint64_t>(planner.m_jobs, 1), mode_count));
     m_slots.resize(static_cast<std::size_t>(slots));
     m_children.resize(m_slots.size());
     // The sampled search has a slot of its own as soon as there are two.
-    for (int mode = 0; mode < MODE_COUNT; ++mode) {
+    for (int mode = 0; mode < mode_count; ++mode) {
       const int slot =
           slots == 1 || mode == 0 ? 0 : 1 + (mode - 1) % (slots - 1);
       m_slots[static_cast<std::size_t>(slot)].queue.push_back(mode);
     }
     for (Slot& s : m_slots)
-      for (int mode : s.queue) s.round_weight += MODES[mode].weight;
+      for (int mode : s.queue) s.round_weight += modes[mode]->portfolio_weight;
   }
 
   [[noreturn]] void run();
@@ -442,15 +433,15 @@ bool Portfolio::next_mode(Slot& s, int& mode, double& share) {
     s.queue.assign(s.again.begin(), s.again.end());
     s.again.clear();
     s.round_weight = 0;
-    for (int m : s.queue) s.round_weight += MODES[m].weight;
+    for (int m : s.queue) s.round_weight += modes[m]->portfolio_weight;
     ++s.round;
   }
   if (s.queue.empty()) return false;
   mode = s.queue.front();
-  const double weight = MODES[mode].weight;
+  const double weight = modes[mode]->portfolio_weight;
   if (m_limited) {
     double left = 0;
-    for (int m : s.queue) left += MODES[m].weight;
+    for (int m : s.queue) left += modes[m]->portfolio_weight;
     const double remaining =
         std::chrono::duration<double>(m_deadline - Clock::now()).count();
     share = remaining * weight / left;
@@ -547,13 +538,13 @@ void Portfolio::finish(std::size_t slot) {
                            ? file_text(json_paths[c.mode])
                            : std::string()});
   if (o == Outcome::Failed && (c.pid < 0 || WIFSIGNALED(c.wait_status)))
-    std::cerr << "ERROR: The search mode " << MODES[c.mode].name << " "
+    std::cerr << "ERROR: The search mode " << modes[c.mode]->name << " "
               << m_records.back().what << "." << std::endl;
   const bool first = !m_any[static_cast<int>(o)];
   m_any[static_cast<int>(o)] = true;
   switch (o) {
     case Outcome::Result:
-      if (!m_belief_proofs && MODES[c.mode].belief_states &&
+      if (!m_belief_proofs && modes[c.mode]->belief_states &&
           has_line(c.out_text, "No plan was found.")) {
         m_records.back().what = "no plan, which proves nothing here";
         m_any_unproved = true;
@@ -626,14 +617,14 @@ void Portfolio::end(Child* shown, Status status) {
   progress::stop();
   if (!m_planner.m_json_file.empty()) {
     PortfolioOutcome outcome;
-    if (status == Status::Ok) outcome.winner = MODES[shown->mode].name;
+    if (status == Status::Ok) outcome.winner = modes[shown->mode]->name;
     outcome.proof = !(m_any_unproved && shown == &m_unproved);
     outcome.shown_output = shown->out_text;
     for (const Record& r : m_records) {
       std::string run = r.json;
       while (!run.empty() && (run.back() == '\n' || run.back() == ' '))
         run.pop_back();
-      outcome.modes.push_back({MODES[r.mode].name, r.seconds, r.what, run});
+      outcome.modes.push_back({modes[r.mode]->name, r.seconds, r.what, run});
     }
     note_portfolio(outcome);
   }
@@ -653,10 +644,10 @@ void Portfolio::end(Child* shown, Status status) {
   // Refused input reads as a run without the portfolio would have it.
   if (!quiet && status != Status::UsageOrInput) {
     std::cout << "Portfolio result: "
-              << (plan ? MODES[shown->mode].name : "none")
+              << (plan ? modes[shown->mode]->name : "none")
               << "\nPortfolio modes run:";
     for (std::size_t i = 0; i < m_records.size(); ++i)
-      std::cout << (i == 0 ? " " : "; ") << MODES[m_records[i].mode].name << ' '
+      std::cout << (i == 0 ? " " : "; ") << modes[m_records[i].mode]->name << ' '
                 << seconds_text(m_records[i].seconds) << " s "
                 << m_records[i].what;
     char total[64];
@@ -691,6 +682,18 @@ bool runs_portfolio(const Planner& planner) {
 
 void run_portfolio(const Planner& planner, int argc, char** argv,
                    bool belief_proofs) {
+  for (const SearchModeEntry* mode : search_modes())
+    if (mode->portfolio_turn > 0) modes.push_back(mode);
+  std::stable_sort(modes.begin(), modes.end(),
+                   [](const SearchModeEntry* a, const SearchModeEntry* b) {
+                     return a->portfolio_turn < b->portfolio_turn;
+                   });
+  mode_count = static_cast<int>(modes.size());
+  if (mode_count == 0 || mode_count > MAX_MODES) {
+    std::cerr << "ERROR: Internal error: the portfolio has " << mode_count
+              << " modes, not 1 to " << MAX_MODES << "." << std::endl;
+    end_run(Status::Internal);
+  }
   if (!planner.m_plan_file.empty() || !planner.m_json_file.empty() ||
       progress::active()) {
     const char* tmp = std::getenv("TMPDIR");
@@ -701,25 +704,27 @@ void run_portfolio(const Planner& planner, int argc, char** argv,
                 << std::strerror(errno) << "." << std::endl;
       end_run(Status::UsageOrInput);
     }
-    for (int mode = 0; mode < MODE_COUNT; ++mode) {
+    for (int mode = 0; mode < mode_count; ++mode) {
       if (!planner.m_plan_file.empty())
         std::snprintf(plan_paths[mode], sizeof plan_paths[mode], "%s/%s.plan",
-                      plan_dir, MODES[mode].name);
+                      plan_dir, modes[mode]->name);
       if (!planner.m_json_file.empty())
         std::snprintf(json_paths[mode], sizeof json_paths[mode], "%s/%s.json",
-                      plan_dir, MODES[mode].name);
+                      plan_dir, modes[mode]->name);
       if (progress::active())
         std::snprintf(state_paths[mode], sizeof state_paths[mode],
-                      "%s/%s.state", plan_dir, MODES[mode].name);
+                      "%s/%s.state", plan_dir, modes[mode]->name);
     }
     // The line names each running mode with the state it last wrote.
     progress::set_source([] {
-      std::string text = "auto:";
-      for (int mode = 0; mode < MODE_COUNT; ++mode) {
+      const std::string head =
+          std::string(portfolio_search_mode().name) + ":";
+      std::string text = head;
+      for (int mode = 0; mode < mode_count; ++mode) {
         if (alive[mode] <= 0) continue;
         std::string state = file_text(state_paths[mode]);
         while (!state.empty() && state.back() == ' ') state.pop_back();
-        text += std::string(text == "auto:" ? " " : "; ") + MODES[mode].name +
+        text += std::string(text == head ? " " : "; ") + modes[mode]->name +
                 (state.empty() ? "" : " " + state);
       }
       return text;
@@ -740,3 +745,18 @@ void run_portfolio(const Planner& planner, int argc, char** argv,
   watch_standard_output();
   Portfolio(planner, argc, argv, belief_proofs).run();
 }
+
+namespace {
+
+// Not a search of its own: the run hands the search to the portfolio
+// (runs_portfolio), which starts the modes in their turns.
+const SearchModeDeclaration DECLARATION({
+    .name = "auto",
+    .rank = 5,
+    .help = {"Run the other modes in turn, each for a share of the",
+             "time limit, the sampled search first; the first plan",
+             "or proof that there is none ends the run."},
+    .help_after = "--anytime",
+});
+
+}  // namespace
