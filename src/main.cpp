@@ -118,6 +118,7 @@ int main(int argc, char** argv) {
     run_portfolio(planner, argc, argv,
                   is_pddl || !has_impossibility_laws(argv));
   }
+  start_result_record(planner);
   if (planner.m_quiet) quiet_output();
   arm_limits(planner);
   if (!planner.m_replay_file.empty())

@@ -1,9 +1,11 @@
 // The portfolio of --search auto.  The modes are split over --jobs slots;
 // each slot runs its modes one after another, every one as a child process
 // of this binary (/proc/self/exe) with the user's options, --search MODE and
-// a share of the time limit, its output captured through pipes.  The first
-// child that ends with a result (a plan, "No plan was found.", or any other
-// normal end) wins: its output is printed as it is, the others are killed.
+// a share of the time limit, its output captured through pipes, and what it
+// decided written on a pipe of its own (run/json_report.hpp).  The first
+// child that ends with a result (a plan, a proof that there is none, or any
+// other normal end) wins: its output is printed as it is, the others are
+// killed.
 #include "run/portfolio.hpp"
 
 #include <fcntl.h>
@@ -71,8 +73,12 @@ struct Child {
   pid_t pid = -1;
   int out = -1;  // read ends of the child's standard output and error
   int err = -1;
+  int record = -1;  // read end of its result record (RESULT_FD_VARIABLE)
   std::string out_text;
   std::string err_text;
+  // What the child says it decided ("plan", "no plan", ...); empty when it
+  // ended without saying, as a process that was killed does.
+  std::string result;
   Clock::time_point start;
   Clock::time_point kill_at;  // Clock::time_point::max() when unbounded
   bool killed = false;        // by the portfolio, at kill_at
@@ -218,18 +224,27 @@ Child start_child(int mode, const std::vector<std::string>& kept,
     variables.push_back(std::string(progress::STATE_FILE_VARIABLE) + "=" +
                         state_paths[mode]);
   }
+  variables.push_back(std::string(RESULT_FD_VARIABLE) + "=" +
+                      std::to_string(RESULT_FD));
   const std::string prefix = std::string(progress::STATE_FILE_VARIABLE) + "=";
+  const std::string record_prefix = std::string(RESULT_FD_VARIABLE) + "=";
   for (char** e = environ; *e != nullptr; ++e)
-    if (std::string(*e).rfind(prefix, 0) != 0) variables.push_back(*e);
+    if (std::string(*e).rfind(prefix, 0) != 0 &&
+        std::string(*e).rfind(record_prefix, 0) != 0)
+      variables.push_back(*e);
   std::vector<char*> envp;
   for (std::string& v : variables) envp.push_back(v.data());
   envp.push_back(nullptr);
 
-  int out[2], err[2];
+  int out[2], err[2], record[2];
   if (pipe2(out, O_CLOEXEC) != 0) return c;
   if (pipe2(err, O_CLOEXEC) != 0) {
     close(out[0]);
     close(out[1]);
+    return c;
+  }
+  if (pipe2(record, O_CLOEXEC) != 0) {
+    for (int fd : {out[0], out[1], err[0], err[1]}) close(fd);
     return c;
   }
   const pid_t parent = getpid();
@@ -259,9 +274,15 @@ Child start_child(int mode, const std::vector<std::string>& kept,
     if (null >= 0) dup2(null, STDIN_FILENO);
     dup2(out[1], STDOUT_FILENO);
     dup2(err[1], STDERR_FILENO);
+    // The record's descriptor is the one the variable names, open across
+    // the exec (dup2 onto itself would keep its close-on-exec flag).
+    if (record[1] == RESULT_FD)
+      fcntl(RESULT_FD, F_SETFD, 0);
+    else
+      dup2(record[1], RESULT_FD);
     // Descriptors the planner was started with (a fuzzer's, a shell's) are
     // the portfolio's, not the mode's.
-    close_range(3, ~0U, 0);
+    close_range(RESULT_FD + 1, ~0U, 0);
     execve("/proc/self/exe", argv.data(), envp.data());
     static const char message[] =
         "ERROR: The planner cannot start its own binary again.\n";
@@ -271,14 +292,17 @@ Child start_child(int mode, const std::vector<std::string>& kept,
   }
   close(out[1]);
   close(err[1]);
+  close(record[1]);
   if (pid < 0) {
     close(out[0]);
     close(err[0]);
+    close(record[0]);
     return c;
   }
   c.pid = pid;
   c.out = out[0];
   c.err = err[0];
+  c.record = record[0];
   alive[mode] = pid;
   return c;
 }
@@ -302,9 +326,7 @@ Outcome outcome_of(const Child& c) {
       case Status::Terminated:
         // The interrupt the portfolio handed on: a plan the mode had by
         // then is a result, like one found within its share.
-        return c.out_text.find("Found a plan of length") != std::string::npos
-                   ? Outcome::Result
-                   : Outcome::TimeLimit;
+        return c.result == "plan" ? Outcome::Result : Outcome::TimeLimit;
       default:
         return Outcome::Failed;
     }
@@ -330,10 +352,8 @@ bool has_line(const std::string& text, const std::string& words) {
 std::string describe(const Child& c, Outcome o) {
   switch (o) {
     case Outcome::Result:
-      return has_line(c.out_text, "No plan was found.") ? "no plan"
-             : c.out_text.find("Found a plan of length") != std::string::npos
-                 ? "plan"
-                 : "result";
+      return c.result == "no plan" || c.result == "plan" ? c.result
+                                                         : "result";
     case Outcome::TimeLimit:
       return stop_signal != 0 && !c.killed ? "interrupted" : "time limit";
     case Outcome::OutOfMemory:
@@ -361,10 +381,31 @@ void drain(int& fd, std::string& text) {
   }
 }
 
+// Reads the record of a child that has ended, which wrote it, if at all,
+// as its last act: the pipe holds the whole line, and no one else writes.
+void read_result(Child& c) {
+  if (c.record < 0) return;
+  std::string text;
+  char buf[256];
+  for (ssize_t n; (n = read(c.record, buf, sizeof buf)) != 0;) {
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      break;
+    }
+    text.append(buf, static_cast<std::size_t>(n));
+  }
+  close(c.record);
+  c.record = -1;
+  // One line, or nothing said.
+  if (!text.empty() && text.back() == '\n' &&
+      text.find('\n') == text.size() - 1)
+    c.result = text.substr(0, text.size() - 1);
+}
+
 void stop(Child& c) {
   if (c.pid < 0) return;
   kill(c.pid, SIGKILL);
-  for (int* fd : {&c.out, &c.err})
+  for (int* fd : {&c.out, &c.err, &c.record})
     if (*fd >= 0) {
       close(*fd);
       *fd = -1;
@@ -523,6 +564,7 @@ void Portfolio::wait_for_children() {
     if (c.out >= 0 || c.err >= 0) continue;
     while (waitpid(c.pid, &c.wait_status, 0) < 0 && errno == EINTR) {
     }
+    read_result(c);
     alive[c.mode] = 0;
     m_slots[i].busy = false;
     finish(i);
@@ -545,7 +587,7 @@ void Portfolio::finish(std::size_t slot) {
   switch (o) {
     case Outcome::Result:
       if (!m_belief_proofs && modes[c.mode]->belief_states &&
-          has_line(c.out_text, "No plan was found.")) {
+          c.result == "no plan") {
         m_records.back().what = "no plan, which proves nothing here";
         m_any_unproved = true;
         m_unproved = std::move(c);
