@@ -42,11 +42,13 @@ Recorded run_recorded(const std::vector<std::string>& args,
                                    O_WRONLY | O_TRUNC, 0);
   posix_spawn_file_actions_addopen(&files, 2, err.path().c_str(),
                                    O_WRONLY | O_TRUNC, 0);
+  // The pipe's own descriptors may be the one the variable names.
+  if (record[0] != RESULT_FD)
+    posix_spawn_file_actions_addclose(&files, record[0]);
   if (pipe_fd)
     posix_spawn_file_actions_adddup2(&files, record[1], RESULT_FD);
   else
     posix_spawn_file_actions_addclose(&files, RESULT_FD);
-  posix_spawn_file_actions_addclose(&files, record[0]);
   if (record[1] != RESULT_FD)
     posix_spawn_file_actions_addclose(&files, record[1]);
   std::vector<std::string> variables = {std::string(RESULT_FD_VARIABLE) +
@@ -79,10 +81,16 @@ Recorded run_recorded(const std::vector<std::string>& args,
   return r;
 }
 
-// The statistics block's times differ from run to run.
+// The statistics block's times differ from run to run: every number is #.
 std::string without_times(const std::string& text) {
   std::string out;
-  for (char c : text) out += (c >= '0' && c <= '9') ? '#' : c;
+  for (char c : text) {
+    const bool digit = c >= '0' && c <= '9';
+    if (!digit)
+      out += c;
+    else if (out.empty() || out.back() != '#')
+      out += '#';
+  }
   return out;
 }
 
