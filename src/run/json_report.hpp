@@ -3,6 +3,8 @@
 // memory): the inputs, the mode, the result, the plan in the competition's
 // form, the statistics block's figures, the wall time and the peak memory.
 // The rest of the planner only reports what it found; nothing is printed.
+// The same notes make the one-line result record that a mode of the
+// portfolio writes for it.
 #pragma once
 
 #include <string>

@@ -1,6 +1,8 @@
 // The option table.  The rows of the long options stand in the order of
 // their paragraphs in the usage text, which keeps its earlier lines as they
-// were: options added later come last.
+// were: options added later come last.  The rows of --search and --optimal
+// come from the modes' declarations (search/modes.hpp), each after the row
+// its mode names.
 #include "run/option_table.hpp"
 
 #include <deque>
