@@ -101,9 +101,9 @@ Sexpr TaskReader::load(const std::string& file, const char* kind) {
   std::ifstream in(file, std::ios::binary);
   std::ostringstream text;
   if (!in || !(text << in.rdbuf()))
-    throw RunError(Status::UsageOrInput, "ERROR: The PDDL " +
-                                             std::string(kind) + " file " +
-                                             shown(file) + " cannot be read.\n");
+    throw RunError(Status::UsageOrInput,
+                   "ERROR: The PDDL " + std::string(kind) + " file " +
+                       shown(file) + " cannot be read.\n");
   std::vector<Sexpr> top;
   std::string error;
   int line = 0;

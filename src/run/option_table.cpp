@@ -35,11 +35,6 @@ const char* kept(const std::string& line) {
   return lines.emplace_back(line).c_str();
 }
 
-bool ranks_by_heuristic(const SearchModeEntry& m) {
-  return m.ranks_by_heuristic;
-}
-bool shortens_plans(const SearchModeEntry& m) { return m.shortens_plans; }
-
 [[noreturn]] void show_help(Planner&, const OptionValue& v) {
   write_usage(v.program);
   std::cout << std::flush;
@@ -180,7 +175,8 @@ std::vector<OptionRow> fixed_rows() {
      {"Simplify each successor belief state by vivification",
       "(the default search's way) or by unit propagation",
       kept("only (the default of " +
-           search_mode_list(ranks_by_heuristic, " and ") + ").")},
+           search_mode_list(&SearchModeEntry::ranks_by_heuristic, " and ") +
+           ").")},
      [](Planner& p, const OptionValue& v) {
        p.m_simplify = static_cast<SimplifyKind>(v.choice);
      }},
@@ -224,7 +220,8 @@ std::vector<OptionRow> fixed_rows() {
      "",
      {},
      "",
-     {kept("With --search " + search_mode_list(shortens_plans) +
+     {kept("With --search " +
+           search_mode_list(&SearchModeEntry::shortens_plans) +
            ": after the first"),
       "plan, search for shorter ones until the time limit or",
       "until the plan is proved shortest; print the best."},
@@ -242,7 +239,8 @@ std::vector<OptionRow> fixed_rows() {
      "",
      {{"none", SHORTEN_NONE}, {"fast", SHORTEN_FAST}, {"full", SHORTEN_FULL}},
      "fast",
-     {kept("With --search " + search_mode_list(shortens_plans) +
+     {kept("With --search " +
+           search_mode_list(&SearchModeEntry::shortens_plans) +
            ": print the first"),
       "plan as found (none), shortened for about as much work as",
       "the search did (fast, the default; full with --anytime),",

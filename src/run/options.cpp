@@ -24,11 +24,6 @@ namespace {
 
 bool is_option(const char* arg) { return arg[0] == '-'; }
 
-bool ranks_by_heuristic(const SearchModeEntry& m) {
-  return m.ranks_by_heuristic;
-}
-bool shortens_plans(const SearchModeEntry& m) { return m.shortens_plans; }
-
 [[noreturn]] void bad_value(const std::string& option, const std::string& value,
                             const char* wanted) {
   std::cerr << "ERROR: Option " << option << " takes " << wanted << ", not \""
@@ -260,7 +255,8 @@ void scan_options(Planner& planner, int argc, char** argv) {
   if (planner.m_anytime && !mode.shortens_plans) {
     if (by_search)
       std::cerr << "ERROR: Option --anytime needs --search "
-                << search_mode_list(shortens_plans) << "." << std::endl;
+                << search_mode_list(&SearchModeEntry::shortens_plans) << "."
+                << std::endl;
     else
       std::cerr << "ERROR: Option --anytime does not combine with "
                 << mode.option << "." << std::endl;
@@ -284,7 +280,8 @@ void scan_options(Planner& planner, int argc, char** argv) {
   if (mode.belief_states && !mode.ranks_by_heuristic &&
       planner.m_heuristic == HEURISTIC_RP) {
     std::cerr << "ERROR: Option --heuristic rp needs --search "
-              << search_mode_list(ranks_by_heuristic) << "." << std::endl;
+              << search_mode_list(&SearchModeEntry::ranks_by_heuristic)
+              << "." << std::endl;
     end_run(Status::UsageOrInput);
   }
   // The sampled and optimal searches rank explicit worlds with their own

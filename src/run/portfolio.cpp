@@ -689,8 +689,8 @@ void Portfolio::end(Child* shown, Status status) {
               << (plan ? modes[shown->mode]->name : "none")
               << "\nPortfolio modes run:";
     for (std::size_t i = 0; i < m_records.size(); ++i)
-      std::cout << (i == 0 ? " " : "; ") << modes[m_records[i].mode]->name << ' '
-                << seconds_text(m_records[i].seconds) << " s "
+      std::cout << (i == 0 ? " " : "; ") << modes[m_records[i].mode]->name
+                << ' ' << seconds_text(m_records[i].seconds) << " s "
                 << m_records[i].what;
     char total[64];
     std::snprintf(total, sizeof total, "%.3f", seconds_since(m_start));

@@ -69,11 +69,11 @@ std::string mode_option_text(const SearchModeEntry& mode) {
   return option == "--search" ? option + " " + mode.name : option;
 }
 
-std::string search_mode_list(bool (*keep)(const SearchModeEntry&),
+std::string search_mode_list(bool SearchModeEntry::*flag,
                              const char* last_joint) {
   std::vector<const char*> names;
   for (const SearchModeEntry* mode : search_modes())
-    if (std::string(mode->option) == "--search" && keep(*mode))
+    if (std::string(mode->option) == "--search" && mode->*flag)
       names.push_back(mode->name);
   std::string text;
   for (std::size_t i = 0; i < names.size(); ++i)

@@ -70,6 +70,6 @@ const SearchModeEntry& portfolio_search_mode();
 std::string mode_option_text(const SearchModeEntry& mode);
 
 // "a, b or c" ("a and b" with the word and): the names of the modes picked
-// by --search for which keep is true, in rank order.
-std::string search_mode_list(bool (*keep)(const SearchModeEntry&),
+// by --search that have the flag, in rank order.
+std::string search_mode_list(bool SearchModeEntry::*flag,
                              const char* last_joint = " or ");

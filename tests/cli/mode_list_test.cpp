@@ -75,7 +75,8 @@ TEST(ModeList, ARunTakesTheFlagsItsModeDeclares) {
     bool (*takes)(const SearchModeEntry&);
   };
   const std::vector<Flag> flags = {
-      {{"--anytime"}, [](const SearchModeEntry& m) { return m.shortens_plans; }},
+      {{"--anytime"},
+       [](const SearchModeEntry& m) { return m.shortens_plans; }},
       {{"--shorten", "none"}, [](const SearchModeEntry&) { return true; }},
       {{"--heuristic", "rp"},
        [](const SearchModeEntry& m) { return m.ranks_by_heuristic; }},

@@ -59,7 +59,8 @@ Recorded run_recorded(const std::vector<std::string>& args,
   envp.push_back(nullptr);
   const std::string program = CONFORMIST_BIN;
   std::vector<char*> argv = {const_cast<char*>(program.c_str())};
-  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  for (const std::string& a : args)
+    argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
   pid_t pid = 0;
   Recorded r;
@@ -98,7 +99,8 @@ TEST(ResultRecord, SaysWhatTheRunDecidedAndChangesNothingElse) {
   TempFile parity(testing_support::parity_domain());
   TempFile bad_pddl("(define (domain d) (:predicates (q))", ".pddl");
   TempFile problem("(define (problem p) (:domain d) (:goal (q)))", ".pddl");
-  TempFile at_goal("fluent g;\naction a;\na causes g;\ninitially g;\ngoal g;\n");
+  TempFile at_goal(
+      "fluent g;\naction a;\na causes g;\ninitially g;\ngoal g;\n");
   struct Case {
     std::vector<std::string> args;
     std::string record;
