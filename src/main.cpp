@@ -16,6 +16,7 @@
 #include "run/portfolio.hpp"
 #include "base/progress.hpp"
 #include "base/quiet.hpp"
+#include "base/run_error.hpp"
 #include "base/status.hpp"
 #include "base/time_limit.hpp"
 #include "validate/plan_input.hpp"
@@ -117,6 +118,7 @@ int main(int argc, char** argv) {
     run_portfolio(planner, argc, argv,
                   is_pddl || !has_impossibility_laws(argv));
   }
+  start_result_record(planner);
   if (planner.m_quiet) quiet_output();
   arm_limits(planner);
   if (!planner.m_replay_file.empty())
@@ -130,10 +132,15 @@ int main(int argc, char** argv) {
   }
 
   timer.start(TIMER_READING);
-  if (is_pddl)
-    pddl::read_into(reader, argv[1], planner.m_problem_file);
-  else
+  if (is_pddl) {
+    try {
+      pddl::read_into(reader, argv[1], planner.m_problem_file);
+    } catch (const RunError& error) {
+      end_run(error);
+    }
+  } else {
     reader.read();
+  }
   timer.end(TIMER_READING);
   if (!is_pddl && planner.m_search_mode->belief_states)
     for (const Proposition& p : reader.m_propositions)

@@ -27,6 +27,7 @@ struct OptionChoice {
 // A value as checked: only the member of the option's kind is meaningful.
 struct OptionValue {
   const char* program = "";  // the name the planner was run by
+  const char* option = "";   // the option's name, as its row has it
   std::string text;
   int choice = 0;
   std::uint64_t count = 0;

@@ -12,7 +12,7 @@ Planner::Planner(const Reader* reader, Timer* timer)
       m_size(0),
       m_isize(0),
       m_max_h(-1),
-      m_search_mode(find_search_mode("default")),
+      m_search_mode(&default_search_mode()),
       m_heuristic(HEURISTIC_AUTO),
       m_simplify(SIMPLIFY_AUTO),
       m_time_limit(0),

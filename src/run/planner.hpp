@@ -21,6 +21,7 @@
 #include "base/timer.hpp"
 #include "search/anytime.hpp"
 #include "search/queue.hpp"
+#include "search/modes.hpp"
 #include "search/search_algorithm.hpp"
 #include "search/visited.hpp"
 
@@ -111,7 +112,7 @@ class Planner {
   std::string m_plan_file;      // --plan-file: the plan, one action a line
   std::string m_emit_al_file;   // --emit-al: the grounded domain as text
   std::string m_validate_file;  // --validate: the plan to check
-  const SearchModeEntry* m_search_mode;  // --search: a row of the table
+  const SearchModeEntry* m_search_mode;  // --search: a declared mode
   HeuristicKind m_heuristic;             // --heuristic
   SimplifyKind m_simplify;               // --simplify
   double m_time_limit;                   // --time-limit, seconds; 0 for none
@@ -249,9 +250,6 @@ void scan_options(Planner& planner, int argc, char** argv);
 // (--memory-limit, with the out-of-memory handler) and the time limit's
 // clock (--time-limit).
 void arm_limits(const Planner& planner);
-// The row of the table of search modes (run/run.cpp) that name names, or
-// null.
-const SearchModeEntry* find_search_mode(const std::string& name);
 // Writes the usage text to standard output.
 void write_usage(const char* prog_name);
 // A usage error: the usage text, then "ERROR: " and the fault on standard

@@ -12,40 +12,7 @@
 #include "base/progress.hpp"
 #include "base/quiet.hpp"
 #include "base/status.hpp"
-#include "search/alt.hpp"
-#include "search/ehc.hpp"
-#include "search/gbfs.hpp"
-#include "search/optimal.hpp"
 #include "search/plan_output.hpp"
-#include "search/sampling.hpp"
-#include "search/search.hpp"
-
-namespace {
-
-template <class Mode>
-std::unique_ptr<SearchAlgorithm> make(Planner& planner) {
-  return std::make_unique<Mode>(planner);
-}
-
-// The search modes of --search.  A new mode is a class in its own file and a
-// row here.
-const SearchModeEntry MODES[] = {
-    {"default", true, false, false, make<DefaultSearch>},
-    {"ehc", true, true, true, make<EhcSearch>},
-    {"gbfs", true, true, true, make<GbfsSearch>},
-    {"alt", true, true, true, make<AltSearch>},
-    {"sample", false, false, true, make<SampledSearch>},
-    // Set by --optimal, not named by --search.
-    {"optimal", false, false, false, make<OptimalSearch>},
-};
-
-}  // namespace
-
-const SearchModeEntry* find_search_mode(const std::string& name) {
-  for (const SearchModeEntry& mode : MODES)
-    if (name == mode.name) return &mode;
-  return nullptr;
-}
 
 bool Planner::main() {
   // The mode is made first, before the domain: its lines end the statistics

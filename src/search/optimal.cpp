@@ -76,3 +76,19 @@ void OptimalSearch::print_statistics() const {
   std::printf("Initial worlds sampled: %llu\n",
               static_cast<unsigned long long>(m_samples));
 }
+
+namespace {
+
+// Its plan is proved shortest, so it is not shortened; it takes no part in
+// the portfolio, which looks for the first plan.
+const SearchModeDeclaration DECLARATION({
+    .name = "optimal",
+    .rank = 6,
+    .option = "--optimal",
+    .help = {"Find a shortest plan: optimal for sampled worlds, checked",
+             "against all of them, refined by counterexamples."},
+    .help_after = "--version",
+    .make = make_search_mode<OptimalSearch>,
+});
+
+}  // namespace

@@ -151,3 +151,21 @@ void SampledSearch::print_statistics() const {
   std::printf("Initial worlds sampled: %llu\n",
               static_cast<unsigned long long>(m_samples));
 }
+
+namespace {
+
+// The portfolio's first mode, and by far its largest share: it solves the
+// most.
+const SearchModeDeclaration DECLARATION({
+    .name = "sample",
+    .rank = 4,
+    .help = {"Plan for a few sampled initial worlds, check the plan",
+             "against all of them, add worlds where it fails, repeat."},
+    .help_after = "--simplify",
+    .shortens_plans = true,
+    .portfolio_turn = 1,
+    .portfolio_weight = 8,
+    .make = make_search_mode<SampledSearch>,
+});
+
+}  // namespace

@@ -82,3 +82,22 @@ void print_default_statistics(const Planner& planner) {
   std::printf("Total CNF-states explored: %d\n",
               generated - static_cast<int>(planner.m_queue.size()));
 }
+
+namespace {
+
+// Its paragraph also tells of ehc and gbfs, which came after it.  In the
+// portfolio it adds what the heuristics mislead on.
+const SearchModeDeclaration DECLARATION({
+    .name = "default",
+    .rank = 0,
+    .help = {"The search strategy: best-first on goal counts (the",
+             "default), enforced hill-climbing with a complete",
+             "fallback, or greedy best-first on the heuristic."},
+    .help_after = "-h",
+    .belief_states = true,
+    .portfolio_turn = 4,
+    .portfolio_weight = 0.5,
+    .make = make_search_mode<DefaultSearch>,
+});
+
+}  // namespace

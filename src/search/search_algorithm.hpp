@@ -1,11 +1,13 @@
 // The seam between a run and its search modes.  A mode is an object made
 // from the run's planner: it searches from the initial belief state, prints
 // the plan it finds or that there is none, and owns the counts it adds to
-// the statistics block.  Each mode is one row of the table in run/run.cpp.
+// the statistics block.  Each mode declares itself (search/modes.hpp).
 #pragma once
 
 #include <cstdint>
 #include <memory>
+
+#include "search/modes.hpp"
 
 class Planner;
 
@@ -28,20 +30,4 @@ struct SearchStatistics {
   std::uint64_t evaluated = 0;  // heuristic evaluations
   // "Total CNF-states explored" and "Heuristic evaluations".
   void print() const;
-};
-
-// A row of the table of search modes (--search).
-struct SearchModeEntry {
-  const char* name;  // the option's value
-  // Whether the mode searches belief states; the sampled and optimal
-  // searches step explicit worlds, need no negated goal and take no
-  // --heuristic or --simplify.
-  bool belief_states;
-  // Whether --heuristic rp applies: the mode ranks belief states with a
-  // heuristic.
-  bool ranks_by_heuristic;
-  // Whether the plan found is shortened before it is printed: not the
-  // default search's, whose output is fixed, nor a plan proved shortest.
-  bool shortens_plans;
-  std::unique_ptr<SearchAlgorithm> (*make)(Planner& planner);
 };
