@@ -16,6 +16,7 @@
 #include "run/portfolio.hpp"
 #include "base/progress.hpp"
 #include "base/quiet.hpp"
+#include "base/run_error.hpp"
 #include "base/status.hpp"
 #include "base/time_limit.hpp"
 #include "validate/plan_input.hpp"
@@ -119,8 +120,11 @@ int main(int argc, char** argv) {
   }
   if (planner.m_quiet) quiet_output();
   arm_limits(planner);
-  if (!planner.m_replay_file.empty())
-    planner.m_plan = replay_names(read_plan_file(planner.m_replay_file));
+  if (!planner.m_replay_file.empty()) try {
+      planner.m_plan = replay_names(read_plan_file(planner.m_replay_file));
+    } catch (const RunError& error) {
+      end_run(error);
+    }
   check_output_files(planner);
 
   if (!is_pddl && !open_domain(argv[1])) {

@@ -11,6 +11,7 @@
 #include "run/planner.hpp"
 #include "base/progress.hpp"
 #include "base/quiet.hpp"
+#include "base/run_error.hpp"
 #include "base/status.hpp"
 #include "search/alt.hpp"
 #include "search/ehc.hpp"
@@ -19,6 +20,8 @@
 #include "search/plan_output.hpp"
 #include "search/sampling.hpp"
 #include "search/search.hpp"
+#include "task/ground_task.hpp"
+#include "validate/validate.hpp"
 
 namespace {
 
@@ -47,10 +50,22 @@ const SearchModeEntry* find_search_mode(const std::string& name) {
   return nullptr;
 }
 
+bool Planner::validate() {
+  const Verdict verdict = validate_plan(*m_ground_task, m_validate_file);
+  const ResultScope result;
+  std::cout << verdict.text;
+  return verdict.valid;
+}
+
 bool Planner::main() {
   // The mode is made first, before the domain: its lines end the statistics
   // block of every run, a replay's and a validation's too.
   m_search = m_search_mode->make(*this);
+  // The heuristic searches simplify successors by unit propagation unless
+  // --simplify says otherwise; a replay keeps the default's vivification.
+  if (m_task == SEARCH && m_simplify == SIMPLIFY_AUTO &&
+      m_search_mode->ranks_by_heuristic)
+    m_simplify = SIMPLIFY_UNITS;
   progress::phase("building the domain");
   std::cout << "Building domain..." << std::flush;
   m_timer->start(TIMER_PREPROCESSING);
@@ -70,28 +85,35 @@ bool Planner::main() {
             << "Number of literals: " << m_literals.size() << '\n'
             << "Number of goals: " << goals << '\n'
             << std::flush;
+  // A validation grounds the goal only here: a name no fluent has is
+  // reported after the counts, as the goal of the validation always was.
+  m_ground_task = std::make_unique<GroundTask>(ground_task(*this));
 
   bool valid = true;
 
-  switch (m_task) {
-    case SEARCH:
-      progress::phase(m_search_mode->name);
-      m_timer->start(TIMER_SEARCH);
-      m_search->run();
-      m_timer->end(TIMER_SEARCH);
-      break;
-    case DOPLAN:
-      progress::phase("replay");
-      execute();
-      break;
-    case VALIDATE:
-      progress::phase("validation");
-      m_timer->start(TIMER_SEARCH);
-      valid = validate();
-      m_timer->end(TIMER_SEARCH);
-      break;
-    default:
-      return false;
+  try {
+    switch (m_task) {
+      case SEARCH:
+        progress::phase(m_search_mode->name);
+        m_timer->start(TIMER_SEARCH);
+        m_search->run();
+        m_timer->end(TIMER_SEARCH);
+        break;
+      case DOPLAN:
+        progress::phase("replay");
+        execute();
+        break;
+      case VALIDATE:
+        progress::phase("validation");
+        m_timer->start(TIMER_SEARCH);
+        valid = validate();
+        m_timer->end(TIMER_SEARCH);
+        break;
+      default:
+        return false;
+    }
+  } catch (const RunError& error) {
+    end_run(error);
   }
   {
     // Ends the result's last line.

@@ -11,8 +11,9 @@
 
 #include "define.hpp"
 #include "domain/action.hpp"
+#include "search/shorten.hpp"
 
-class Planner;
+class GroundTask;
 
 // The counts of the improvement, for the statistics block.
 struct AnytimeStatistics {
@@ -28,11 +29,12 @@ struct AnytimeStatistics {
 // Prints a line for each shorter plan and one for how the improvement
 // ended, "Plan is optimal." when no shorter plan exists; better sees each
 // shorter plan as soon as it is found.  line_open says whether the current
-// line of the output still waits for its end.  Its time is the planner's
-// TIMER_ANYTIME; when the time limit passes it returns the best plan so
-// far.
+// line of the output still waits for its end; shorten is how each shorter
+// plan is shortened.  Its time is the run's TIMER_ANYTIME; when the time
+// limit passes it returns the best plan so far.
 std::vector<const Action*> improved_plan(
-    const Planner& planner, const std::vector<const Action*>& plan,
+    const GroundTask& task, ShortenKind shorten,
+    const std::vector<const Action*>& plan,
     const std::vector<Bitset>& samples, bool line_open,
     const std::function<void(const std::vector<const Action*>&)>& better,
     AnytimeStatistics& statistics);

@@ -26,7 +26,6 @@ std::unique_ptr<Heuristic> make_heuristic(const Planner& planner) {
 
 bool HeuristicSearch::run() {
   Planner& planner = m_planner;
-  if (planner.m_simplify == SIMPLIFY_AUTO) planner.m_simplify = SIMPLIFY_UNITS;
   std::unique_ptr<Heuristic> heuristic = make_heuristic(planner);
   StateSpace space(planner, *heuristic, m_statistics);
   CState* init = &planner.m_init_cstate;

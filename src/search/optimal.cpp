@@ -10,9 +10,11 @@
 #include <vector>
 
 #include "run/planner.hpp"
+#include "base/time_limit.hpp"
 #include "base/quiet.hpp"
 #include "base/status.hpp"
 #include "search/world_astar.hpp"
+#include "task/ground_task.hpp"
 #include "validate/check.hpp"
 #include "validate/encoding.hpp"
 #include "world/world.hpp"
@@ -21,11 +23,11 @@ namespace {
 
 // An initial world from which plan fails, or nothing when it works from
 // every initial world.
-std::optional<World> counterexample(const Planner& p, const Goal& goal,
+std::optional<World> counterexample(const GroundTask& task, const Goal& goal,
                                     const std::vector<const Action*>& plan) {
-  PlanEncoding encoding(p.m_fluent_names.size());
-  encode_initial(p, encoding);
-  if (check_plan(p, encoding, plan, goal) != PlanEncoding::FAILS)
+  PlanEncoding encoding(task.fluent_count());
+  encode_initial(task, encoding);
+  if (check_plan(encoding, plan, goal) != PlanEncoding::FAILS)
     return std::nullopt;
   return encoding.initial_world();
 }
@@ -34,19 +36,17 @@ std::optional<World> counterexample(const Planner& p, const Goal& goal,
 
 bool OptimalSearch::run() {
   Planner& planner = m_planner;
+  const GroundTask& task = *planner.m_ground_task;
   // With outcomes the A* steps each world by every outcome, so a plan for
   // the samples is one whatever happens, and the check covers every
   // outcome from every initial world.
-  const bool outcomes =
-      std::any_of(planner.m_actions.begin(), planner.m_actions.end(),
-                  [](const Action& a) { return !a.m_choices.empty(); });
-  const Goal goal = parsed_goal(planner);
-  WorldAStar search(planner.m_actions, goal, planner.m_fluent_names.size(),
-                    outcomes);
+  const Goal& goal = task.goal();
+  WorldAStar search(task.actions(), goal, task.fluent_count(),
+                    task.has_outcomes());
   std::vector<World> samples;
   std::vector<const Action*> plan;
   std::cout << "Sampled worlds: " << std::flush;
-  while (std::optional<World> failing = counterexample(planner, goal, plan)) {
+  while (std::optional<World> failing = counterexample(task, goal, plan)) {
     samples.push_back(*failing);
     m_samples = samples.size();
     std::cout << samples.size() << ' ' << std::flush;
@@ -56,7 +56,7 @@ bool OptimalSearch::run() {
     };
     WorldAStar::Result found = search.run(samples, SIZE_MAX, UINT64_MAX, [&] {
       count();
-      planner.check_time_limit();
+      check_time_limit();
     });
     count();
     if (found.outcome != WorldAStar::FOUND) {

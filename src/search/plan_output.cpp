@@ -13,6 +13,7 @@
 #include "search/anytime.hpp"
 #include "search/plan_output.hpp"
 #include "search/shorten.hpp"
+#include "task/ground_task.hpp"
 
 namespace {
 
@@ -71,7 +72,8 @@ void Planner::report_plan(const std::vector<const Action*>& found,
   has_pending = true;
   std::vector<const Action*> plan =
       m_search_mode->shortens_plans
-          ? shortened_plan(*this, found, samples, &shortest)
+          ? shortened_plan(*m_ground_task, shorten_kind(*this), found, samples,
+                           &shortest)
           : found;
   pending = plan;
   if (shortest) {
@@ -92,7 +94,8 @@ void Planner::report_plan(const std::vector<const Action*>& found,
     };
     write(plan);
     // The shortening ends the progress line when it prints.
-    plan = improved_plan(*this, plan, samples, plan.size() == found.size(),
+    plan = improved_plan(*m_ground_task, shorten_kind(*this), plan, samples,
+                         plan.size() == found.size(),
                          write, m_anytime_statistics);
   }
   has_pending = false;
