@@ -10,7 +10,7 @@
 #include "base/quiet.hpp"
 #include "base/status.hpp"
 #include "base/time_limit.hpp"
-#include "search/plan_output.hpp"
+#include "run/plan_output.hpp"
 
 namespace {
 

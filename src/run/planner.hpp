@@ -213,15 +213,20 @@ class Planner {
   void simplify_successor(CState* cs);
 
   // --- search and plan execution (search/) -------------------------------
+  // Searches from the initial belief state; true when a plan was found,
+  // which is then in m_found_plan.
   bool search();
-  // Prints the plan that leads to the goal state cs.
-  void report_plan(const CState* cs) const;
-  // samples: the initial worlds (validate/world.hpp) the plan was searched
-  // for, where the search for shorter plans (--anytime) starts.
-  void report_plan(const std::vector<const Action*>& plan,
-                   const std::vector<Bitset>& samples = {}) const;
+  // Takes the plan that leads to the goal state cs as m_found_plan.
+  void report_plan(const CState* cs);
+  std::vector<const Action*> m_found_plan;
   bool explore_once();
   bool execute();
+
+  // --- results (run/plan_output.cpp) -------------------------------------
+  // Prints a search's result: the plan, shortened when the mode shortens
+  // its plans and improved with --anytime, on standard output and in the
+  // plan file; or "No plan was found.".  True when it is a plan.
+  bool print_result(const SearchResult& result) const;
 
   // --- plan validation (run/run.cpp, validate/) --------------------------
   // Checks the plan of m_validate_file from every initial world

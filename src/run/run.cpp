@@ -7,6 +7,7 @@
 #include <iostream>
 #include <iterator>
 #include <string>
+#include <type_traits>
 
 #include "run/planner.hpp"
 #include "base/progress.hpp"
@@ -17,7 +18,7 @@
 #include "search/ehc.hpp"
 #include "search/gbfs.hpp"
 #include "search/optimal.hpp"
-#include "search/plan_output.hpp"
+#include "run/plan_output.hpp"
 #include "search/sampling.hpp"
 #include "search/search.hpp"
 #include "task/ground_task.hpp"
@@ -25,9 +26,14 @@
 
 namespace {
 
+// The belief-state modes work on the planner; the world modes get the
+// ground task when they run.
 template <class Mode>
 std::unique_ptr<SearchAlgorithm> make(Planner& planner) {
-  return std::make_unique<Mode>(planner);
+  if constexpr (std::is_constructible_v<Mode, Planner&>)
+    return std::make_unique<Mode>(planner);
+  else
+    return std::make_unique<Mode>();
 }
 
 // The search modes of --search.  A new mode is a class in its own file and a
@@ -96,7 +102,7 @@ bool Planner::main() {
       case SEARCH:
         progress::phase(m_search_mode->name);
         m_timer->start(TIMER_SEARCH);
-        m_search->run();
+        print_result(m_search->run(*m_ground_task));
         m_timer->end(TIMER_SEARCH);
         break;
       case DOPLAN:
@@ -112,14 +118,14 @@ bool Planner::main() {
       default:
         return false;
     }
+    {
+      // Ends the result's last line.
+      const ResultScope result;
+      std::cout << '\n' << std::flush;
+      write_deferred_plan_file();
+    }
   } catch (const RunError& error) {
     end_run(error);
-  }
-  {
-    // Ends the result's last line.
-    const ResultScope result;
-    std::cout << '\n' << std::flush;
-    write_deferred_plan_file();
   }
   print_statistics();
   if (!valid) {

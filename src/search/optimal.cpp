@@ -9,10 +9,7 @@
 #include <optional>
 #include <vector>
 
-#include "run/planner.hpp"
 #include "base/time_limit.hpp"
-#include "base/quiet.hpp"
-#include "base/status.hpp"
 #include "search/world_astar.hpp"
 #include "task/ground_task.hpp"
 #include "validate/check.hpp"
@@ -34,9 +31,7 @@ std::optional<World> counterexample(const GroundTask& task, const Goal& goal,
 
 }  // namespace
 
-bool OptimalSearch::run() {
-  Planner& planner = m_planner;
-  const GroundTask& task = *planner.m_ground_task;
+SearchResult OptimalSearch::run(const GroundTask& task) {
   // With outcomes the A* steps each world by every outcome, so a plan for
   // the samples is one whatever happens, and the check covers every
   // outcome from every initial world.
@@ -60,15 +55,17 @@ bool OptimalSearch::run() {
     });
     count();
     if (found.outcome != WorldAStar::FOUND) {
-      const ResultScope result;
-      std::cout << "\nNo plan was found." << std::endl;
-      return false;
+      SearchResult none;
+      none.verdict_own_line = true;
+      return none;
     }
     plan = std::move(found.plan);
   }
-  std::cout << "\nPlan is optimal.\n";
-  planner.report_plan(plan);
-  return true;
+  SearchResult result;
+  result.outcome = SearchResult::PLAN;
+  result.plan = std::move(plan);
+  result.shortest = true;
+  return result;
 }
 
 void OptimalSearch::print_statistics() const {

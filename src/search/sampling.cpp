@@ -14,9 +14,8 @@
 #include <optional>
 #include <vector>
 
-#include "run/planner.hpp"
 #include "base/progress.hpp"
-#include "base/quiet.hpp"
+#include "base/run_error.hpp"
 #include "base/status.hpp"
 #include "search/world_search.hpp"
 #include "task/ground_task.hpp"
@@ -79,9 +78,7 @@ bool longer_than_relaxed(WorldRelaxedPlan& heuristic, const Worlds& samples,
 
 }  // namespace
 
-bool SampledSearch::run() {
-  Planner& planner = m_planner;
-  const GroundTask& task = *planner.m_ground_task;
+SearchResult SampledSearch::run(const GroundTask& task) {
   const Goal& goal = task.goal();
   WorldRelaxedPlan heuristic(task.actions(), goal, task.fluent_count());
   WorldSearch search(task, goal, heuristic, m_statistics);
@@ -101,13 +98,10 @@ bool SampledSearch::run() {
     // The plan works from every sample, so a failing world is new unless
     // the search and the check disagree; going on would then never end.
     for (const World& w : failing)
-      if (std::find(samples.begin(), samples.end(), w) != samples.end()) {
-        std::cout << std::flush;
-        std::cerr << "\nINTERNAL ERROR: the plan for the sampled worlds "
-                     "fails from one of them; no verdict."
-                  << std::endl;
-        end_run(Status::Internal);
-      }
+      if (std::find(samples.begin(), samples.end(), w) != samples.end())
+        throw RunError(Status::Internal,
+                       "\nINTERNAL ERROR: the plan for the sampled worlds "
+                       "fails from one of them; no verdict.\n");
     samples.insert(samples.end(), failing.begin(), failing.end());
     std::cout << samples.size() << ' ' << std::flush;
     m_samples = samples.size();
@@ -135,14 +129,17 @@ bool SampledSearch::run() {
     }
     std::optional<std::vector<int>> found = search.run(samples);
     if (!found) {
-      const ResultScope result;
-      std::cout << "\nNo plan was found." << std::endl;
-      return false;
+      SearchResult none;
+      none.verdict_own_line = true;
+      return none;
     }
     plan = *found;
   }
-  planner.report_plan(actions_of(task, plan), samples);
-  return true;
+  SearchResult result;
+  result.outcome = SearchResult::PLAN;
+  result.plan = actions_of(task, plan);
+  result.samples = std::move(samples);
+  return result;
 }
 
 void SampledSearch::print_statistics() const {

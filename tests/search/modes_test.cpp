@@ -64,7 +64,7 @@ struct BuiltPlanner {
   Result run() {
     p.m_search = p.m_search_mode->make(p);
     testing::internal::CaptureStdout();
-    const bool found = p.m_search->run();
+    const bool found = p.print_result(p.m_search->run(*p.m_ground_task));
     std::cout << std::flush;
     const std::string out = testing::internal::GetCapturedStdout();
     testing::internal::CaptureStdout();

@@ -1,17 +1,19 @@
-// The plan a search found, shortened where the mode wants it, on standard
-// output and, with --plan-file, in the competition's format in a file:
-// every search mode ends a successful run here.
+// The result of a search as the run prints it: the plan, shortened where the
+// mode wants it, on standard output and, with --plan-file, in the
+// competition's format in a file, or "No plan was found.".  Every search
+// mode's result is printed here, and only here.
 #include <iostream>
 #include <vector>
 
 #include "run/json_report.hpp"
 #include "base/output.hpp"
+#include "base/run_error.hpp"
 #include "base/progress.hpp"
 #include "run/planner.hpp"
 #include "base/quiet.hpp"
 #include "base/status.hpp"
 #include "search/anytime.hpp"
-#include "search/plan_output.hpp"
+#include "run/plan_output.hpp"
 #include "search/shorten.hpp"
 #include "task/ground_task.hpp"
 
@@ -25,6 +27,13 @@ bool has_pending = false;
 // plan's line has ended.
 std::string deferred, deferred_path;
 
+[[noreturn]] void throw_unwritten(const std::string& path,
+                                  const std::string& error) {
+  throw RunError(Status::UsageOrInput, "ERROR: The plan file " + shown(path) +
+                                           " cannot be written: " + error +
+                                           ".\n");
+}
+
 // Writes the plan to the plan file, one action a line.
 void write_plan_file(const std::string& path,
                      const std::vector<const Action*>& plan) {
@@ -36,12 +45,7 @@ void write_plan_file(const std::string& path,
     return;
   }
   std::string error;
-  if (!write_file_atomically(path, text, error)) {
-    std::cout << std::flush;
-    std::cerr << "ERROR: The plan file " << shown(path)
-              << " cannot be written: " << error << "." << std::endl;
-    end_run(Status::UsageOrInput);
-  }
+  if (!write_file_atomically(path, text, error)) throw_unwritten(path, error);
 }
 
 // The result's lines: the plan, on a line the run's end closes.
@@ -58,15 +62,18 @@ void print_plan(const Planner& planner,
 
 }  // namespace
 
-void Planner::report_plan(const CState* cs) const {
-  std::vector<const Action*> plan;
-  for (; cs != nullptr; cs = cs->get_previous_cstate())
-    if (cs->get_action() != nullptr) plan.push_back(cs->get_action());
-  report_plan(std::vector<const Action*>(plan.rbegin(), plan.rend()));
-}
-
-void Planner::report_plan(const std::vector<const Action*>& found,
-                          const std::vector<Bitset>& samples) const {
+bool Planner::print_result(const SearchResult& result) const {
+  if (result.outcome == SearchResult::STOPPED) stop_at_time_limit();
+  if (!result.found()) {
+    const ResultScope scope;
+    std::cout << (result.verdict_own_line ? "\n" : "")
+              << "No plan was found." << std::endl;
+    return false;
+  }
+  // The search's progress line is still open.
+  if (result.shortest) std::cout << "\nPlan is optimal.\n";
+  const std::vector<const Action*>& found = result.plan;
+  const std::vector<Bitset>& samples = result.samples;
   bool shortest = false;
   pending = found;
   has_pending = true;
@@ -100,15 +107,21 @@ void Planner::report_plan(const std::vector<const Action*>& found,
   }
   has_pending = false;
   print_plan(*this, plan);
+  return true;
 }
 
 bool report_pending_plan(const Planner& planner) {
   if (!has_pending) return false;
   has_pending = false;
-  print_plan(planner, pending);
-  const ResultScope result;
-  std::cout << '\n' << std::flush;
-  write_deferred_plan_file();
+  // The run ends here, outside the driver's watch for errors.
+  try {
+    print_plan(planner, pending);
+    const ResultScope result;
+    std::cout << '\n' << std::flush;
+    write_deferred_plan_file();
+  } catch (const RunError& error) {
+    end_run(error);
+  }
   return true;
 }
 
@@ -117,10 +130,6 @@ void write_deferred_plan_file() {
   std::string error;
   const std::string text = std::move(deferred);
   deferred.clear();
-  if (!write_file_atomically(deferred_path, text, error)) {
-    std::cout << std::flush;
-    std::cerr << "ERROR: The plan file " << shown(deferred_path)
-              << " cannot be written: " << error << "." << std::endl;
-    end_run(Status::UsageOrInput);
-  }
+  if (!write_file_atomically(deferred_path, text, error))
+    throw_unwritten(deferred_path, error);
 }

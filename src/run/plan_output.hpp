@@ -1,6 +1,7 @@
 // The plan of a run once the search has one: what a run stopped early (the
 // time limit, an interrupt) prints instead of its reason, and the plan file
-// that goes to standard output after the plan's line.
+// that goes to standard output after the plan's line.  Printing a search's
+// result is Planner::print_result.
 #pragma once
 
 class Planner;
@@ -11,5 +12,6 @@ class Planner;
 bool report_pending_plan(const Planner& planner);
 
 // Writes the plan file held back because it is standard output itself, so
-// that it follows the line of the plan; nothing when none is held back.
+// that it follows the line of the plan; nothing when none is held back.  A
+// write that fails throws a RunError.
 void write_deferred_plan_file();
