@@ -3,6 +3,8 @@
 // competition's format in a file, or "No plan was found.".  Every search
 // mode's result is printed here, and only here.
 #include <iostream>
+#include <memory>
+#include <optional>
 #include <vector>
 
 #include "run/json_report.hpp"
@@ -72,42 +74,40 @@ bool Planner::print_result(const SearchResult& result) const {
   }
   // The search's progress line is still open.
   if (result.shortest) std::cout << "\nPlan is optimal.\n";
-  const std::vector<const Action*>& found = result.plan;
-  const std::vector<Bitset>& samples = result.samples;
-  bool shortest = false;
-  pending = found;
-  has_pending = true;
-  std::vector<const Action*> plan =
-      m_search_mode->shortens_plans
-          ? shortened_plan(*m_ground_task, shorten_kind(*this), found, samples,
-                           &shortest)
-          : found;
-  pending = plan;
-  if (shortest) {
-    // The shortening ends its line when it prints; the search's progress
-    // line may still be open.
-    if (plan.size() == found.size()) std::cout << '\n';
-    std::cout << "Plan is optimal.\n";
-  }
-  if (m_anytime && !shortest) {
-    // Only a file that each write replaces whole holds the best plan so
-    // far; a FIFO or a device gets the last plan alone.
-    const bool rewrite =
-        !m_plan_file.empty() && replaced_by_each_write(m_plan_file);
-    const auto write = [&](const std::vector<const Action*>& best) {
-      progress::best_plan(best.size());
-      pending = best;
-      if (rewrite) write_plan_file(m_plan_file, best);
-    };
-    write(plan);
-    // The shortening ends the progress line when it prints.
-    plan = improved_plan(*m_ground_task, shorten_kind(*this), plan, samples,
-                         plan.size() == found.size(),
-                         write, m_anytime_statistics);
+  std::vector<const Action*> plan = result.plan;
+  if (!result.finished) {
+    pending = result.plan;
+    has_pending = true;
+    bool shortest = false;
+    plan = shortened_found_plan(*m_ground_task, shorten_kind(*this),
+                                m_search_mode->shortens_plans, result.plan,
+                                result.samples, shortest);
   }
   has_pending = false;
   print_plan(*this, plan);
   return true;
+}
+
+AnytimeSettings anytime_settings(const Planner& planner) {
+  AnytimeSettings settings;
+  settings.shorten = shorten_kind(planner);
+  settings.shortens_plans = planner.m_search_mode->shortens_plans;
+  settings.in_hand = [](const std::vector<const Action*>& plan) {
+    pending = plan;
+    has_pending = true;
+  };
+  // Only a file that each write replaces whole holds the best plan so far;
+  // a FIFO or a device gets the last plan alone.  Asked when the first
+  // plan is in hand.
+  auto rewrite = std::make_shared<std::optional<bool>>();
+  const std::string path = planner.m_plan_file;
+  settings.better = [rewrite, path](const std::vector<const Action*>& best) {
+    if (!*rewrite) *rewrite = !path.empty() && replaced_by_each_write(path);
+    progress::best_plan(best.size());
+    pending = best;
+    if (**rewrite) write_plan_file(path, best);
+  };
+  return settings;
 }
 
 bool report_pending_plan(const Planner& planner) {

@@ -4,7 +4,14 @@
 // result is Planner::print_result.
 #pragma once
 
+#include "search/anytime.hpp"
+
 class Planner;
+
+// What --anytime's search needs of the run: the shortening, and the hooks
+// that keep the best plan for a run the time limit stops and rewrite the
+// plan file with each shorter plan.
+AnytimeSettings anytime_settings(const Planner& planner);
 
 // Prints the best checked plan of a run stopped while it made that plan
 // shorter, as the run's result (its line left open, as report_plan leaves

@@ -19,7 +19,6 @@
 #include "domain/action.hpp"
 #include "lang/reader.hpp"
 #include "base/timer.hpp"
-#include "search/anytime.hpp"
 #include "search/queue.hpp"
 #include "search/search_algorithm.hpp"
 #include "search/shorten.hpp"
@@ -117,9 +116,6 @@ class Planner {
   bool m_quiet = false;           // --quiet: only results and errors
   bool m_anytime = false;         // --anytime: search on for shorter plans
   ShortenKind m_shorten = SHORTEN_AUTO;  // --shorten
-  // The counts of the search for shorter plans; it runs where the plan is
-  // reported, which changes nothing else of the planner.
-  mutable AnytimeStatistics m_anytime_statistics;
   // --search auto: the run hands the search to the portfolio of modes
   // (run/portfolio.hpp); m_search_mode stays the default's for the replay
   // and the validation, which do not search.
@@ -224,8 +220,9 @@ class Planner {
 
   // --- results (run/plan_output.cpp) -------------------------------------
   // Prints a search's result: the plan, shortened when the mode shortens
-  // its plans and improved with --anytime, on standard output and in the
-  // plan file; or "No plan was found.".  True when it is a plan.
+  // its plans (unless AnytimeSearch has shortened and improved it), on
+  // standard output and in the plan file; or "No plan was found.".  True
+  // when it is a plan.
   bool print_result(const SearchResult& result) const;
 
   // --- plan validation (run/run.cpp, validate/) --------------------------

@@ -10,6 +10,7 @@
 #include <type_traits>
 
 #include "run/planner.hpp"
+#include "search/anytime.hpp"
 #include "base/progress.hpp"
 #include "base/quiet.hpp"
 #include "base/run_error.hpp"
@@ -67,6 +68,9 @@ bool Planner::main() {
   // The mode is made first, before the domain: its lines end the statistics
   // block of every run, a replay's and a validation's too.
   m_search = m_search_mode->make(*this);
+  if (m_anytime && m_task == SEARCH)
+    m_search = std::make_unique<AnytimeSearch>(std::move(m_search),
+                                               anytime_settings(*this));
   // The heuristic searches simplify successors by unit propagation unless
   // --simplify says otherwise; a replay keeps the default's vivification.
   if (m_task == SEARCH && m_simplify == SIMPLIFY_AUTO &&

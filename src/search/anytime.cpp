@@ -167,6 +167,33 @@ std::vector<const Action*> improved_plan(
   return improver.best();
 }
 
+SearchResult AnytimeSearch::run(const GroundTask& task) {
+  SearchResult result = m_inner->run(task);
+  if (!result.found()) return result;
+  const std::vector<const Action*> found = result.plan;
+  m_settings.in_hand(found);
+  bool shortest = false;
+  std::vector<const Action*> plan = shortened_found_plan(
+      task, m_settings.shorten, m_settings.shortens_plans, found,
+      result.samples, shortest);
+  m_settings.in_hand(plan);
+  if (!shortest) {
+    m_settings.better(plan);
+    // The shortening ends the progress line when it prints.
+    plan = improved_plan(task, m_settings.shorten, plan, result.samples,
+                         plan.size() == found.size(), m_settings.better,
+                         m_statistics);
+  }
+  result.plan = std::move(plan);
+  result.finished = true;
+  return result;
+}
+
+void AnytimeSearch::print_statistics() const {
+  m_inner->print_statistics();
+  m_statistics.print();
+}
+
 void AnytimeStatistics::print() const {
   std::printf("Anytime shorter plans: %llu\n",
               static_cast<unsigned long long>(plans));

@@ -35,6 +35,9 @@ struct SearchResult {
   // Whether "No plan was found." starts a line of its own (the world
   // searches) or ends the progress line (the belief-state searches).
   bool verdict_own_line = false;
+  // The plan is shortened and improved already (AnytimeSearch): the run
+  // prints it as it is.
+  bool finished = false;
 
   bool found() const { return outcome == PLAN; }
 };

@@ -716,3 +716,20 @@ std::vector<const Action*> shortened_plan(
               << " steps.\n";
   return out;
 }
+
+std::vector<const Action*> shortened_found_plan(
+    const GroundTask& task, ShortenKind kind, bool shortens,
+    const std::vector<const Action*>& found, const std::vector<Bitset>& samples,
+    bool& shortest) {
+  shortest = false;
+  if (!shortens) return found;
+  std::vector<const Action*> plan =
+      shortened_plan(task, kind, found, samples, &shortest);
+  if (shortest) {
+    // The shortening ends its line when it prints; the search's progress
+    // line may still be open.
+    if (plan.size() == found.size()) std::cout << '\n';
+    std::cout << "Plan is optimal.\n";
+  }
+  return plan;
+}

@@ -42,6 +42,15 @@ std::uint64_t search_work();
 // (see ShortenKind; AUTO counts as FAST); it ends at once when the plan is no longer than a
 // lower bound on the length of every plan (see LengthBound), and then sets
 // shortest when that is given.
+// The plan a search found as a run prints it: shortened when shortens is
+// true, and "Plan is optimal." on a line of its own after the search's
+// progress line when the shortening proved it shortest, which shortest
+// then says.
+std::vector<const Action*> shortened_found_plan(
+    const GroundTask& task, ShortenKind kind, bool shortens,
+    const std::vector<const Action*>& found, const std::vector<Bitset>& samples,
+    bool& shortest);
+
 std::vector<const Action*> shortened_plan(
     const GroundTask& task, ShortenKind kind,
     const std::vector<const Action*>& plan,
