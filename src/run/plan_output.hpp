@@ -14,7 +14,7 @@ class Planner;
 AnytimeSettings anytime_settings(const Planner& planner);
 
 // Prints the best checked plan of a run stopped while it made that plan
-// shorter, as the run's result (its line left open, as report_plan leaves
+// shorter, as the run's result (its line left open, as print_result leaves
 // it), and writes the plan file; false when there is none.
 bool report_pending_plan(const Planner& planner);
 

@@ -42,5 +42,5 @@ ShortenKind shorten_kind(const Planner& planner) {
 
 // The normal-form conversions never give up on their own: they always answer
 // false here.  The run's time limit (--time-limit) is enforced by the alarm
-// and check_time_limit (run/limits.cpp).
+// and check_time_limit (base/time_limit.cpp, ended by run/limits.cpp).
 bool Planner::timeout() const { return false; }

@@ -75,6 +75,9 @@ class Planner {
   int THRESHOLD;  // clause count at which a belief state indexes its clauses
   const Reader* m_reader;
   Timer* m_timer;
+  // m_action_map, m_actions, m_statics, m_map and m_fluent_names are
+  // complete once build_domain has run and do not change after:
+  // m_ground_task refers to them.
   std::map<std::string, int> m_action_map;
   Literals m_literals;
   ActionList m_actions;
