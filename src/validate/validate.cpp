@@ -131,10 +131,9 @@ void print_outcomes(std::ostream& out, const GroundTask& p,
       const Choice& c = a.m_choices[i];
       if (!holds(c.m_when.m_body, before[k])) continue;
       const std::size_t j = chosen[k][i];
-      out << "Step " << k + 1 << ", " << a.get_name() << ": option "
-                << j + 1 << " of " << c.m_options.size() << ", "
-                << braced(p, c.m_options[j]) << ", of the choice under "
-                << braced(p, c.m_when.m_body) << '\n';
+      out << "Step " << k + 1 << ", " << a.get_name() << ": option " << j + 1
+          << " of " << c.m_options.size() << ", " << braced(p, c.m_options[j])
+          << ", of the choice under " << braced(p, c.m_when.m_body) << '\n';
     }
   }
 }
@@ -150,23 +149,21 @@ void print_counterexample(std::ostream& out, const GroundTask& p,
   print_outcomes(out, p, plan, before, chosen, r);
   if (r.failure.fault == Fault::GOAL) {
     out << "Goal: " << reason(p, nullptr, r.failure, mentioned) << '\n'
-              << "Values at the end: " << values(p, mentioned, r.before)
-              << '\n';
+        << "Values at the end: " << values(p, mentioned, r.before) << '\n';
     return;
   }
   const Action& a = *plan[r.step];
   out << "Step " << r.step + 1 << ", " << a.get_name()
-            << ", is not applicable: " << reason(p, &a, r.failure, mentioned)
-            << '\n'
-            << "Values before step " << r.step + 1 << ": "
-            << values(p, mentioned, r.before) << '\n';
+      << ", is not applicable: " << reason(p, &a, r.failure, mentioned) << '\n'
+      << "Values before step " << r.step + 1 << ": "
+      << values(p, mentioned, r.before) << '\n';
 }
 
 // The model's initial world replayed by the simulator: its worlds must be
 // the model's, step by step, up to a step or goal that really fails.  A
 // disagreement is a fault of the validator and ends the run without a
-// verdict.
-Replay confirmed_failure(const GroundTask& p, const PlanEncoding& encoding,
+// verdict (a RunError).
+Replay confirmed_failure(const PlanEncoding& encoding,
                          const std::vector<const Action*>& plan,
                          const Goal& goal, const World& initial,
                          std::vector<World>& before,
@@ -221,7 +218,7 @@ Verdict validate_plan(const GroundTask& task, const std::string& path) {
   std::vector<World> before;
   std::vector<Outcome> chosen;
   const Replay r =
-      confirmed_failure(task, encoding, plan, goal, initial, before, chosen);
+      confirmed_failure(encoding, plan, goal, initial, before, chosen);
   std::ostringstream text;
   print_counterexample(text, task, plan, initial, before, chosen, r);
   return {false, text.str()};
