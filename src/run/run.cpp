@@ -1,7 +1,9 @@
 // The run order of Planner::main: build the domain, the goal and the initial
-// belief state, then search for a plan or replay the given one, and end with
-// the statistics block.  A validation builds only the domain: it reads the
-// goal and the initial formula itself, apart from the belief states.
+// belief state, then search for a plan and print it (run/plan_output.cpp),
+// replay the given one or validate one, and end with the statistics block.
+// Errors that end the run on the way (RunError) are printed here.  A
+// validation builds only the domain: it reads the goal and the initial
+// formula itself, apart from the belief states.
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -10,12 +12,12 @@
 #include <type_traits>
 
 #include "run/planner.hpp"
-#include "search/anytime.hpp"
 #include "base/progress.hpp"
 #include "base/quiet.hpp"
 #include "base/run_error.hpp"
 #include "base/status.hpp"
 #include "search/alt.hpp"
+#include "search/anytime.hpp"
 #include "search/ehc.hpp"
 #include "search/gbfs.hpp"
 #include "search/optimal.hpp"
