@@ -121,8 +121,13 @@ int main(int argc, char** argv) {
   start_result_record(planner);
   if (planner.m_quiet) quiet_output();
   arm_limits(planner);
-  if (!planner.m_replay_file.empty())
-    planner.m_plan = replay_names(read_plan_file(planner.m_replay_file));
+  if (!planner.m_replay_file.empty()) {
+    try {
+      planner.m_plan = replay_names(read_plan_file(planner.m_replay_file));
+    } catch (const RunError& error) {
+      end_run(error);
+    }
+  }
   check_output_files(planner);
 
   if (!is_pddl && !open_domain(argv[1])) {

@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 class Planner;
@@ -44,9 +45,14 @@ struct SearchModeEntry {
   std::unique_ptr<SearchAlgorithm> (*make)(Planner& planner) = nullptr;
 };
 
+// The belief-state modes work on the planner; the world modes get the
+// ground task when they run.
 template <class Mode>
 std::unique_ptr<SearchAlgorithm> make_search_mode(Planner& planner) {
-  return std::make_unique<Mode>(planner);
+  if constexpr (std::is_constructible_v<Mode, Planner&>)
+    return std::make_unique<Mode>(planner);
+  else
+    return std::make_unique<Mode>();
 }
 
 // A mode's file enters its declaration in the list with one of these, at
