@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
 # Runs two builds of the planner on every example in examples/ in each mode
-# (--search default/ehc/gbfs/alt/sample/auto, --optimal, --anytime, a
-# validation and a replay of the plan found), with and without --quiet and
-# --plan-file, and reports every run whose standard output, standard error,
-# plan file or exit status differ.  Lines holding "(sec)" are left out, and
-# the times of the portfolio's modes.
+# (--search default/ehc/gbfs/alt/sample/auto, auto with --jobs 1, --optimal,
+# --anytime, a validation and a replay of the plan found), with and without
+# --quiet and --plan-file, and reports every run whose standard output,
+# standard error, plan file or exit status differ.  Lines holding "(sec)"
+# are left out, and
+# the times of the portfolio's modes.  With --jobs 2 or more the portfolio's
+# modes race, and which one wins differs from run to run of the same build,
+# so those runs are not compared.
 #
 #   scripts/compare_modes.sh REF_BINARY [NEW_BINARY]   (default build/conformist)
 #
@@ -65,7 +68,8 @@ for domain in "$root"/examples/*.al "$root"/examples/*-problem.pddl; do
   [ -f "$good" ] && head -n 1 "$good" >"$bad" || : >"$bad"
   for quiet in "" --quiet; do
     for mode in "--search default" "--search ehc" "--search gbfs" \
-        "--search alt" "--search sample" "--search auto" --optimal \
+        "--search alt" "--search sample" "--search auto" \
+        "--search auto --jobs 1" --optimal \
         "--anytime --search sample" "--anytime --search ehc" --anytime; do
       # shellcheck disable=SC2086
       compare $mode $quiet
