@@ -13,7 +13,7 @@
 #include "run/json_report.hpp"
 #include "base/output.hpp"
 #include "run/planner.hpp"
-#include "run/portfolio.hpp"
+#include "cli/portfolio.hpp"
 #include "base/progress.hpp"
 #include "base/quiet.hpp"
 #include "base/run_error.hpp"

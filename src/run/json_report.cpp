@@ -16,8 +16,8 @@
 #include <regex>
 #include <sstream>
 
-#include "run/option_table.hpp"
 #include "base/output.hpp"
+#include "base/version.hpp"
 #include "run/planner.hpp"
 
 namespace {

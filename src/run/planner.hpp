@@ -121,7 +121,7 @@ class Planner {
   bool m_anytime = false;         // --anytime: search on for shorter plans
   ShortenKind m_shorten = SHORTEN_AUTO;  // --shorten
   // --search auto: the run hands the search to the portfolio of modes
-  // (run/portfolio.hpp); m_search_mode stays the default's for the replay
+  // (cli/portfolio.hpp); m_search_mode stays the default's for the replay
   // and the validation, which do not search.
   bool m_portfolio = false;
   std::uint64_t m_jobs = 0;  // --jobs: modes at once; 0 when not given

@@ -3,14 +3,14 @@
 // were: options added later come last.  The rows of --search and --optimal
 // come from the modes' declarations (search/modes.hpp), each after the row
 // its mode names.
-#include "run/option_table.hpp"
+#include "cli/option_table.hpp"
 
 #include <deque>
 #include <iostream>
 
-#include "revision.hpp"
-#include "run/planner.hpp"
 #include "base/status.hpp"
+#include "base/version.hpp"
+#include "run/planner.hpp"
 #include "search/modes.hpp"
 
 namespace {
@@ -344,10 +344,4 @@ std::string appended_usage() {
       text += "     " + std::string(line) + "\n";
   }
   return text;
-}
-
-std::string version_line() {
-  std::string line = "conformist " CONFORMIST_VERSION;
-  if (*CONFORMIST_REVISION != '\0') line += " (git " CONFORMIST_REVISION ")";
-  return line;
 }

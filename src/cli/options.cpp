@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "run/option_table.hpp"
+#include "cli/option_table.hpp"
 #include "base/output.hpp"
 #include "run/planner.hpp"
 #include "base/status.hpp"

@@ -67,6 +67,3 @@ std::string shown_value(const OptionRow& row);
 
 // The usage lines that follow the fixed text, from the rows with help.
 std::string appended_usage();
-
-// "conformist" and the version of this build, as --version prints it.
-std::string version_line();

@@ -6,7 +6,7 @@
 // child that ends with a result (a plan, a proof that there is none, or any
 // other normal end) wins: its output is printed as it is, the others are
 // killed.
-#include "run/portfolio.hpp"
+#include "cli/portfolio.hpp"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -29,7 +29,7 @@
 #include <vector>
 
 #include "run/json_report.hpp"
-#include "run/option_table.hpp"
+#include "cli/option_table.hpp"
 #include "base/output.hpp"
 #include "run/planner.hpp"
 #include "base/progress.hpp"
