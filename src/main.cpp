@@ -95,7 +95,9 @@ void check_input_file(const char* program, const std::string& path) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+// A RunError that no phase caught on its way (a fault of the build, such as
+// a mode missing from the list) ends the run as the phases end theirs.
+int main(int argc, char** argv) try {
   Planner planner(&reader, &timer);
   scan_options(planner, argc, argv);
   start_json_report(planner, argc, argv);
@@ -155,4 +157,6 @@ int main(int argc, char** argv) {
   planner.main();
   std::cout << std::flush;
   end_run(end_status(Status::Ok));
+} catch (const RunError& error) {
+  end_run(error);
 }

@@ -59,13 +59,12 @@ bool Planner::main() {
             << "Number of literals: " << m_literals.size() << '\n'
             << "Number of goals: " << goals << '\n'
             << std::flush;
-  // A validation grounds the goal only here: a name no fluent has is
-  // reported after the counts, as the goal of the validation always was.
-  m_ground_task = std::make_unique<GroundTask>(ground_task(*this));
-
   bool valid = true;
 
   try {
+    // A validation grounds the goal only here: a name no fluent has is
+    // reported after the counts, as the goal of the validation always was.
+    m_ground_task = std::make_unique<GroundTask>(ground_task(*this));
     switch (m_task) {
       case SEARCH:
         progress::phase(m_search_mode->name);

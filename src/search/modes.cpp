@@ -7,7 +7,7 @@
 #include <deque>
 #include <iostream>
 
-#include "base/status.hpp"
+#include "base/run_error.hpp"
 
 namespace {
 
@@ -23,9 +23,8 @@ Registry& registry() {
 
 // A list without its mode is a fault of the build, not of the input.
 [[noreturn]] void missing(const char* what) {
-  std::cerr << "ERROR: Internal error: no " << what << " search mode."
-            << std::endl;
-  end_run(Status::Internal);
+  throw RunError(Status::Internal, std::string("ERROR: Internal error: no ") +
+                                       what + " search mode.\n");
 }
 
 }  // namespace

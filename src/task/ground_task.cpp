@@ -3,11 +3,9 @@
 #include "task/ground_task.hpp"
 
 #include <algorithm>
-#include <iostream>
 
 #include "base/output.hpp"
-#include "base/quiet.hpp"
-#include "base/status.hpp"
+#include "base/run_error.hpp"
 
 GroundTask::GroundTask(const Parts& parts)
     : m_actions(parts.actions),
@@ -29,11 +27,10 @@ Literal GroundTask::ground(const std::string& name) const {
   if (it == m_literals.end()) {
     // The same words, on the same stream, as a goal or initial formula
     // that names no fluent when the belief states are built.
-    const ResultScope error;
-    std::cout << "ERROR: Literal " << shown(name) << " is undeclared.\n"
-              << "Check the fluent declaration.\n\n"
-              << std::flush;
-    end_run(Status::UsageOrInput);
+    throw RunError(Status::UsageOrInput,
+                   "ERROR: Literal " + shown(name) +
+                       " is undeclared.\nCheck the fluent declaration.\n\n",
+                   RunError::RESULT);
   }
   return it->second;
 }

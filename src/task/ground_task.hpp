@@ -35,8 +35,7 @@ class GroundTask {
     const Planner* owner;
   };
 
-  // Grounds the goal once; a name no fluent has ends the run as the
-  // building of the goal does.
+  // Grounds the goal once; a name no fluent has throws as ground does.
   explicit GroundTask(const Parts& parts);
 
   std::size_t fluent_count() const { return m_fluent_names.size(); }
@@ -44,8 +43,8 @@ class GroundTask {
     return m_fluent_names;
   }
   // The literal of a fluent name (a "-" before it is no part of a name
-  // here); an undeclared name ends the run (status 1) with the message of
-  // the domain's building.
+  // here).  An undeclared name throws a RunError (status 1) with the
+  // message of the domain's building, on the result's stream.
   Literal ground(const std::string& name) const;
   Literals ground(const StringList& names) const;
   // A literal as the planner writes it: its fluent's number, or with
