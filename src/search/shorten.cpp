@@ -51,6 +51,9 @@ constexpr std::uint64_t REPLAN_EFFORT = 20000000;
 constexpr std::size_t MAX_MOVED = 4;
 constexpr std::uint64_t MOVE_EFFORT = 100000000;
 constexpr int MAX_MOVE_REFUTED = 16;
+// The work of one round of moves after a step aside: each position has a
+// trial per action of the plan.
+constexpr std::uint64_t LINKED_MOVE_EFFORT = 20000000;
 // The plan neighbourhood graphs of one round, of growing distance, are
 // built with this much work in all; a round also ends after this many
 // shorter plans for the known worlds that the check refutes.
@@ -69,6 +72,14 @@ constexpr int MAX_NEIGHBOURHOOD_REFUTED = 16;
 // four times.
 constexpr std::uint64_t FAST_FLOOR = 5000000;
 constexpr std::uint64_t SEARCH_WORK_WEIGHT = 4;
+// On a long plan the floor is at least this many times the plan's length
+// times the words of its trace: one pass of removals or moves steps the
+// known worlds from each position on through the rest of the plan, and a
+// floor below that pays for no pass (on comm_c-23, of 383 steps, the first
+// move that works came after 3.5M units).  Up to FAST_PASSES_FLOOR: past
+// it, only what the search spent buys more.
+constexpr std::uint64_t FAST_PASSES = 4;
+constexpr std::uint64_t FAST_PASSES_FLOOR = 3 * FAST_FLOOR;
 // The graphs of the plan's neighbourhood in that mode hold at most this
 // many times the words of the known worlds' states along the plan, and at
 // least FAST_MIN_WORDS.
@@ -132,6 +143,7 @@ class Shortener {
       if (m_budget) {
         if (!changed) changed = move_segments();
         if (!changed) changed = search_neighbourhood();
+        if (!changed) changed = move_segments_linked();
         if (!changed) changed = replace_segment();
         if (!changed) changed = remove_and_finish();
         if (!changed) changed = replan();
@@ -139,6 +151,7 @@ class Shortener {
       }
       if (!changed) changed = replace_segment();
       if (!changed) changed = move_segments();
+      if (!changed) changed = move_segments_linked();
       if (!changed) changed = replan();
       if (!changed) changed = remove_and_finish();
       if (!changed) changed = search_neighbourhood();
@@ -476,13 +489,19 @@ class Shortener {
   }
 
   // The plan with the kept steps i to j (not included) moved to before
-  // step p, and the steps after them that the known worlds can then do
-  // without left out; nothing when the move leaves none out or the known
-  // worlds cannot take it.  states are the trace of kept.
+  // step p, after link when there is one, and the steps after them that the
+  // known worlds can then do without left out; nothing when the plan is
+  // not shorter so or the known worlds cannot take it.  states are the
+  // trace of kept.
   std::optional<std::vector<const Action*>> with_segment_moved(
       const std::vector<std::size_t>& kept, const std::vector<Worlds>& states,
-      std::size_t i, std::size_t j, std::size_t p) const {
-    Worlds s = states[p], next;
+      std::size_t i, std::size_t j, std::size_t p,
+      const Action* link = nullptr) const {
+    Worlds s, next;
+    if (link == nullptr)
+      s = states[p];
+    else if (!step(*link, states[p], s))
+      return std::nullopt;
     for (std::size_t q = i; q < j; ++q) {
       if (!step(*m_plan[kept[q]], s, next)) return std::nullopt;
       s.swap(next);
@@ -517,10 +536,50 @@ class Shortener {
     if (!left_out || !(reached || at_goal(s))) return std::nullopt;
     std::vector<const Action*> plan;
     for (std::size_t q = 0; q < p; ++q) plan.push_back(m_plan[kept[q]]);
+    if (link != nullptr) plan.push_back(link);
     for (std::size_t q = i; q < j; ++q) plan.push_back(m_plan[kept[q]]);
     for (std::size_t o = 0; o < order.size(); ++o)
       if (stays[o]) plan.push_back(m_plan[kept[order[o]]]);
+    if (plan.size() >= kept.size()) return std::nullopt;
     return plan;
+  }
+
+  // Tries the moves of move_segments that the known worlds cannot take as
+  // they are, after one step of the plan's own that makes them possible: a
+  // plan that comes back to a place for one more piece of work, there and
+  // back, does it on an earlier visit with a step aside (on grid, a key
+  // fetched on the way past instead of on a trip of its own at the end).
+  bool move_segments_linked() {
+    std::vector<std::size_t> kept = steps();
+    std::vector<Worlds> states = trace(kept);
+    // The plan's actions, each once, in the order of their first step.
+    std::vector<const Action*> links;
+    for (std::size_t k : kept)
+      if (std::find(links.begin(), links.end(), m_plan[k]) == links.end())
+        links.push_back(m_plan[k]);
+    const std::uint64_t start = m_work;
+    int refuted = 0;
+    Worlds next;
+    for (std::size_t i = kept.size(); i-- > 1;) {
+      for (std::size_t j = i + 1; j <= std::min(kept.size(), i + MAX_MOVED);
+           ++j) {
+        for (std::size_t p = i; p-- > 0;) {
+          check_time();
+          if (m_work - start >= LINKED_MOVE_EFFORT) return false;
+          // Where the segment can be taken as it is, move_segments tried.
+          if (step(*m_plan[kept[i]], states[p], next)) continue;
+          for (const Action* link : links) {
+            const std::optional<std::vector<const Action*>> plan =
+                with_segment_moved(kept, states, i, j, p, link);
+            if (!plan) continue;
+            if (accept_new(*plan)) return true;
+            if (++refuted == MAX_MOVE_REFUTED) return false;
+            states = trace(kept);
+          }
+        }
+      }
+    }
+    return false;
   }
 
   // Looks for a shorter plan for the known worlds among those that keep
@@ -686,10 +745,12 @@ std::vector<const Action*> shortened_plan(
   std::optional<std::uint64_t> budget;
   std::size_t max_words = PlanNeighbourhood::MAX_WORDS;
   if (kind == SHORTEN_FAST) {
-    budget = std::max(FAST_FLOOR, searched);
     const std::size_t trace_words =
         (plan.size() + 1) * std::max<std::size_t>(known.size(), 1) *
         (planner.m_fluent_names.size() / 64 + 1);
+    budget = std::max(
+        {FAST_FLOOR, searched,
+         std::min(FAST_PASSES_FLOOR, FAST_PASSES * plan.size() * trace_words)});
     max_words = std::min(
         max_words,
         std::max(FAST_MIN_WORDS, FAST_WORDS_PER_TRACE_WORD * trace_words));

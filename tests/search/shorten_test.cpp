@@ -90,16 +90,16 @@ TEST(Shorten, KnownCasesGetTheirShortestPlans) {
 }
 
 // --shorten fast's budget is the search's counted work: a plan of 600 steps
-// that change nothing, on 256 known worlds of 48 laws a step, needs more
+// that change nothing, on 1024 known worlds of 50 laws a step, needs more
 // work than the floor to shorten, so with no search work it stays as it
 // is, with much it becomes the one step it needs, and processor time the
 // process spent before changes neither.
 TEST(Shorten, FastBudgetIsCountedWorkNotProcessorTime) {
   std::string text = "fluent done";
-  for (int i = 0; i < 8; ++i) text += ", u" + std::to_string(i);
+  for (int i = 0; i < 10; ++i) text += ", u" + std::to_string(i);
   for (int j = 0; j < 40; ++j) text += ", q" + std::to_string(j);
   text += ";\naction idle, finish;\nfinish causes done;\n";
-  for (int i = 0; i < 8; ++i)
+  for (int i = 0; i < 10; ++i)
     text += "idle causes u" + std::to_string(i) + " if u" + std::to_string(i) +
             ";\n";
   for (int j = 0; j < 40; ++j)
@@ -117,9 +117,9 @@ TEST(Shorten, FastBudgetIsCountedWorkNotProcessorTime) {
   std::vector<std::size_t> u;
   for (std::size_t f = 0; f < pl.m_fluent_names.size(); ++f)
     if (pl.m_fluent_names[f][0] == 'u') u.push_back(f);
-  ASSERT_EQ(u.size(), 8u);
+  ASSERT_EQ(u.size(), 10u);
   std::vector<World> known;
-  for (unsigned bits = 0; bits < 256; ++bits) {
+  for (unsigned bits = 0; bits < 1024; ++bits) {
     World w(pl.m_fluent_names.size());
     for (std::size_t i = 0; i < u.size(); ++i)
       if ((bits >> i) & 1) w.set(u[i]);
