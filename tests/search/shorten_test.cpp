@@ -138,4 +138,86 @@ TEST(Shorten, FastBudgetIsCountedWorkNotProcessorTime) {
   EXPECT_EQ(shortened_plan(pl, plan, known).size(), 1u);
 }
 
+// Three keys on a corridor of seven cells, carried one at a time; the
+// robot starts in cell 1.  The plan takes key a from cell 0 to cell 5 and
+// key b from cell 2 to cell 6, then walks back to cell 2 for key c, for
+// cell 0: 25 steps.  Fetching c first, one step aside on the way to a,
+// takes 21.  Ten switches that no goal reads make every neighbourhood of
+// the plan too large for the fast budget's graphs and searches.
+std::string keys_on_a_corridor() {
+  std::string t = "fluent hand";
+  for (int c = 0; c < 7; ++c) t += ", at" + std::to_string(c);
+  for (const char* k : {"a", "b", "c"}) {
+    t += std::string(", held_") + k;
+    for (int c = 0; c < 7; ++c) t += std::string(", ") + k + std::to_string(c);
+  }
+  for (int i = 0; i < 10; ++i) t += ", t" + std::to_string(i);
+  t += ";\naction ";
+  std::string laws;
+  std::vector<std::string> names;
+  for (int c = 0; c + 1 < 7; ++c) {
+    const std::string r = "r" + std::to_string(c) + std::to_string(c + 1);
+    const std::string l = "l" + std::to_string(c + 1) + std::to_string(c);
+    names.push_back(r);
+    names.push_back(l);
+    laws += "executable " + r + " if at" + std::to_string(c) + "; " + r +
+            " causes at" + std::to_string(c + 1) + ", -at" + std::to_string(c) +
+            ";\n";
+    laws += "executable " + l + " if at" + std::to_string(c + 1) + "; " + l +
+            " causes at" + std::to_string(c) + ", -at" + std::to_string(c + 1) +
+            ";\n";
+  }
+  for (const char* k : {"a", "b", "c"})
+    for (int c = 0; c < 7; ++c) {
+      const std::string at = "at" + std::to_string(c);
+      const std::string kc = k + std::to_string(c);
+      const std::string pick = std::string("pick_") + kc;
+      const std::string put = std::string("put_") + kc;
+      names.push_back(pick);
+      names.push_back(put);
+      laws += "executable " + pick + " if " + at + ", " + kc + ", -hand; " +
+              pick + " causes hand, held_" + k + ", -" + kc + ";\n";
+      laws += "executable " + put + " if " + at + ", held_" + k + "; " + put +
+              " causes -hand, -held_" + k + ", " + kc + ";\n";
+    }
+  for (int i = 0; i < 10; ++i) {
+    names.push_back("w" + std::to_string(i));
+    laws += "w" + std::to_string(i) + " causes t" + std::to_string(i) + ";\n";
+  }
+  for (std::size_t n = 0; n < names.size(); ++n)
+    t += (n ? ", " : "") + names[n];
+  t += ";\n" + laws;
+  t += "initially at1, -at0, -at2, -at3, -at4, -at5, -at6, -hand;\n";
+  t += "initially a0, b2, c2, -held_a, -held_b, -held_c;\n";
+  for (const char* k : {"a", "b", "c"})
+    for (int c = 0; c < 7; ++c)
+      if (!((k[0] == 'a' && c == 0) || (k[0] != 'a' && c == 2)))
+        t += std::string("initially -") + k + std::to_string(c) + ";\n";
+  for (int i = 0; i < 10; ++i) t += "initially -t" + std::to_string(i) + ";\n";
+  return t + "goal a5; goal b6; goal c0;\n";
+}
+
+TEST(Shorten, FastMovesAPieceOfWorkToAnEarlierVisit) {
+  testing_support::parse_text(keys_on_a_corridor());
+  Planner pl(&reader, &timer);
+  pl.build_domain();
+  pl.m_shorten = SHORTEN_FAST;
+  pl.m_search_work = 0;
+  const std::vector<std::string> names = {
+      "l10",     "pick_a0", "r01",    "r12",   "r23",     "r34", "r45",
+      "put_a5",  "l54",     "l43",    "l32",   "pick_b2", "r23", "r34",
+      "r45",     "r56",     "put_b6", "l65",   "l54",     "l43", "l32",
+      "pick_c2", "l21",     "l10",    "put_c0"};
+  std::vector<const Action*> plan;
+  for (const std::string& n : names)
+    plan.push_back(&pl.m_actions[pl.m_action_map.at(n)]);
+  std::vector<std::string> got;
+  for (const Action* a : shortened_plan(pl, plan)) got.push_back(a->get_name());
+  EXPECT_EQ(
+      got, (std::vector<std::string>{
+               "r12", "pick_c2", "l21", "l10", "put_c0", "pick_a0", "r01",
+               "r12", "r23",     "r34", "r45", "put_a5", "l54",     "l43",
+               "l32", "pick_b2", "r23", "r34", "r45",    "r56",     "put_b6"}));
+}
+
 }  // namespace
