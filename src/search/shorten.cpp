@@ -496,24 +496,40 @@ class Shortener {
   std::optional<std::vector<const Action*>> with_segment_moved(
       const std::vector<std::size_t>& kept, const std::vector<Worlds>& states,
       std::size_t i, std::size_t j, std::size_t p,
-      const Action* link = nullptr) const {
+      const Action* link = nullptr, const Action* first = nullptr,
+      bool wait = false) const {
     Worlds s, next;
     if (link == nullptr)
       s = states[p];
     else if (!step(*link, states[p], s))
       return std::nullopt;
+    const auto segment_step = [&](std::size_t q) {
+      return q == i && first != nullptr ? first : m_plan[kept[q]];
+    };
     for (std::size_t q = i; q < j; ++q) {
-      if (!step(*m_plan[kept[q]], s, next)) return std::nullopt;
+      if (!step(*segment_step(q), s, next)) return std::nullopt;
       s.swap(next);
     }
     // The steps after the moved ones, in their new order; a step stays
     // when it changes the state of the known worlds before the goal holds.
+    // With wait, a step that the known worlds cannot take waits until they
+    // can: a step aside may leave them elsewhere for a while.
     std::vector<std::size_t> order;
     for (std::size_t q = p; q < i; ++q) order.push_back(q);
     for (std::size_t q = j; q < kept.size(); ++q) order.push_back(q);
-    std::vector<bool> stays(order.size(), false);
+    std::vector<std::size_t> taken, waiting;
     bool left_out = false;
     bool reached = false;
+    const auto take = [&](std::size_t q) {
+      if (!step(*m_plan[kept[q]], s, next)) return false;
+      if (next == s) {
+        left_out = true;
+        return true;
+      }
+      s.swap(next);
+      taken.push_back(q);
+      return true;
+    };
     for (std::size_t o = 0; o < order.size(); ++o) {
       if (at_goal(s)) {
         left_out = true;
@@ -523,23 +539,27 @@ class Shortener {
       // Past the moved segment, the same state as before the move leads on
       // as the plan did.
       if (order[o] >= j && s == states[order[o]]) {
-        std::fill(stays.begin() + o, stays.end(), true);
+        taken.insert(taken.end(), order.begin() + o, order.end());
         reached = true;
         break;
       }
-      stays[o] = step(*m_plan[kept[order[o]]], s, next) && next != s;
-      if (stays[o])
-        s.swap(next);
-      else
+      if (!take(order[o])) {
         left_out = true;
+        if (wait) waiting.push_back(order[o]);
+        continue;
+      }
+      for (std::size_t w = 0; w < waiting.size();)
+        if (take(waiting[w]))
+          waiting.erase(waiting.begin() + static_cast<std::ptrdiff_t>(w));
+        else
+          ++w;
     }
     if (!left_out || !(reached || at_goal(s))) return std::nullopt;
     std::vector<const Action*> plan;
     for (std::size_t q = 0; q < p; ++q) plan.push_back(m_plan[kept[q]]);
     if (link != nullptr) plan.push_back(link);
-    for (std::size_t q = i; q < j; ++q) plan.push_back(m_plan[kept[q]]);
-    for (std::size_t o = 0; o < order.size(); ++o)
-      if (stays[o]) plan.push_back(m_plan[kept[order[o]]]);
+    for (std::size_t q = i; q < j; ++q) plan.push_back(segment_step(q));
+    for (std::size_t q : taken) plan.push_back(m_plan[kept[q]]);
     if (plan.size() >= kept.size()) return std::nullopt;
     return plan;
   }
@@ -568,9 +588,19 @@ class Shortener {
           if (m_work - start >= LINKED_MOVE_EFFORT) return false;
           // Where the segment can be taken as it is, move_segments tried.
           if (step(*m_plan[kept[i]], states[p], next)) continue;
-          for (const Action* link : links) {
+          const std::vector<const Action*>& alike = same_ends(m_plan[kept[i]]);
+          // Each step aside, first with the steps that cannot follow it
+          // left out, then with them waiting.
+          const std::size_t tries = links.size() + alike.size();
+          for (std::size_t t = 0; t < 2 * tries; ++t) {
+            const std::size_t u = t % tries;
+            const bool wait = t >= tries;
             const std::optional<std::vector<const Action*>> plan =
-                with_segment_moved(kept, states, i, j, p, link);
+                u < links.size()
+                    ? with_segment_moved(kept, states, i, j, p, links[u],
+                                         nullptr, wait)
+                    : with_segment_moved(kept, states, i, j, p, nullptr,
+                                         alike[u - links.size()], wait);
             if (!plan) continue;
             if (accept_new(*plan)) return true;
             if (++refuted == MAX_MOVE_REFUTED) return false;
@@ -580,6 +610,34 @@ class Shortener {
       }
     }
     return false;
+  }
+
+  // The other actions that make some fluent true that a makes true in any
+  // case: they end where a ends from elsewhere, as a drive to the same
+  // place from another one, and can stand for a as the first step of a
+  // segment moved to where a cannot be taken.
+  const std::vector<const Action*>& same_ends(const Action* a) {
+    const auto [at, added] = m_same_ends.try_emplace(a);
+    if (!added) return at->second;
+    const auto makes = [](const Action& b) {
+      Literals out;
+      for (const Effect& e : b.m_effects)
+        if (e.get_body()->empty() && e.get_neg_body()->empty())
+          for (const Literal l : *e.get_head())
+            if (!(l & 1u)) out.insert(l);
+      return out;
+    };
+    const Literals mine = makes(*a);
+    if (mine.empty()) return at->second;
+    for (const Action& b : m_planner.m_actions) {
+      m_work += 1 + b.m_effects.size();
+      if (&b == a) continue;
+      const Literals theirs = makes(b);
+      if (std::any_of(theirs.begin(), theirs.end(),
+                      [&](Literal l) { return mine.contains(l); }))
+        at->second.push_back(&b);
+    }
+    return at->second;
   }
 
   // Looks for a shorter plan for the known worlds among those that keep
@@ -710,6 +768,8 @@ class Shortener {
       m_planner.m_actions.begin(), m_planner.m_actions.end(),
       [](const Action& a) { return !a.m_choices.empty(); });
   bool m_shortest = false;
+  // Per action, the actions of same_ends.
+  std::map<const Action*, std::vector<const Action*>> m_same_ends;
   std::optional<std::uint64_t> m_budget;  // in work, see work
   const std::uint64_t m_checks_before = PlanEncoding::work_done();
   std::size_t m_max_words;
