@@ -650,9 +650,18 @@ class Shortener {
     for (int refuted = 0; refuted < MAX_NEIGHBOURHOOD_REFUTED; ++refuted) {
       const std::uint64_t spent = m_neighbourhood.work() - start;
       if (spent >= NEIGHBOURHOOD_EFFORT) return false;
-      const PlanNeighbourhood::Result r =
-          m_neighbourhood.run(m_known, plan(), NEIGHBOURHOOD_EFFORT - spent,
-                              [this] { check_time(); }, m_max_words);
+      // A graph cut short by its own budget is searched as far as it got,
+      // so within a budget of the shortening it stops with a quarter of
+      // what is left, for the check of the plan it may give, rather than
+      // be thrown away at the budget's end.
+      std::uint64_t effort = NEIGHBOURHOOD_EFFORT - spent;
+      if (m_budget) {
+        const std::uint64_t done = work();
+        effort = std::min(effort,
+                          *m_budget > done ? (*m_budget - done) / 4 * 3 : 0);
+      }
+      const PlanNeighbourhood::Result r = m_neighbourhood.run(
+          m_known, plan(), effort, [this] { check_time(); }, m_max_words);
       if (r.outcome != PlanNeighbourhood::FOUND) return false;
       if (accept_new(r.plan)) {
         // A neighbourhood that pays may grow, so the memory goes where
