@@ -66,11 +66,13 @@ constexpr int MAX_NEIGHBOURHOOD_REFUTED = 16;
 // shortening has done, so that no more than half of its work goes on a plan
 // that does not get shorter.  The work is counted (see Shortener::work), not
 // timed, so that the same input gives the same plan on any load.
-// The floor is about 0.02 s of the shortening's work on this machine.  A
+// The floor is about 0.03 s of the shortening's work on this machine: at
+// two thirds of it, grid_small_rnd_k4_s4 stayed at 31 steps and
+// logistics_p-p4-3-3 at 36 (T0: 25 and 35; with it, 23 and 34).  A
 // unit of the search's count took about four times as long as one of the
 // shortening's (7e7 against 2.5e8 a second on cff and ipc5), so it counts
 // four times.
-constexpr std::uint64_t FAST_FLOOR = 5000000;
+constexpr std::uint64_t FAST_FLOOR = 7500000;
 constexpr std::uint64_t SEARCH_WORK_WEIGHT = 4;
 // On a long plan the floor is at least this many times the plan's length
 // times the words of its trace: one pass of removals or moves steps the
