@@ -45,6 +45,10 @@ constexpr int MAX_FINISH_REFUTED = 16;
 // Planning anew for the known worlds ends after this much work (actions
 // and effects looked at, see WorldAStar::work).
 constexpr std::uint64_t REPLAN_EFFORT = 20000000;
+// Within a budget of --shorten fast, the A* comes last and mostly finds
+// nothing, while its open list grows with its work: at 7.5M units of
+// budget it took 4 MB more on bomb_b20-t1 and comm_c-04 for the same plans.
+constexpr std::uint64_t FAST_REPLAN_EFFORT = 2000000;
 // The longest segment moved earlier in the plan, the work of one round of
 // those trials since the last move, and the trials the check may refute in
 // one round.
@@ -681,9 +685,11 @@ class Shortener {
   // counterexample joins the known worlds for the next try.
   bool replan() {
     const std::uint64_t start = m_astar.work();
-    while (m_astar.work() - start < REPLAN_EFFORT) {
+    const std::uint64_t effort =
+        m_budget ? std::min(REPLAN_EFFORT, FAST_REPLAN_EFFORT) : REPLAN_EFFORT;
+    while (m_astar.work() - start < effort) {
       const WorldAStar::Result r = m_astar.run(
-          m_known, steps().size(), REPLAN_EFFORT - (m_astar.work() - start),
+          m_known, steps().size(), effort - (m_astar.work() - start),
           [this] { check_time(); });
       // No plan shorter than this one works from the known worlds, so
       // none works from every initial world.  The A*'s estimate leaves the
