@@ -501,9 +501,8 @@ class Shortener {
   // trace of kept.
   std::optional<std::vector<const Action*>> with_segment_moved(
       const std::vector<std::size_t>& kept, const std::vector<Worlds>& states,
-      std::size_t i, std::size_t j, std::size_t p,
-      const Action* link = nullptr, const Action* first = nullptr,
-      bool wait = false) const {
+      std::size_t i, std::size_t j, std::size_t p, const Action* link = nullptr,
+      const Action* first = nullptr, bool wait = false) const {
     Worlds s, next;
     if (link == nullptr)
       s = states[p];
@@ -663,8 +662,8 @@ class Shortener {
       std::uint64_t effort = NEIGHBOURHOOD_EFFORT - spent;
       if (m_budget) {
         const std::uint64_t done = work();
-        effort = std::min(effort,
-                          *m_budget > done ? (*m_budget - done) / 4 * 3 : 0);
+        effort =
+            std::min(effort, *m_budget > done ? (*m_budget - done) / 4 * 3 : 0);
       }
       const PlanNeighbourhood::Result r = m_neighbourhood.run(
           m_known, plan(), effort, [this] { check_time(); }, m_max_words);
