@@ -14,11 +14,11 @@
 #include <optional>
 #include <vector>
 
-#include "run/planner.hpp"
 #include "base/progress.hpp"
-#include "base/quiet.hpp"
+#include "base/run_error.hpp"
 #include "base/status.hpp"
 #include "search/world_search.hpp"
+#include "task/ground_task.hpp"
 #include "validate/check.hpp"
 
 namespace {
@@ -41,25 +41,25 @@ constexpr std::uint64_t FRESH_EFFORT = 16;
 // once costs more than the rounds save (bmtuc-100-10: 29 s against 3 s).
 constexpr std::size_t MANY_WORLDS = 16;
 
-std::vector<const Action*> actions_of(const Planner& p,
+std::vector<const Action*> actions_of(const GroundTask& task,
                                       const std::vector<int>& plan) {
   std::vector<const Action*> steps;
-  for (int a : plan) steps.push_back(&p.m_actions[a]);
+  for (int a : plan) steps.push_back(&task.actions()[a]);
   return steps;
 }
 
 // Initial worlds from which plan fails, at most `most` and differing in
 // where they fail (the first is the check's own counterexample), or none
 // when it works from every initial world.
-std::vector<World> counterexamples(const Planner& p, const Goal& goal,
+std::vector<World> counterexamples(const GroundTask& task, const Goal& goal,
                                    const std::vector<int>& plan,
                                    std::size_t most, const Worlds& known,
                                    bool beyond_ways) {
-  PlanEncoding encoding(p.m_fluent_names.size());
-  encode_initial(p, encoding);
-  if (check_plan(p, encoding, actions_of(p, plan), goal) != PlanEncoding::FAILS)
+  PlanEncoding encoding(task.fluent_count());
+  encode_initial(task, encoding);
+  if (check_plan(encoding, actions_of(task, plan), goal) != PlanEncoding::FAILS)
     return {};
-  return failing_worlds(p, encoding, most, known, beyond_ways);
+  return failing_worlds(encoding, most, known, beyond_ways);
 }
 
 // Whether plan is longer than a relaxed plan from the samples.  Several
@@ -78,12 +78,10 @@ bool longer_than_relaxed(WorldRelaxedPlan& heuristic, const Worlds& samples,
 
 }  // namespace
 
-bool SampledSearch::run() {
-  Planner& planner = m_planner;
-  const Goal goal = parsed_goal(planner);
-  WorldRelaxedPlan heuristic(planner.m_actions, goal,
-                             planner.m_fluent_names.size());
-  WorldSearch search(planner, goal, heuristic, m_statistics);
+SearchResult SampledSearch::run(const GroundTask& task) {
+  const Goal& goal = task.goal();
+  WorldRelaxedPlan heuristic(task.actions(), goal, task.fluent_count());
+  WorldSearch search(task, goal, heuristic, m_statistics);
   Worlds samples;
   std::vector<int> plan;
   // Worlds asked for per round: one in the first, so that a task one world
@@ -91,24 +89,19 @@ bool SampledSearch::run() {
   // fails, so that a task whose worlds each need their own steps (a bomb's
   // packages) takes them in batches.
   std::size_t batch = 1;
-  const bool outcomes =
-      std::any_of(planner.m_actions.begin(), planner.m_actions.end(),
-                  [](const Action& a) { return !a.m_choices.empty(); });
+  const bool outcomes = task.has_outcomes();
   std::cout << "Sampled worlds: " << std::flush;
   for (;;) {
     const std::vector<World> failing = counterexamples(
-        planner, goal, plan, batch, samples, !outcomes && batch >= MANY_WORLDS);
+        task, goal, plan, batch, samples, !outcomes && batch >= MANY_WORLDS);
     if (failing.empty()) break;
     // The plan works from every sample, so a failing world is new unless
     // the search and the check disagree; going on would then never end.
     for (const World& w : failing)
-      if (std::find(samples.begin(), samples.end(), w) != samples.end()) {
-        std::cout << std::flush;
-        std::cerr << "\nINTERNAL ERROR: the plan for the sampled worlds "
-                     "fails from one of them; no verdict."
-                  << std::endl;
-        end_run(Status::Internal);
-      }
+      if (std::find(samples.begin(), samples.end(), w) != samples.end())
+        throw RunError(Status::Internal,
+                       "\nINTERNAL ERROR: the plan for the sampled worlds "
+                       "fails from one of them; no verdict.\n");
     samples.insert(samples.end(), failing.begin(), failing.end());
     std::cout << samples.size() << ' ' << std::flush;
     m_samples = samples.size();
@@ -136,14 +129,17 @@ bool SampledSearch::run() {
     }
     std::optional<std::vector<int>> found = search.run(samples);
     if (!found) {
-      const ResultScope result;
-      std::cout << "\nNo plan was found." << std::endl;
-      return false;
+      SearchResult none;
+      none.verdict_own_line = true;
+      return none;
     }
     plan = *found;
   }
-  planner.report_plan(actions_of(planner, plan), samples);
-  return true;
+  SearchResult result;
+  result.outcome = SearchResult::PLAN;
+  result.plan = actions_of(task, plan);
+  result.samples = std::move(samples);
+  return result;
 }
 
 void SampledSearch::print_statistics() const {
@@ -151,3 +147,21 @@ void SampledSearch::print_statistics() const {
   std::printf("Initial worlds sampled: %llu\n",
               static_cast<unsigned long long>(m_samples));
 }
+
+namespace {
+
+// The portfolio's first mode, and by far its largest share: it solves the
+// most.
+const SearchModeDeclaration DECLARATION({
+    .name = "sample",
+    .rank = 4,
+    .help = {"Plan for a few sampled initial worlds, check the plan",
+             "against all of them, add worlds where it fails, repeat."},
+    .help_after = "--simplify",
+    .shortens_plans = true,
+    .portfolio_turn = 1,
+    .portfolio_weight = 8,
+    .make = make_search_mode<SampledSearch>,
+});
+
+}  // namespace
