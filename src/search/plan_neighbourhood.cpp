@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <boost/container_hash/hash.hpp>
 #include <iterator>
+#include <optional>
 #include <unordered_map>
 
 #include "search/world_astar.hpp"
@@ -108,28 +109,10 @@ PlanNeighbourhood::Result PlanNeighbourhood::run(
   std::vector<std::pair<std::uint32_t, std::uint32_t>> parent;
   std::vector<std::uint32_t> queue;
   std::vector<std::size_t> depth;
-  for (std::size_t distance = 1, expanded = 0;; ++distance) {
-    // Every state within distance - 1 steps of the plan gets its steps.
-    const std::size_t layer_end = nodes.size();
-    for (; expanded < layer_end; ++expanded) {
-      tick();
-      const std::size_t d = nodes[expanded].distance;
-      worlds_of(*nodes[expanded].key, bits, current);
-      for (std::size_t i = 0; i < m_actions.size(); ++i) {
-        if (m_work - first >= budget || words >= max_words)
-          return {GAVE_UP, {}, distance};
-        const Action& a = m_actions[i];
-        m_work += current.size() * (1 + a.m_effects.size());
-        if (!step(a, current, next)) continue;
-        const std::uint32_t to = node_of(next, d + 1);
-        if (to != expanded) {
-          nodes[expanded].edges.emplace_back(static_cast<std::uint32_t>(i), to);
-          ++words;
-        }
-      }
-    }
-
-    // Breadth-first from the first state, over the edges of the graph.
+  // A shortest path in the graph as built so far from the first state to a
+  // goal state, shorter than the plan.
+  const auto shortest_path =
+      [&](std::size_t distance) -> std::optional<Result> {
     parent.assign(nodes.size(), {NO_NODE, NO_NODE});  // (node, action)
     depth.assign(nodes.size(), 0);
     queue.assign(1, 0);
@@ -151,6 +134,38 @@ PlanNeighbourhood::Result PlanNeighbourhood::run(
         queue.push_back(to);
       }
     }
+    return std::nullopt;
+  };
+  // A graph that outgrows its budget or its memory still holds the paths
+  // of the states stepped so far, and the work that built it is spent:
+  // a shorter plan among them is as good as one of the whole layer.
+  const auto give_up = [&](std::size_t distance) {
+    if (std::optional<Result> r = shortest_path(distance)) return *r;
+    return Result{GAVE_UP, {}, distance};
+  };
+  for (std::size_t distance = 1, expanded = 0;; ++distance) {
+    // Every state within distance - 1 steps of the plan gets its steps.
+    const std::size_t layer_end = nodes.size();
+    for (; expanded < layer_end; ++expanded) {
+      tick();
+      const std::size_t d = nodes[expanded].distance;
+      worlds_of(*nodes[expanded].key, bits, current);
+      for (std::size_t i = 0; i < m_actions.size(); ++i) {
+        if (m_work - first >= budget || words >= max_words)
+          return give_up(distance);
+        const Action& a = m_actions[i];
+        m_work += current.size() * (1 + a.m_effects.size());
+        if (!step(a, current, next)) continue;
+        const std::uint32_t to = node_of(next, d + 1);
+        if (to != expanded) {
+          nodes[expanded].edges.emplace_back(static_cast<std::uint32_t>(i), to);
+          ++words;
+        }
+      }
+    }
+
+    // Breadth-first from the first state, over the edges of the graph.
+    if (std::optional<Result> r = shortest_path(distance)) return *r;
     // The graph holds every state reachable from the plan's.
     if (nodes.size() == layer_end) return {NONE, {}, distance};
   }

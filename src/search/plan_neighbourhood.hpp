@@ -34,8 +34,9 @@ class PlanNeighbourhood {
   // plan passes through: the distance grows from one until such a plan
   // shows, and the plan is a shortest one in that graph.  FOUND; NONE when
   // a larger distance brings no new state; GAVE_UP once the work of
-  // building the graph passes budget, or the graph max_words.  tick runs at
-  // every state stepped; it may end the search.
+  // building the graph passes budget, or the graph max_words, and the part
+  // of it built by then holds no shorter plan either (one it holds is
+  // FOUND).  tick runs at every state stepped; it may end the search.
   Result run(const std::vector<World>& from,
              const std::vector<const Action*>& plan, std::uint64_t budget,
              const std::function<void()>& tick,

@@ -47,12 +47,19 @@ constexpr int MAX_FINISH_REFUTED = 16;
 // Planning anew for the known worlds ends after this much work (actions
 // and effects looked at, see WorldAStar::work).
 constexpr std::uint64_t REPLAN_EFFORT = 20000000;
+// Within a budget of --shorten fast, the A* comes last and mostly finds
+// nothing, while its open list grows with its work: at 7.5M units of
+// budget it took 4 MB more on bomb_b20-t1 and comm_c-04 for the same plans.
+constexpr std::uint64_t FAST_REPLAN_EFFORT = 2000000;
 // The longest segment moved earlier in the plan, the work of one round of
 // those trials since the last move, and the trials the check may refute in
 // one round.
 constexpr std::size_t MAX_MOVED = 4;
 constexpr std::uint64_t MOVE_EFFORT = 100000000;
 constexpr int MAX_MOVE_REFUTED = 16;
+// The work of one round of moves after a step aside: each position has a
+// trial per action of the plan.
+constexpr std::uint64_t LINKED_MOVE_EFFORT = 20000000;
 // The plan neighbourhood graphs of one round, of growing distance, are
 // built with this much work in all; a round also ends after this many
 // shorter plans for the known worlds that the check refutes.
@@ -65,12 +72,22 @@ constexpr int MAX_NEIGHBOURHOOD_REFUTED = 16;
 // shortening has done, so that no more than half of its work goes on a plan
 // that does not get shorter.  The work is counted (see Shortener::work), not
 // timed, so that the same input gives the same plan on any load.
-// The floor is about 0.02 s of the shortening's work on this machine.  A
+// The floor is about 0.03 s of the shortening's work on this machine: at
+// two thirds of it, grid_small_rnd_k4_s4 stayed at 31 steps and
+// logistics_p-p4-3-3 at 36 (T0: 25 and 35; with it, 23 and 34).  A
 // unit of the search's count took about four times as long as one of the
 // shortening's (7e7 against 2.5e8 a second on cff and ipc5), so it counts
 // four times.
-constexpr std::uint64_t FAST_FLOOR = 5000000;
+constexpr std::uint64_t FAST_FLOOR = 7500000;
 constexpr std::uint64_t SEARCH_WORK_WEIGHT = 4;
+// On a long plan the floor is at least this many times the plan's length
+// times the words of its trace: one pass of removals or moves steps the
+// known worlds from each position on through the rest of the plan, and a
+// floor below that pays for no pass (on comm_c-23, of 383 steps, the first
+// move that works came after 3.5M units).  Up to FAST_PASSES_FLOOR: past
+// it, only what the search spent buys more.
+constexpr std::uint64_t FAST_PASSES = 4;
+constexpr std::uint64_t FAST_PASSES_FLOOR = 3 * FAST_FLOOR;
 // The graphs of the plan's neighbourhood in that mode hold at most this
 // many times the words of the known worlds' states along the plan, and at
 // least FAST_MIN_WORDS.
@@ -134,6 +151,7 @@ class Shortener {
       if (m_budget) {
         if (!changed) changed = move_segments();
         if (!changed) changed = search_neighbourhood();
+        if (!changed) changed = move_segments_linked();
         if (!changed) changed = replace_segment();
         if (!changed) changed = remove_and_finish();
         if (!changed) changed = replan();
@@ -141,6 +159,7 @@ class Shortener {
       }
       if (!changed) changed = replace_segment();
       if (!changed) changed = move_segments();
+      if (!changed) changed = move_segments_linked();
       if (!changed) changed = replan();
       if (!changed) changed = remove_and_finish();
       if (!changed) changed = search_neighbourhood();
@@ -478,25 +497,46 @@ class Shortener {
   }
 
   // The plan with the kept steps i to j (not included) moved to before
-  // step p, and the steps after them that the known worlds can then do
-  // without left out; nothing when the move leaves none out or the known
-  // worlds cannot take it.  states are the trace of kept.
+  // step p, after link when there is one, and the steps after them that the
+  // known worlds can then do without left out; nothing when the plan is
+  // not shorter so or the known worlds cannot take it.  states are the
+  // trace of kept.
   std::optional<std::vector<const Action*>> with_segment_moved(
       const std::vector<std::size_t>& kept, const std::vector<Worlds>& states,
-      std::size_t i, std::size_t j, std::size_t p) const {
-    Worlds s = states[p], next;
+      std::size_t i, std::size_t j, std::size_t p, const Action* link = nullptr,
+      const Action* first = nullptr, bool wait = false) const {
+    Worlds s, next;
+    if (link == nullptr)
+      s = states[p];
+    else if (!step(*link, states[p], s))
+      return std::nullopt;
+    const auto segment_step = [&](std::size_t q) {
+      return q == i && first != nullptr ? first : m_plan[kept[q]];
+    };
     for (std::size_t q = i; q < j; ++q) {
-      if (!step(*m_plan[kept[q]], s, next)) return std::nullopt;
+      if (!step(*segment_step(q), s, next)) return std::nullopt;
       s.swap(next);
     }
     // The steps after the moved ones, in their new order; a step stays
     // when it changes the state of the known worlds before the goal holds.
+    // With wait, a step that the known worlds cannot take waits until they
+    // can: a step aside may leave them elsewhere for a while.
     std::vector<std::size_t> order;
     for (std::size_t q = p; q < i; ++q) order.push_back(q);
     for (std::size_t q = j; q < kept.size(); ++q) order.push_back(q);
-    std::vector<bool> stays(order.size(), false);
+    std::vector<std::size_t> taken, waiting;
     bool left_out = false;
     bool reached = false;
+    const auto take = [&](std::size_t q) {
+      if (!step(*m_plan[kept[q]], s, next)) return false;
+      if (next == s) {
+        left_out = true;
+        return true;
+      }
+      s.swap(next);
+      taken.push_back(q);
+      return true;
+    };
     for (std::size_t o = 0; o < order.size(); ++o) {
       if (at_goal(s)) {
         left_out = true;
@@ -506,23 +546,105 @@ class Shortener {
       // Past the moved segment, the same state as before the move leads on
       // as the plan did.
       if (order[o] >= j && s == states[order[o]]) {
-        std::fill(stays.begin() + o, stays.end(), true);
+        taken.insert(taken.end(), order.begin() + o, order.end());
         reached = true;
         break;
       }
-      stays[o] = step(*m_plan[kept[order[o]]], s, next) && next != s;
-      if (stays[o])
-        s.swap(next);
-      else
+      if (!take(order[o])) {
         left_out = true;
+        if (wait) waiting.push_back(order[o]);
+        continue;
+      }
+      for (std::size_t w = 0; w < waiting.size();)
+        if (take(waiting[w]))
+          waiting.erase(waiting.begin() + static_cast<std::ptrdiff_t>(w));
+        else
+          ++w;
     }
     if (!left_out || !(reached || at_goal(s))) return std::nullopt;
     std::vector<const Action*> plan;
     for (std::size_t q = 0; q < p; ++q) plan.push_back(m_plan[kept[q]]);
-    for (std::size_t q = i; q < j; ++q) plan.push_back(m_plan[kept[q]]);
-    for (std::size_t o = 0; o < order.size(); ++o)
-      if (stays[o]) plan.push_back(m_plan[kept[order[o]]]);
+    if (link != nullptr) plan.push_back(link);
+    for (std::size_t q = i; q < j; ++q) plan.push_back(segment_step(q));
+    for (std::size_t q : taken) plan.push_back(m_plan[kept[q]]);
+    if (plan.size() >= kept.size()) return std::nullopt;
     return plan;
+  }
+
+  // Tries the moves of move_segments that the known worlds cannot take as
+  // they are, after one step of the plan's own that makes them possible: a
+  // plan that comes back to a place for one more piece of work, there and
+  // back, does it on an earlier visit with a step aside (on grid, a key
+  // fetched on the way past instead of on a trip of its own at the end).
+  bool move_segments_linked() {
+    std::vector<std::size_t> kept = steps();
+    std::vector<Worlds> states = trace(kept);
+    // The plan's actions, each once, in the order of their first step.
+    std::vector<const Action*> links;
+    for (std::size_t k : kept)
+      if (std::find(links.begin(), links.end(), m_plan[k]) == links.end())
+        links.push_back(m_plan[k]);
+    const std::uint64_t start = m_work;
+    int refuted = 0;
+    Worlds next;
+    for (std::size_t i = kept.size(); i-- > 1;) {
+      for (std::size_t j = i + 1; j <= std::min(kept.size(), i + MAX_MOVED);
+           ++j) {
+        for (std::size_t p = i; p-- > 0;) {
+          check_time();
+          if (m_work - start >= LINKED_MOVE_EFFORT) return false;
+          // Where the segment can be taken as it is, move_segments tried.
+          if (step(*m_plan[kept[i]], states[p], next)) continue;
+          const std::vector<const Action*>& alike = same_ends(m_plan[kept[i]]);
+          // Each step aside, first with the steps that cannot follow it
+          // left out, then with them waiting.
+          const std::size_t tries = links.size() + alike.size();
+          for (std::size_t t = 0; t < 2 * tries; ++t) {
+            const std::size_t u = t % tries;
+            const bool wait = t >= tries;
+            const std::optional<std::vector<const Action*>> plan =
+                u < links.size()
+                    ? with_segment_moved(kept, states, i, j, p, links[u],
+                                         nullptr, wait)
+                    : with_segment_moved(kept, states, i, j, p, nullptr,
+                                         alike[u - links.size()], wait);
+            if (!plan) continue;
+            if (accept_new(*plan)) return true;
+            if (++refuted == MAX_MOVE_REFUTED) return false;
+            states = trace(kept);
+          }
+        }
+      }
+    }
+    return false;
+  }
+
+  // The other actions that make some fluent true that a makes true in any
+  // case: they end where a ends from elsewhere, as a drive to the same
+  // place from another one, and can stand for a as the first step of a
+  // segment moved to where a cannot be taken.
+  const std::vector<const Action*>& same_ends(const Action* a) {
+    const auto [at, added] = m_same_ends.try_emplace(a);
+    if (!added) return at->second;
+    const auto makes = [](const Action& b) {
+      Literals out;
+      for (const Effect& e : b.m_effects)
+        if (e.get_body()->empty() && e.get_neg_body()->empty())
+          for (const Literal l : *e.get_head())
+            if (!(l & 1u)) out.insert(l);
+      return out;
+    };
+    const Literals mine = makes(*a);
+    if (mine.empty()) return at->second;
+    for (const Action& b : m_task.actions()) {
+      m_work += 1 + b.m_effects.size();
+      if (&b == a) continue;
+      const Literals theirs = makes(b);
+      if (std::any_of(theirs.begin(), theirs.end(),
+                      [&](Literal l) { return mine.contains(l); }))
+        at->second.push_back(&b);
+    }
+    return at->second;
   }
 
   // Looks for a shorter plan for the known worlds among those that keep
@@ -535,9 +657,18 @@ class Shortener {
     for (int refuted = 0; refuted < MAX_NEIGHBOURHOOD_REFUTED; ++refuted) {
       const std::uint64_t spent = m_neighbourhood.work() - start;
       if (spent >= NEIGHBOURHOOD_EFFORT) return false;
-      const PlanNeighbourhood::Result r =
-          m_neighbourhood.run(m_known, plan(), NEIGHBOURHOOD_EFFORT - spent,
-                              [this] { check_time(); }, m_max_words);
+      // A graph cut short by its own budget is searched as far as it got,
+      // so within a budget of the shortening it stops with a quarter of
+      // what is left, for the check of the plan it may give, rather than
+      // be thrown away at the budget's end.
+      std::uint64_t effort = NEIGHBOURHOOD_EFFORT - spent;
+      if (m_budget) {
+        const std::uint64_t done = work();
+        effort =
+            std::min(effort, *m_budget > done ? (*m_budget - done) / 4 * 3 : 0);
+      }
+      const PlanNeighbourhood::Result r = m_neighbourhood.run(
+          m_known, plan(), effort, [this] { check_time(); }, m_max_words);
       if (r.outcome != PlanNeighbourhood::FOUND) return false;
       if (accept_new(r.plan)) {
         // A neighbourhood that pays may grow, so the memory goes where
@@ -555,9 +686,11 @@ class Shortener {
   // counterexample joins the known worlds for the next try.
   bool replan() {
     const std::uint64_t start = m_astar.work();
-    while (m_astar.work() - start < REPLAN_EFFORT) {
+    const std::uint64_t effort =
+        m_budget ? std::min(REPLAN_EFFORT, FAST_REPLAN_EFFORT) : REPLAN_EFFORT;
+    while (m_astar.work() - start < effort) {
       const WorldAStar::Result r = m_astar.run(
-          m_known, steps().size(), REPLAN_EFFORT - (m_astar.work() - start),
+          m_known, steps().size(), effort - (m_astar.work() - start),
           [this] { check_time(); });
       // No plan shorter than this one works from the known worlds, so
       // none works from every initial world.  The A*'s estimate leaves the
@@ -651,6 +784,8 @@ class Shortener {
   // Whether some action has outcome options.
   const bool m_outcomes = m_task.has_outcomes();
   bool m_shortest = false;
+  // Per action, the actions of same_ends.
+  std::map<const Action*, std::vector<const Action*>> m_same_ends;
   std::optional<std::uint64_t> m_budget;  // in work, see work
   const std::uint64_t m_checks_before = PlanEncoding::work_done();
   std::size_t m_max_words;
@@ -690,10 +825,12 @@ std::vector<const Action*> shortened_plan(
   std::optional<std::uint64_t> budget;
   std::size_t max_words = PlanNeighbourhood::MAX_WORDS;
   if (kind == SHORTEN_FAST) {
-    budget = std::max(FAST_FLOOR, searched);
     const std::size_t trace_words =
         (plan.size() + 1) * std::max<std::size_t>(known.size(), 1) *
         (task.fluent_count() / 64 + 1);
+    budget = std::max(
+        {FAST_FLOOR, searched,
+         std::min(FAST_PASSES_FLOOR, FAST_PASSES * plan.size() * trace_words)});
     max_words = std::min(
         max_words,
         std::max(FAST_MIN_WORDS, FAST_WORDS_PER_TRACE_WORD * trace_words));

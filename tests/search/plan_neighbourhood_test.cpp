@@ -126,6 +126,77 @@ TEST(PlanNeighbourhood, FindsTheShortcutsNearThePlan) {
   }
 }
 
+// A chain of four cells walked to the goal, a shortcut of two steps (mark,
+// then finish from a marked state) and six switches that make the layer at
+// distance two many times the size of the one before.  mark comes first,
+// so the one state a step off the plan that the shortcut goes through is
+// the first to be stepped in the second layer.
+std::string chain_with_switches(bool shortcut) {
+  std::string t =
+      "fluent s0, s1, s2, s3, s4, m, g, t0, t1, t2, t3, t4, t5;\n"
+      "action mark, b, step1, step2, step3, step4, fin, "
+      "w0, w1, w2, w3, w4, w5;\n"
+      "mark causes m;\n"
+      "executable step1 if s0; step1 causes s1, -s0;\n"
+      "executable step2 if s1; step2 causes s2, -s1;\n"
+      "executable step3 if s2; step3 causes s3, -s2;\n"
+      "executable step4 if s3; step4 causes s4, -s3;\n"
+      "executable fin if s4; fin causes g;\n"
+      "w0 causes t0; w1 causes t1; w2 causes t2;\n"
+      "w3 causes t3; w4 causes t4; w5 causes t5;\n"
+      "executable b if m;\n";
+  // Without the shortcut, b is one more switch.
+  t += shortcut ? "b causes g;\n" : "b causes t0;\n";
+  return t + "initially s0;\ngoal g;\n";
+}
+
+// The outcome, the distance and the names of the plan found (the actions
+// do not outlive the planner).
+struct ChainRun {
+  PlanNeighbourhood::Outcome outcome;
+  std::size_t distance;
+  std::vector<std::string> plan;
+};
+
+ChainRun run_chain(bool shortcut, std::size_t max_words) {
+  testing_support::parse_text(chain_with_switches(shortcut));
+  Planner p(&reader, &timer);
+  p.build_domain();
+  Goal goal;
+  for (const StringList& d : p.m_reader->m_gd) goal.push_back(p.ground(&d));
+  World w(p.m_fluent_names.size());
+  w.set(p.ground("s0") >> 1);
+  std::vector<const Action*> plan;
+  for (const char* a : {"step1", "step2", "step3", "step4", "fin"})
+    plan.push_back(action(p, a));
+  PlanNeighbourhood search(p.m_actions, goal);
+  const PlanNeighbourhood::Result r = search.run(
+      {w}, plan, BUDGET, [] {}, max_words);
+  return {r.outcome, r.distance, names(r.plan)};
+}
+
+// A graph stopped by its memory within a layer still holds the paths
+// through the states stepped so far: the shortcut shows at half the memory
+// that the whole second layer takes without it, where a search that only
+// looked at whole layers gave up.
+TEST(PlanNeighbourhood, FindsAShortcutInAGraphCutShortWithinALayer) {
+  // The least memory at which the graph without the shortcut holds the
+  // whole second layer, so that it gives up at distance three or later.
+  std::size_t whole = 1;
+  for (;; whole += 8) {
+    const ChainRun r = run_chain(false, whole);
+    if (r.outcome != PlanNeighbourhood::GAVE_UP || r.distance > 2) break;
+    ASSERT_LT(whole, 100000u);
+  }
+  const ChainRun cut = run_chain(true, whole / 2);
+  ASSERT_EQ(cut.outcome, PlanNeighbourhood::FOUND);
+  EXPECT_EQ(cut.distance, 2u);
+  EXPECT_EQ(cut.plan, (std::vector<std::string>{"mark", "b"}));
+  // With less memory than the first layer and the first state of the
+  // second take, nothing is found, and nothing wrong is returned.
+  EXPECT_EQ(run_chain(true, 64).outcome, PlanNeighbourhood::GAVE_UP);
+}
+
 // Small random domains with every kind of law an action can have
 // (conditional effects, outcome options, executability and impossibility
 // conditions), a set of initial worlds and a goal.
@@ -269,6 +340,20 @@ TEST(PlanNeighbourhood, EndsAtAShortestPlanOnRandomDomains) {
     if (!plan) continue;
     ++judged;
     PlanNeighbourhood search(p.m_actions, goal);
+    // A graph cut short by its memory or its work, anywhere in a layer,
+    // gives a plan that works and is shorter, or none.
+    for (const auto& [words, work] :
+         {std::pair<std::size_t, std::uint64_t>{40, BUDGET},
+          {160, BUDGET},
+          {PlanNeighbourhood::MAX_WORDS, 60},
+          {PlanNeighbourhood::MAX_WORDS, 400}}) {
+      const PlanNeighbourhood::Result cut = search.run(
+          from, *plan, work, [] {}, words);
+      if (cut.outcome != PlanNeighbourhood::FOUND) continue;
+      ASSERT_LT(cut.plan.size(), plan->size());
+      const std::optional<Worlds> end = run_plan(cut.plan, from);
+      ASSERT_TRUE(end && at_goal(goal, *end)) << "the plan found fails";
+    }
     for (;;) {
       const PlanNeighbourhood::Result r =
           search.run(from, *plan, BUDGET, [] {});

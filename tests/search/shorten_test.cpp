@@ -91,16 +91,16 @@ TEST(Shorten, KnownCasesGetTheirShortestPlans) {
 }
 
 // --shorten fast's budget is the search's counted work: a plan of 600 steps
-// that change nothing, on 256 known worlds of 48 laws a step, needs more
+// that change nothing, on 1024 known worlds of 50 laws a step, needs more
 // work than the floor to shorten, so with no search work it stays as it
 // is, with much it becomes the one step it needs, and processor time the
 // process spent before changes neither.
 TEST(Shorten, FastBudgetIsCountedWorkNotProcessorTime) {
   std::string text = "fluent done";
-  for (int i = 0; i < 8; ++i) text += ", u" + std::to_string(i);
+  for (int i = 0; i < 10; ++i) text += ", u" + std::to_string(i);
   for (int j = 0; j < 40; ++j) text += ", q" + std::to_string(j);
   text += ";\naction idle, finish;\nfinish causes done;\n";
-  for (int i = 0; i < 8; ++i)
+  for (int i = 0; i < 10; ++i)
     text += "idle causes u" + std::to_string(i) + " if u" + std::to_string(i) +
             ";\n";
   for (int j = 0; j < 40; ++j)
@@ -117,9 +117,9 @@ TEST(Shorten, FastBudgetIsCountedWorkNotProcessorTime) {
   std::vector<std::size_t> u;
   for (std::size_t f = 0; f < pl.m_fluent_names.size(); ++f)
     if (pl.m_fluent_names[f][0] == 'u') u.push_back(f);
-  ASSERT_EQ(u.size(), 8u);
+  ASSERT_EQ(u.size(), 10u);
   std::vector<World> known;
-  for (unsigned bits = 0; bits < 256; ++bits) {
+  for (unsigned bits = 0; bits < 1024; ++bits) {
     World w(pl.m_fluent_names.size());
     for (std::size_t i = 0; i < u.size(); ++i)
       if ((bits >> i) & 1) w.set(u[i]);
@@ -140,6 +140,88 @@ TEST(Shorten, FastBudgetIsCountedWorkNotProcessorTime) {
   EXPECT_EQ(shortened_plan(task, SHORTEN_FAST, plan, known).size(), unfunded);
   add_search_work(1000000000);
   EXPECT_EQ(shortened_plan(task, SHORTEN_FAST, plan, known).size(), 1u);
+}
+
+// Three keys on a corridor of seven cells, carried one at a time; the
+// robot starts in cell 1.  The plan takes key a from cell 0 to cell 5 and
+// key b from cell 2 to cell 6, then walks back to cell 2 for key c, for
+// cell 0: 25 steps.  Fetching c first, one step aside on the way to a,
+// takes 21.  Ten switches that no goal reads make every neighbourhood of
+// the plan too large for the fast budget's graphs and searches.
+std::string keys_on_a_corridor() {
+  std::string t = "fluent hand";
+  for (int c = 0; c < 7; ++c) t += ", at" + std::to_string(c);
+  for (const char* k : {"a", "b", "c"}) {
+    t += std::string(", held_") + k;
+    for (int c = 0; c < 7; ++c) t += std::string(", ") + k + std::to_string(c);
+  }
+  for (int i = 0; i < 10; ++i) t += ", t" + std::to_string(i);
+  t += ";\naction ";
+  std::string laws;
+  std::vector<std::string> names;
+  for (int c = 0; c + 1 < 7; ++c) {
+    const std::string r = "r" + std::to_string(c) + std::to_string(c + 1);
+    const std::string l = "l" + std::to_string(c + 1) + std::to_string(c);
+    names.push_back(r);
+    names.push_back(l);
+    laws += "executable " + r + " if at" + std::to_string(c) + "; " + r +
+            " causes at" + std::to_string(c + 1) + ", -at" + std::to_string(c) +
+            ";\n";
+    laws += "executable " + l + " if at" + std::to_string(c + 1) + "; " + l +
+            " causes at" + std::to_string(c) + ", -at" + std::to_string(c + 1) +
+            ";\n";
+  }
+  for (const char* k : {"a", "b", "c"})
+    for (int c = 0; c < 7; ++c) {
+      const std::string at = "at" + std::to_string(c);
+      const std::string kc = k + std::to_string(c);
+      const std::string pick = std::string("pick_") + kc;
+      const std::string put = std::string("put_") + kc;
+      names.push_back(pick);
+      names.push_back(put);
+      laws += "executable " + pick + " if " + at + ", " + kc + ", -hand; " +
+              pick + " causes hand, held_" + k + ", -" + kc + ";\n";
+      laws += "executable " + put + " if " + at + ", held_" + k + "; " + put +
+              " causes -hand, -held_" + k + ", " + kc + ";\n";
+    }
+  for (int i = 0; i < 10; ++i) {
+    names.push_back("w" + std::to_string(i));
+    laws += "w" + std::to_string(i) + " causes t" + std::to_string(i) + ";\n";
+  }
+  for (std::size_t n = 0; n < names.size(); ++n)
+    t += (n ? ", " : "") + names[n];
+  t += ";\n" + laws;
+  t += "initially at1, -at0, -at2, -at3, -at4, -at5, -at6, -hand;\n";
+  t += "initially a0, b2, c2, -held_a, -held_b, -held_c;\n";
+  for (const char* k : {"a", "b", "c"})
+    for (int c = 0; c < 7; ++c)
+      if (!((k[0] == 'a' && c == 0) || (k[0] != 'a' && c == 2)))
+        t += std::string("initially -") + k + std::to_string(c) + ";\n";
+  for (int i = 0; i < 10; ++i) t += "initially -t" + std::to_string(i) + ";\n";
+  return t + "goal a5; goal b6; goal c0;\n";
+}
+
+TEST(Shorten, FastMovesAPieceOfWorkToAnEarlierVisit) {
+  testing_support::parse_text(keys_on_a_corridor());
+  Planner pl(&reader, &timer);
+  pl.build_domain();
+  const std::vector<std::string> names = {
+      "l10",     "pick_a0", "r01",    "r12",   "r23",     "r34", "r45",
+      "put_a5",  "l54",     "l43",    "l32",   "pick_b2", "r23", "r34",
+      "r45",     "r56",     "put_b6", "l65",   "l54",     "l43", "l32",
+      "pick_c2", "l21",     "l10",    "put_c0"};
+  std::vector<const Action*> plan;
+  for (const std::string& n : names)
+    plan.push_back(&pl.m_actions[pl.m_action_map.at(n)]);
+  const GroundTask task = ground_task(pl);
+  std::vector<std::string> got;
+  for (const Action* a : shortened_plan(task, SHORTEN_FAST, plan))
+    got.push_back(a->get_name());
+  EXPECT_EQ(
+      got, (std::vector<std::string>{
+               "r12", "pick_c2", "l21", "l10", "put_c0", "pick_a0", "r01",
+               "r12", "r23",     "r34", "r45", "put_a5", "l54",     "l43",
+               "l32", "pick_b2", "r23", "r34", "r45",    "r56",     "put_b6"}));
 }
 
 }  // namespace
