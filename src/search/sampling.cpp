@@ -38,7 +38,11 @@ constexpr std::uint64_t FRESH_EFFORT = 16;
 // rounds keeps its rounds: on forest-09, seven samples in the third round
 // instead of four made the search ten times longer.  With outcomes, every
 // world of a state carries its outcomes, and a search from many worlds at
-// once costs more than the rounds save (bmtuc-100-10: 29 s against 3 s).
+// once costs more than the rounds save (bmtuc-100-10: 34 s against 0.8 s,
+// its states holding twice as many worlds as samples).  Where the outcomes
+// leave each sample one world (merged: a window that may blow open), a
+// state is no larger than without them, and the rounds are worth saving
+// as there (ring-1key-30: 11 rounds against 30).
 constexpr std::size_t MANY_WORLDS = 16;
 
 std::vector<const Action*> actions_of(const Planner& p,
@@ -96,8 +100,11 @@ bool SampledSearch::run() {
                   [](const Action& a) { return !a.m_choices.empty(); });
   std::cout << "Sampled worlds: " << std::flush;
   for (;;) {
-    const std::vector<World> failing = counterexamples(
-        planner, goal, plan, batch, samples, !outcomes && batch >= MANY_WORLDS);
+    const bool beyond_ways =
+        batch >= MANY_WORLDS &&
+        (!outcomes || search.widest(plan, samples) <= samples.size());
+    const std::vector<World> failing =
+        counterexamples(planner, goal, plan, batch, samples, beyond_ways);
     if (failing.empty()) break;
     // The plan works from every sample, so a failing world is new unless
     // the search and the check disagree; going on would then never end.
