@@ -55,7 +55,7 @@ TEST(WorldSearch, AGoalValueAThreatMayUndoIsNoDeadEnd) {
   };
   const std::vector<Case> cases = {
       {"finish causes done;\n", {"finish"}},
-      {"finish causes done;\nfinish causes [closed | -closed] if -locked;\n",
+      {"finish causes done;\nfinish causes [-closed | ] if -locked;\n",
        {"lock", "finish"}},
   };
   for (const Case& c : cases) {
@@ -63,7 +63,7 @@ TEST(WorldSearch, AGoalValueAThreatMayUndoIsNoDeadEnd) {
     testing_support::parse_text(
         std::string("fluent closed, locked, done;\n"
                     "action wait, finish, lock;\n"
-                    "wait causes [closed | -closed] if -locked;\n"
+                    "wait causes [-closed | ] if -locked;\n"
                     "lock causes locked;\n") +
         c.laws + "initially closed, -locked, -done;\ngoal closed, done;\n");
     Planner pl(&reader, &timer);
