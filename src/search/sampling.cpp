@@ -42,7 +42,8 @@ constexpr std::uint64_t FRESH_EFFORT = 16;
 // its states holding twice as many worlds as samples).  Where the outcomes
 // leave each sample one world (merged: a window that may blow open), a
 // state is no larger than without them, and the rounds are worth saving
-// as there (ring-1key-30: 11 rounds against 30).
+// as there (ring-1key-30: 4.3 s in 11 rounds, against 8.6 s taking one
+// world a round).
 constexpr std::size_t MANY_WORLDS = 16;
 
 std::vector<const Action*> actions_of(const Planner& p,
