@@ -17,6 +17,7 @@
 #include "base/quiet.hpp"
 #include "base/status.hpp"
 #include "validate/check.hpp"
+#include "validate/exclusive_groups.hpp"
 #include "validate/encoding.hpp"
 #include "validate/plan_input.hpp"
 #include "world/world.hpp"
@@ -206,6 +207,13 @@ bool Planner::validate() {
   std::cout << "Plan length: " << plan.size() << '\n' << std::flush;
 
   const ResultScope result;
+  // Only a plan that holds is answered by the encoding with the groups: a
+  // failing one is asked of the plain encoding, whose questions and models
+  // make the counterexample.
+  if (holds_by_groups(*this, plan, goal)) {
+    std::cout << "Plan valid.\n";
+    return true;
+  }
   switch (check_plan(*this, encoding, plan, goal)) {
     case PlanEncoding::NO_INITIAL_WORLD:
       std::cout << "The initial formula has no model: every plan is valid.\n";

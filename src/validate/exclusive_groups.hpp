@@ -1,0 +1,32 @@
+// Groups of fluents that hold at most one at a time (a robot's row, the cell
+// a cat is in), proved by the validator's own encoding, and the plan check
+// that adds them as facts at every step.  Without them a clash of two cells'
+// effects at step k is refuted only by the solver rediscovering, step by
+// step, that the robot is in one row at a time.
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+#include "domain/action.hpp"
+#include "world/world.hpp"
+
+class Planner;
+
+using FluentGroup = std::vector<std::size_t>;
+
+// The groups of fluents named alike but for one argument (aty(y0),
+// aty(y1), ...) of which at most one holds in every initial world and
+// after every step of each action of plan from a world where at most one
+// of every group holds.  The groups are judged together, each assuming the
+// others, and the proof reads each step as the encoding defines it, so
+// the groups hold in every model of a plan's encoding, failing or not.
+std::vector<FluentGroup> exclusive_groups(
+    const Planner& p, const std::vector<const Action*>& plan);
+
+// Whether plan reaches the goal from every initial world by the encoding
+// with those groups as facts; false where there are none, or too many for
+// the plan's length, or where the plan may fail or no initial world
+// exists, which the caller then asks of the plain encoding.
+bool holds_by_groups(const Planner& p, const std::vector<const Action*>& plan,
+                     const Goal& goal);
