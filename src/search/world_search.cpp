@@ -199,8 +199,7 @@ bool WorldSearch::exposed(const Worlds& s, Worlds& out) const {
   for (std::size_t i = 0; i < s.size(); ++i)
     for (const WorldMerge::Threat& t : m_threats) {
       const World& w = any ? out[i] : s[i];
-      if (m_merge.wrong(t.fluent, w.test(t.fluent)) ||
-          !holds(t.condition, w))
+      if (m_merge.wrong(t.fluent, w.test(t.fluent)) || !holds(t.condition, w))
         continue;
       if (!any) {
         out = s;

@@ -514,9 +514,8 @@ Lit PlanEncoding::two_of(const std::vector<std::size_t>& fluents) {
   std::vector<Lit> pairs;
   for (std::size_t i = 0; i < fluents.size(); ++i)
     for (std::size_t j = i + 1; j < fluents.size(); ++j)
-      pairs.push_back(
-          conjunction({lit(static_cast<Literal>(2 * fluents[i])),
-                       lit(static_cast<Literal>(2 * fluents[j]))}));
+      pairs.push_back(conjunction({lit(static_cast<Literal>(2 * fluents[i])),
+                                   lit(static_cast<Literal>(2 * fluents[j]))}));
   return any_of(pairs);
 }
 

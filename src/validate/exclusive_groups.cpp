@@ -97,8 +97,8 @@ std::vector<FluentGroup> exclusive_groups(
 bool holds_by_groups(const Planner& p, const std::vector<const Action*>& plan,
                      const Goal& goal) {
   const std::vector<FluentGroup> groups = exclusive_groups(p, plan);
-  if (groups.empty() || pairs_of(groups) * (plan.size() + 1) >
-                            MOST_PAIR_CLAUSES)
+  if (groups.empty() ||
+      pairs_of(groups) * (plan.size() + 1) > MOST_PAIR_CLAUSES)
     return false;
   PlanEncoding encoding(p.m_fluent_names.size());
   encode_initial(p, encoding);

@@ -23,22 +23,23 @@ std::string grid(const std::string& initially) {
       "fluent c(0), c(1), c(2), r(0), r(1), r(2);\naction right, up, jump;\n";
   for (int i = 0; i < 3; ++i)
     for (int j = 0; j < 3; ++j) {
-      const std::string at = " if c(" + std::to_string(i) + "), r(" +
-                             std::to_string(j) + ");\n";
+      const std::string at =
+          " if c(" + std::to_string(i) + "), r(" + std::to_string(j) + ");\n";
       const std::string c = "c(" + std::to_string(i) + ")";
       const std::string r = "r(" + std::to_string(j) + ")";
       const std::string c1 = "c(" + std::to_string(i + 1) + ")";
       const std::string r1 = "r(" + std::to_string(j + 1) + ")";
       if (i < 2) text += "right causes " + c1 + ", -" + c + at;
-      if (j < 2) text += "right causes [" + r + " | -" + r + ", " + r1 + "]" + at;
+      if (j < 2)
+        text += "right causes [" + r + " | -" + r + ", " + r1 + "]" + at;
       if (j < 2) text += "up causes " + r1 + ", -" + r + at;
       if (i < 2) text += "up causes [" + c + " | -" + c + ", " + c1 + "]" + at;
     }
-  return text + "jump causes r(2) if r(0);\n" + initially + "goal c(2), r(2);\n";
+  return text + "jump causes r(2) if r(0);\n" + initially +
+         "goal c(2), r(2);\n";
 }
 
-const char* const KNOWN =
-    "initially c(0), -c(1), -c(2), r(0), -r(1), -r(2);\n";
+const char* const KNOWN = "initially c(0), -c(1), -c(2), r(0), -r(1), -r(2);\n";
 
 struct Built {
   Planner p{&reader, &timer};
@@ -75,17 +76,26 @@ TEST(ExclusiveGroups, ProvedTogetherAndDroppedWithWhatTheyRestOn) {
     std::vector<std::string> groups;
   };
   const std::vector<Case> cases = {
-      {"each keeps one at a time, assuming the other", KNOWN,
-       {"right", "up"}, {"c(0) c(1) c(2) ", "r(0) r(1) r(2) "}},
-      {"jump breaks the rows, and then a slip the columns", KNOWN,
-       {"right", "up", "jump"}, {}},
+      {"each keeps one at a time, assuming the other",
+       KNOWN,
+       {"right", "up"},
+       {"c(0) c(1) c(2) ", "r(0) r(1) r(2) "}},
+      {"jump breaks the rows, and then a slip the columns",
+       KNOWN,
+       {"right", "up", "jump"},
+       {}},
       {"two rows may hold initially",
-       "initially c(0), -c(1), -c(2), -r(2);\n", {"right", "up"}, {}},
+       "initially c(0), -c(1), -c(2), -r(2);\n",
+       {"right", "up"},
+       {}},
       {"an initial row that is one of two keeps both groups",
        "initially c(0), -c(1), -c(2), -r(2);\ninitially r(0) | r(1);\n"
        "initially -r(0) | -r(1);\n",
-       {"right", "up"}, {"c(0) c(1) c(2) ", "r(0) r(1) r(2) "}},
-      {"no step: only the initial worlds judge", KNOWN, {},
+       {"right", "up"},
+       {"c(0) c(1) c(2) ", "r(0) r(1) r(2) "}},
+      {"no step: only the initial worlds judge",
+       KNOWN,
+       {},
        {"c(0) c(1) c(2) ", "r(0) r(1) r(2) "}},
   };
   for (const Case& c : cases) {
