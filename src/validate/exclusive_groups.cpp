@@ -17,9 +17,12 @@ namespace {
 // Groups larger than this are left out: their pairs would cost more
 // clauses at every step than the questions they save.
 constexpr std::size_t LARGEST_GROUP = 64;
-// The pairs of every group times the plan's steps, past which the
-// strengthened encoding is not written.
+// The pairs of every group times the plan's steps, or times the plan's
+// actions for their proofs, past which no group is used.
 constexpr std::size_t MOST_PAIR_CLAUSES = 2000000;
+// Passes over the actions that drop groups, past which none is kept: each
+// pass is one encoding of a step per action.
+constexpr int MOST_PASSES = 4;
 
 const auto tick = [] { check_time_limit(); };
 
@@ -75,9 +78,12 @@ std::vector<FluentGroup> exclusive_groups(
   std::vector<const Action*> actions = plan;
   std::sort(actions.begin(), actions.end());
   actions.erase(std::unique(actions.begin(), actions.end()), actions.end());
+  if (pairs_of(groups) * (actions.size() + 1) > MOST_PAIR_CLAUSES) return {};
   // The greatest set that every step keeps: a group dropped may have been
   // what kept another, so the pass is repeated until it drops none.
+  int passes = 0;
   for (bool dropped = true; dropped && !groups.empty();) {
+    if (++passes > MOST_PASSES) return {};
     dropped = false;
     for (const Action* a : actions) {
       PlanEncoding step(fluents);

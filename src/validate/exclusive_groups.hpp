@@ -21,6 +21,7 @@ using FluentGroup = std::vector<std::size_t>;
 // of every group holds.  The groups are judged together, each assuming the
 // others, and the proof reads each step as the encoding defines it, so
 // the groups hold in every model of a plan's encoding, failing or not.
+// None where their proofs would cost too much (see the bounds).
 std::vector<FluentGroup> exclusive_groups(
     const Planner& p, const std::vector<const Action*>& plan);
 

@@ -121,9 +121,12 @@ TEST(ExclusiveGroups, TheCheckWithThemAnswersAsThePlainOne) {
     const bool holds =
         check_plan(b.p, plain, b.plan(plan), b.goal) == PlanEncoding::HOLDS;
     const bool by_groups = holds_by_groups(b.p, b.plan(plan), b.goal);
-    if (by_groups) EXPECT_TRUE(holds);
-    if (std::find(plan.begin(), plan.end(), "jump") == plan.end())
+    if (by_groups) {
+      EXPECT_TRUE(holds);
+    }
+    if (std::find(plan.begin(), plan.end(), "jump") == plan.end()) {
       EXPECT_EQ(by_groups, holds);
+    }
     valid += holds;
     if (plan.size() < 4)
       for (const char* a : {"right", "up", "jump"}) {
