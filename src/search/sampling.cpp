@@ -20,6 +20,7 @@
 #include "base/status.hpp"
 #include "search/world_search.hpp"
 #include "validate/check.hpp"
+#include "validate/exclusive_groups.hpp"
 
 namespace {
 
@@ -55,11 +56,16 @@ std::vector<const Action*> actions_of(const Planner& p,
 
 // Initial worlds from which plan fails, at most `most` and differing in
 // where they fail (the first is the check's own counterexample), or none
-// when it works from every initial world.
+// when it works from every initial world.  With by_groups, a plan that
+// holds is first asked of the encoding with the groups of fluents that
+// hold one at a time (see exclusive_groups.hpp): on the slippery grid the
+// plain check of the last plan took 6 s of a search of 6.6 s.  A failing
+// plan is asked of the plain encoding, so the worlds are the same.
 std::vector<World> counterexamples(const Planner& p, const Goal& goal,
                                    const std::vector<int>& plan,
                                    std::size_t most, const Worlds& known,
-                                   bool beyond_ways) {
+                                   bool beyond_ways, bool by_groups) {
+  if (by_groups && holds_by_groups(p, actions_of(p, plan), goal)) return {};
   PlanEncoding encoding(p.m_fluent_names.size());
   encode_initial(p, encoding);
   if (check_plan(p, encoding, actions_of(p, plan), goal) != PlanEncoding::FAILS)
@@ -105,7 +111,8 @@ bool SampledSearch::run() {
         batch >= MANY_WORLDS &&
         (!outcomes || search.widest(plan, samples) <= samples.size());
     const std::vector<World> failing =
-        counterexamples(planner, goal, plan, batch, samples, beyond_ways);
+        counterexamples(planner, goal, plan, batch, samples, beyond_ways,
+                        outcomes);
     if (failing.empty()) break;
     // The plan works from every sample, so a failing world is new unless
     // the search and the check disagree; going on would then never end.
