@@ -65,10 +65,11 @@ std::vector<World> counterexamples(const Planner& p, const Goal& goal,
                                    const std::vector<int>& plan,
                                    std::size_t most, const Worlds& known,
                                    bool beyond_ways, bool by_groups) {
-  if (by_groups && holds_by_groups(p, actions_of(p, plan), goal)) return {};
   PlanEncoding encoding(p.m_fluent_names.size());
   encode_initial(p, encoding);
-  if (check_plan(p, encoding, actions_of(p, plan), goal) != PlanEncoding::FAILS)
+  const std::vector<const Action*> steps = actions_of(p, plan);
+  if ((by_groups ? check_plan_with_groups(p, encoding, steps, goal)
+                 : check_plan(p, encoding, steps, goal)) != PlanEncoding::FAILS)
     return {};
   return failing_worlds(p, encoding, most, known, beyond_ways);
 }

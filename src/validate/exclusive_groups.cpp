@@ -117,3 +117,34 @@ bool holds_by_groups(const Planner& p, const std::vector<const Action*>& plan,
   encoding.add_goal(goal);
   return encoding.solve(tick) == PlanEncoding::HOLDS;
 }
+
+namespace {
+
+// Thrown out of the plain questions, between two of the solver's rounds,
+// when the groups show that the plan holds.
+struct HoldsByGroups {};
+
+}  // namespace
+
+PlanEncoding::Answer check_plan_with_groups(
+    const Planner& p, PlanEncoding& encoding,
+    const std::vector<const Action*>& plan, const Goal& goal,
+    std::uint64_t plain_work) {
+  for (const Action* a : plan) {
+    check_time_limit();
+    encoding.add_step(*a);
+  }
+  encoding.add_goal(goal);
+  const std::uint64_t start = PlanEncoding::work_done();
+  bool tried = false;
+  try {
+    return encoding.solve([&] {
+      check_time_limit();
+      if (tried || PlanEncoding::work_done() - start < plain_work) return;
+      tried = true;
+      if (holds_by_groups(p, plan, goal)) throw HoldsByGroups{};
+    });
+  } catch (const HoldsByGroups&) {
+    return PlanEncoding::HOLDS;
+  }
+}

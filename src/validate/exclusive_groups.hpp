@@ -6,9 +6,11 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "domain/action.hpp"
+#include "validate/encoding.hpp"
 #include "world/world.hpp"
 
 class Planner;
@@ -31,3 +33,20 @@ std::vector<FluentGroup> exclusive_groups(
 // exists, which the caller then asks of the plain encoding.
 bool holds_by_groups(const Planner& p, const std::vector<const Action*>& plan,
                      const Goal& goal);
+
+// The work of the plain questions after which the groups are tried: no
+// check of the rings, bmtuc or btuc comes to it, the plain check of a
+// valid plan of 19 steps on the 10 by 10 slippery grid passes it after
+// its first round of the solver, 6 s before its end.
+inline constexpr std::uint64_t PLAIN_WORK = 2000000;
+
+// check_plan, except that once its questions have cost plain_work units
+// of work (see PlanEncoding::work_done), the plan is asked of the encoding
+// with the groups, once: if it holds there, the answer is HOLDS at once.
+// Otherwise the plain questions go on, so that the answer, and after FAILS
+// the failing world in encoding, are check_plan's; a plan checked quickly
+// costs nothing more.
+PlanEncoding::Answer check_plan_with_groups(
+    const Planner& p, PlanEncoding& encoding,
+    const std::vector<const Action*>& plan, const Goal& goal,
+    std::uint64_t plain_work = PLAIN_WORK);

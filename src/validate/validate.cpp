@@ -210,11 +210,7 @@ bool Planner::validate() {
   // Only a plan that holds is answered by the encoding with the groups: a
   // failing one is asked of the plain encoding, whose questions and models
   // make the counterexample.
-  if (holds_by_groups(*this, plan, goal)) {
-    std::cout << "Plan valid.\n";
-    return true;
-  }
-  switch (check_plan(*this, encoding, plan, goal)) {
+  switch (check_plan_with_groups(*this, encoding, plan, goal)) {
     case PlanEncoding::NO_INITIAL_WORLD:
       std::cout << "The initial formula has no model: every plan is valid.\n";
       [[fallthrough]];

@@ -108,7 +108,8 @@ TEST(ExclusiveGroups, ProvedTogetherAndDroppedWithWhatTheyRestOn) {
 // Every plan of up to four steps, by the check with the groups and by the
 // plain encoding: the groups are facts of every model, so a plan that holds
 // with them holds, and without jump, which leaves no group, the answers
-// agree.
+// agree.  The check that tries the groups on the way answers as the plain
+// one on every plan.
 TEST(ExclusiveGroups, TheCheckWithThemAnswersAsThePlainOne) {
   Built b(grid(KNOWN));
   int valid = 0;
@@ -121,6 +122,16 @@ TEST(ExclusiveGroups, TheCheckWithThemAnswersAsThePlainOne) {
     const bool holds =
         check_plan(b.p, plain, b.plan(plan), b.goal) == PlanEncoding::HOLDS;
     const bool by_groups = holds_by_groups(b.p, b.plan(plan), b.goal);
+    // Tried at once, the groups must leave the answer and the failing
+    // world as the plain check gives them.
+    PlanEncoding tried(b.p.m_fluent_names.size());
+    encode_initial(b.p, tried);
+    const PlanEncoding::Answer answer =
+        check_plan_with_groups(b.p, tried, b.plan(plan), b.goal, 0);
+    EXPECT_EQ(answer == PlanEncoding::HOLDS, holds);
+    if (!holds && answer == PlanEncoding::FAILS) {
+      EXPECT_EQ(tried.initial_world(), plain.initial_world());
+    }
     if (by_groups) {
       EXPECT_TRUE(holds);
     }
