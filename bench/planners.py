@@ -567,4 +567,9 @@ def main():
 
 
 if __name__ == "__main__":
-    main()
+    # One task of a Slurm job array (bench/slurm.py writes this command).
+    if len(sys.argv) == 3 and sys.argv[1] == "--slurm-task":
+        import slurm
+        slurm.run_task(sys.argv[2], run_one)
+    else:
+        main()

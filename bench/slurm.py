@@ -9,7 +9,7 @@ planners.py, which writes the same runs.json, results.md and plot.
 DIR (default: a new folder under build/bench/slurm) must be on a file
 system that the nodes share with the submitting machine, as must the
 planner binary, the instances and bench/ itself; each task runs
-"python3 bench/slurm.py task DIR" there.  --jobs bounds the tasks that run
+"python3 bench/planners.py --slurm-task DIR" there.  --jobs bounds the tasks that run
 at once (the array's "%" limit).  Each --slurm-option goes to sbatch as it
 is (--slurm-option=--partition=short, --slurm-option=--mem=8G).
 
@@ -52,13 +52,13 @@ def write_tasks(workdir, binary, jobs, limit, can_validate):
 
 def sbatch_command(workdir, count, limit, at_once, options):
     minutes = math.ceil((limit + 10 + CHECK_SECONDS) / 60)
-    script = os.path.join(HERE, "slurm.py")
+    script = os.path.join(HERE, "planners.py")
     return (["sbatch", "--parsable", "--wait", "--job-name=conformist-sweep",
              f"--array=0-{count - 1}%{max(1, at_once)}",
              "--ntasks=1", "--cpus-per-task=1", f"--time={minutes}",
              f"--output={os.path.join(workdir, 'logs', '%a.out')}",
              f"--chdir={ROOT}"] + options +
-            [f"--wrap={sys.executable} {script} task {workdir}"])
+            [f"--wrap={sys.executable} {script} --slurm-task {workdir}"])
 
 
 def run_sweep(binary, jobs, limit, can_validate, at_once, workdir, options,
@@ -109,10 +109,10 @@ def read_record(workdir, index, job):
                 "length": None, "solved": False, "verdict": "lost"}
 
 
-def run_task(workdir):
-    """One task of the array: its index is SLURM_ARRAY_TASK_ID."""
-    sys.path.insert(0, HERE)
-    import planners
+def run_task(workdir, run_one):
+    """One task of the array: its index is SLURM_ARRAY_TASK_ID.  run_one is
+    the local sweep's run of one instance (planners.run_one), passed in so
+    that this back end does not import the sweep that imports it."""
     import tempfile
     index = int(os.environ["SLURM_ARRAY_TASK_ID"])
     with open(task_file(workdir)) as f:
@@ -121,17 +121,10 @@ def run_task(workdir):
     name, family, args = task["instance"]
     config = (task["config"][0], task["config"][1])
     with tempfile.TemporaryDirectory() as tmp:
-        rec = planners.run_one(sweep["binary"], (name, family, args), config,
+        rec = run_one(sweep["binary"], (name, family, args), config,
                                sweep["limit"], sweep["can_validate"], tmp)
     path = record_file(workdir, index)
     with open(path + ".tmp", "w") as f:
         json.dump(rec, f)
     os.replace(path + ".tmp", path)
 
-
-if __name__ == "__main__":
-    if len(sys.argv) == 3 and sys.argv[1] == "task":
-        run_task(sys.argv[2])
-    else:
-        sys.exit("usage: bench/slurm.py task WORKDIR (run by the job array; "
-                 "start a sweep with bench/planners.py --slurm)")

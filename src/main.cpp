@@ -13,9 +13,10 @@
 #include "run/json_report.hpp"
 #include "base/output.hpp"
 #include "run/planner.hpp"
-#include "run/portfolio.hpp"
+#include "cli/portfolio.hpp"
 #include "base/progress.hpp"
 #include "base/quiet.hpp"
+#include "base/run_error.hpp"
 #include "base/status.hpp"
 #include "base/time_limit.hpp"
 #include "validate/plan_input.hpp"
@@ -94,7 +95,9 @@ void check_input_file(const char* program, const std::string& path) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+// A RunError that no phase caught on its way (a fault of the build, such as
+// a mode missing from the list) ends the run as the phases end theirs.
+int main(int argc, char** argv) try {
   Planner planner(&reader, &timer);
   scan_options(planner, argc, argv);
   start_json_report(planner, argc, argv);
@@ -117,10 +120,16 @@ int main(int argc, char** argv) {
     run_portfolio(planner, argc, argv,
                   is_pddl || !has_impossibility_laws(argv));
   }
+  start_result_record(planner);
   if (planner.m_quiet) quiet_output();
   arm_limits(planner);
-  if (!planner.m_replay_file.empty())
-    planner.m_plan = replay_names(read_plan_file(planner.m_replay_file));
+  if (!planner.m_replay_file.empty()) {
+    try {
+      planner.m_plan = replay_names(read_plan_file(planner.m_replay_file));
+    } catch (const RunError& error) {
+      end_run(error);
+    }
+  }
   check_output_files(planner);
 
   if (!is_pddl && !open_domain(argv[1])) {
@@ -130,10 +139,15 @@ int main(int argc, char** argv) {
   }
 
   timer.start(TIMER_READING);
-  if (is_pddl)
-    pddl::read_into(reader, argv[1], planner.m_problem_file);
-  else
+  if (is_pddl) {
+    try {
+      pddl::read_into(reader, argv[1], planner.m_problem_file);
+    } catch (const RunError& error) {
+      end_run(error);
+    }
+  } else {
     reader.read();
+  }
   timer.end(TIMER_READING);
   if (!is_pddl && planner.m_search_mode->belief_states)
     for (const Proposition& p : reader.m_propositions)
@@ -143,4 +157,6 @@ int main(int argc, char** argv) {
   planner.main();
   std::cout << std::flush;
   end_run(end_status(Status::Ok));
+} catch (const RunError& error) {
+  end_run(error);
 }

@@ -8,7 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "run/option_table.hpp"
+#include "base/version.hpp"
+#include "cli/option_table.hpp"
 
 namespace {
 

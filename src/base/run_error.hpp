@@ -9,24 +9,36 @@
 #include <stdexcept>
 #include <string>
 
+#include "base/quiet.hpp"
 #include "base/status.hpp"
 
 class RunError : public std::runtime_error {
  public:
-  // text: the lines for standard error as they are printed, each ending in
-  // a newline ("ERROR: ...\n"); status: the run's exit status.
-  RunError(Status status, const std::string& text)
-      : std::runtime_error(text), m_status(status) {}
+  // Where the error is written: standard error, or standard output as a
+  // result (--quiet keeps it), as the input errors of the action language
+  // are.
+  enum Stream { ERRORS, RESULT };
+  // text: the lines as they are printed, each ending in a newline
+  // ("ERROR: ...\n"); status: the run's exit status.
+  RunError(Status status, const std::string& text, Stream stream = ERRORS)
+      : std::runtime_error(text), m_status(status), m_stream(stream) {}
   Status status() const { return m_status; }
+  Stream stream() const { return m_stream; }
 
  private:
   Status m_status;
+  Stream m_stream;
 };
 
 // Prints the error after whatever standard output holds, then ends the run
 // with its status.
 [[noreturn]] inline void end_run(const RunError& error) {
-  std::cout << std::flush;
-  std::cerr << error.what() << std::flush;
+  if (error.stream() == RunError::RESULT) {
+    const ResultScope result;
+    std::cout << error.what() << std::flush;
+  } else {
+    std::cout << std::flush;
+    std::cerr << error.what() << std::flush;
+  }
   end_run(error.status());
 }

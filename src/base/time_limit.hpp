@@ -19,6 +19,23 @@ void check_time_limit();
 // solver at a time; null when none.
 void interrupt_at_time_limit(Minisat::Solver* solver);
 
+// Whether the time limit has passed (or a signal stopped the run), for work
+// that ends by itself then and finishes the run normally.
+bool time_limit_passed();
+
+// What check_time_limit calls once the flag is up: the run's driver ends
+// the run there (its result, the statistics block).  Until one is set the
+// check does nothing.
+void on_time_limit(void (*handler)());
+
+// Catches SIGALRM, SIGINT and SIGTERM (those not ignored at the start) and,
+// for seconds > 0, starts the clock of the limit.
+void arm_time_limit(double seconds);
+
+// The status of a run the flag has stopped: that of the signal, else the
+// time limit's.
+Status stopped_status();
+
 // Whether SIGINT or SIGTERM has stopped the run (the flag of
 // check_time_limit is raised then too).
 bool stopped_by_signal();

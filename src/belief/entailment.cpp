@@ -8,7 +8,7 @@
 #include <minisat/core/Solver.h>
 #include <minisat/mtl/XAlloc.h>
 
-#include "run/memory.hpp"
+#include "base/memory.hpp"
 #include "run/planner.hpp"
 #include "base/time_limit.hpp"
 

@@ -13,6 +13,7 @@
 
 #include "pddl/grounder.hpp"
 #include "base/output.hpp"
+#include "base/run_error.hpp"
 #include "base/status.hpp"
 #include "base/time_limit.hpp"
 
@@ -59,9 +60,8 @@ void Grounder::count_sure_fluents() {
 }
 
 void Grounder::fail(const std::string& message) const {
-  std::cout << std::flush;
-  std::cerr << "ERROR: " << shown(m_file) << ": " << message << std::endl;
-  end_run(Status::UsageOrInput);
+  throw RunError(Status::UsageOrInput,
+                 "ERROR: " + shown(m_file) + ": " + message + "\n");
 }
 
 // Known values of the atoms before any action: plain atoms true, negated

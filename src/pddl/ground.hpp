@@ -10,7 +10,7 @@
 namespace pddl {
 
 // The bounds that keep grounding from running away on a task too large for
-// the planner; passing one ends the run with a message (status 1).
+// the planner; passing one is an error of the input (status 1).
 constexpr long long MAX_BINDINGS = 50000000;  // parameter bindings tried
 // Quantifier instances, ground effects and precondition terms built; each
 // takes memory, so their bound is lower.

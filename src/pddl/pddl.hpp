@@ -16,9 +16,9 @@ bool is_pddl_file(const std::string& path);
 
 // Reads the domain and the problem, grounds them and fills reader: fluents
 // "pred(obj1,obj2)" (a nullary predicate is "pred"), actions
-// "name(obj1,obj2)", the laws, the initial formula and the goal.  On any
-// error it prints the message on standard error and ends the process with
-// status 1.
+// "name(obj1,obj2)", the laws, the initial formula and the goal.  Any
+// error is thrown as a RunError (status 1, the message for standard error)
+// for the run driver to print.
 void read_into(Reader& reader, const std::string& domain_file,
                const std::string& problem_file);
 

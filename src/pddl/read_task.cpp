@@ -11,6 +11,7 @@
 #include "pddl/sexpr.hpp"
 #include "pddl/task.hpp"
 #include "base/output.hpp"
+#include "base/run_error.hpp"
 #include "base/status.hpp"
 
 namespace pddl {
@@ -83,10 +84,9 @@ class TaskReader {
 };
 
 void TaskReader::fail(int line, const std::string& message) const {
-  std::cout << std::flush;
-  std::cerr << "ERROR: " << shown(m_file) << ", line " << line << ": "
-            << message << std::endl;
-  end_run(Status::UsageOrInput);
+  throw RunError(Status::UsageOrInput, "ERROR: " + shown(m_file) + ", line " +
+                                           std::to_string(line) + ": " +
+                                           message + "\n");
 }
 
 std::string quoted(const Sexpr& s) {
@@ -100,12 +100,10 @@ Sexpr TaskReader::load(const std::string& file, const char* kind) {
   m_file = file;
   std::ifstream in(file, std::ios::binary);
   std::ostringstream text;
-  if (!in || !(text << in.rdbuf())) {
-    std::cout << std::flush;
-    std::cerr << "ERROR: The PDDL " << kind << " file " << shown(file)
-              << " cannot be read." << std::endl;
-    end_run(Status::UsageOrInput);
-  }
+  if (!in || !(text << in.rdbuf()))
+    throw RunError(Status::UsageOrInput,
+                   "ERROR: The PDDL " + std::string(kind) + " file " +
+                       shown(file) + " cannot be read.\n");
   std::vector<Sexpr> top;
   std::string error;
   int line = 0;

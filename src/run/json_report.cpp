@@ -5,6 +5,7 @@
 #include "run/json_report.hpp"
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -15,8 +16,8 @@
 #include <regex>
 #include <sstream>
 
-#include "run/option_table.hpp"
 #include "base/output.hpp"
+#include "base/version.hpp"
 #include "run/planner.hpp"
 
 namespace {
@@ -34,6 +35,9 @@ struct Report {
 };
 
 Report* report = nullptr;
+// The descriptor of the result record, or -1; and whether it was written.
+int record_fd = -1;
+bool record_written = false;
 
 void put_code_point(std::string& out, unsigned cp) {
   char buf[8];
@@ -156,7 +160,9 @@ std::string report_text(const Report& r, Status status) {
     plan_actions = *r.plan;
   }
   const std::string result = result_of(r, status, has_plan);
-  std::string mode = r.portfolio || p.m_portfolio ? "auto" : p.m_search_mode->name;
+  std::string mode = r.portfolio || p.m_portfolio
+                         ? portfolio_search_mode().name
+                         : p.m_search_mode->name;
 
   rusage self{}, children{};
   getrusage(RUSAGE_SELF, &self);
@@ -212,8 +218,20 @@ std::string report_text(const Report& r, Status status) {
   return o.str();
 }
 
+// The result record's line; an exit handler writes it, so it only writes.
+void write_record(Status status) {
+  if (record_fd < 0 || record_written || report == nullptr) return;
+  record_written = true;
+  const std::string line =
+      (report->plan ? std::string("plan")
+                    : result_of(*report, status, false)) +
+      "\n";
+  [[maybe_unused]] ssize_t n = write(record_fd, line.data(), line.size());
+}
+
 void write_report(Status status) {
-  if (report == nullptr || report->written) return;
+  write_record(status);
+  if (report == nullptr || report->written || report->path.empty()) return;
   report->written = true;
   std::string error;
   if (!write_file_atomically(report->path, report_text(*report, status),
@@ -333,6 +351,24 @@ void start_json_report(const Planner& planner, int argc, char** argv) {
   for (int i = 1; i < argc; ++i) report->arguments.push_back(argv[i]);
   std::atexit(write_at_exit);
   std::at_quick_exit(write_at_exit);
+}
+
+void start_result_record(const Planner& planner) {
+  const char* value = std::getenv(RESULT_FD_VARIABLE);
+  if (value == nullptr || std::string(value) != std::to_string(RESULT_FD))
+    return;
+  struct stat info {};
+  if (fstat(RESULT_FD, &info) != 0 || !S_ISFIFO(info.st_mode)) return;
+  record_fd = RESULT_FD;
+  // The notes the record is made from are those of the JSON report, which
+  // is kept without a file when --json was not given.
+  if (report == nullptr) {
+    report = new Report;
+    report->planner = &planner;
+    report->start = std::chrono::steady_clock::now();
+    std::atexit(write_at_exit);
+    std::at_quick_exit(write_at_exit);
+  }
 }
 
 void note_plan(const std::vector<std::string>& actions) {

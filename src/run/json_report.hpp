@@ -3,6 +3,8 @@
 // memory): the inputs, the mode, the result, the plan in the competition's
 // form, the statistics block's figures, the wall time and the peak memory.
 // The rest of the planner only reports what it found; nothing is printed.
+// The same notes make the one-line result record that a mode of the
+// portfolio writes for it.
 #pragma once
 
 #include <string>
@@ -15,6 +17,17 @@ class Planner;
 // Starts the report of the run if --json was given: refuses a file that
 // cannot be written (status 1) and registers the writing at the run's end.
 void start_json_report(const Planner& planner, int argc, char** argv);
+
+// The portfolio's channel to a mode it runs: the variable names a pipe's
+// descriptor, on which the run writes its result as one line when it ends
+// ("plan" when it printed one, else the report's "result": "no plan",
+// "time limit", ...).  Only the portfolio sets it, for its own children.
+constexpr const char* RESULT_FD_VARIABLE = "CONFORMIST_RESULT_FD";
+// The descriptor the portfolio passes it as.
+constexpr int RESULT_FD = 3;
+
+// Starts the record of the run's result if the variable names a pipe.
+void start_result_record(const Planner& planner);
 
 // The plan the run prints, one action in the competition's form each
 // ("(dunk p1)"); a later plan replaces an earlier one.

@@ -1,104 +1,30 @@
-// The memory limit of a run and the one way a run ends without memory.  A
-// reserve block allocated at start-up is released first, so that writing
-// the statistics and the message does not itself fail for want of memory.
+// The planner's part of the end of a run out of memory.
 #include "run/memory.hpp"
 
-#include <minisat/mtl/XAlloc.h>
-#include <sys/resource.h>
-#include <unistd.h>
-
-#include <cstdio>
-#include <cstdlib>
-#include <exception>
 #include <iostream>
-#include <new>
-#include <stdexcept>
 
+#include "base/memory.hpp"
+#include "base/status.hpp"
 #include "run/json_report.hpp"
 #include "run/planner.hpp"
-#include "base/status.hpp"
 
 namespace {
 
-constexpr std::size_t RESERVE_BYTES = 4 * 1024 * 1024;
-
-char* reserve = nullptr;
 const Planner* reporting = nullptr;
-bool ending = false;
 
-void on_new_failure() { out_of_memory(); }
-
-// An exception that escapes is a container asked for more than it can hold
-// (or an allocation that bypassed the handler): the run is out of memory.
-// Anything else is reported rather than aborting without a word.
-void on_terminate() {
-  try {
-    if (std::current_exception())
-      std::rethrow_exception(std::current_exception());
-  } catch (const std::bad_alloc&) {
-    out_of_memory();
-  } catch (const std::length_error&) {
-    out_of_memory();
-  } catch (const Minisat::OutOfMemoryException&) {
-    // MiniSat's own, which derives from no standard exception.
-    out_of_memory();
-  } catch (const std::exception& e) {
-    std::cout << std::flush;
-    std::cerr << "ERROR: Internal error: " << e.what() << "." << std::endl;
-    end_run_now(Status::UsageOrInput);
-  } catch (...) {
-  }
-  std::cout << std::flush;
-  std::cerr << "ERROR: Internal error." << std::endl;
-  end_run_now(Status::UsageOrInput);
+// The statistics, once the tables they count exist.
+void write_statistics() {
+  if (reporting == nullptr || reporting->m_states.empty()) return;
+  reporting->stop_timers();
+  std::cout << "\n\n" << std::flush;
+  reporting->print_statistics();
 }
+
+void write_report() { write_json_report_now(Status::OutOfMemory); }
 
 }  // namespace
 
 void arm_memory_limit(const Planner& planner) {
   reporting = &planner;
-  // A limit past the 64-bit address space (2^44 MB) limits nothing, and
-  // would wrap around in bytes.
-  constexpr std::uint64_t MB = 1024 * 1024;
-  if (planner.m_memory_limit > 0 &&
-      planner.m_memory_limit < RLIM_INFINITY / MB) {
-    rlimit limit{};
-    const rlim_t bytes = static_cast<rlim_t>(planner.m_memory_limit) * MB;
-    limit.rlim_cur = bytes;
-    limit.rlim_max = bytes;
-    setrlimit(RLIMIT_AS, &limit);
-  }
-  reserve = new (std::nothrow) char[RESERVE_BYTES];
-  std::set_new_handler(on_new_failure);
-  std::set_terminate(on_terminate);
-}
-
-void out_of_memory() {
-  delete[] reserve;
-  reserve = nullptr;
-  // A failure while the report is written (the reserve is gone) ends the
-  // run at once with what was written so far.
-  if (!ending && reporting != nullptr && !reporting->m_states.empty()) {
-    ending = true;
-    reporting->stop_timers();
-    std::cout << "\n\n" << std::flush;
-    reporting->print_statistics();
-  }
-  std::cout << std::flush;
-  std::fflush(stdout);
-  std::cerr << "ERROR: Out of memory." << std::endl;
-  write_json_report_now(Status::OutOfMemory);
-  end_run_now(Status::OutOfMemory);
-}
-
-void* checked_malloc(std::size_t bytes) {
-  void* p = std::malloc(bytes);
-  if (p == nullptr && bytes != 0) out_of_memory();
-  return p;
-}
-
-void* checked_realloc(void* p, std::size_t bytes) {
-  void* q = std::realloc(p, bytes);
-  if (q == nullptr && bytes != 0) out_of_memory();
-  return q;
+  arm_memory(planner.m_memory_limit, {write_statistics, write_report});
 }

@@ -19,10 +19,13 @@
 #include "domain/action.hpp"
 #include "lang/reader.hpp"
 #include "base/timer.hpp"
-#include "search/anytime.hpp"
 #include "search/queue.hpp"
+#include "search/modes.hpp"
 #include "search/search_algorithm.hpp"
+#include "search/shorten.hpp"
 #include "search/visited.hpp"
+
+class GroundTask;
 
 enum Semantics { PC = 0, PH = 1 };
 enum Task { SEARCH = 0, DOPLAN = 1, VALIDATE = 2 };
@@ -42,17 +45,6 @@ enum SimplifyKind {
   SIMPLIFY_AUTO = 0,
   SIMPLIFY_VIVIFY = 1,
   SIMPLIFY_UNITS = 2
-};
-
-// How much the modes that shorten their plans spend on it (--shorten): not
-// at all, within a budget of what the search took, or until nothing
-// shortens the plan further.  SHORTEN_AUTO is fast, and full with --anytime,
-// whose search for shorter plans has the rest of the time anyway.
-enum ShortenKind {
-  SHORTEN_AUTO = 0,
-  SHORTEN_NONE = 1,
-  SHORTEN_FAST = 2,
-  SHORTEN_FULL = 3
 };
 
 // A formula clause: one bit per literal code (the size of m_literals).
@@ -84,6 +76,9 @@ class Planner {
   int THRESHOLD;  // clause count at which a belief state indexes its clauses
   const Reader* m_reader;
   Timer* m_timer;
+  // m_action_map, m_actions, m_statics, m_map and m_fluent_names are
+  // complete once build_domain has run and do not change after:
+  // m_ground_task refers to them.
   std::map<std::string, int> m_action_map;
   Literals m_literals;
   ActionList m_actions;
@@ -111,7 +106,7 @@ class Planner {
   std::string m_plan_file;      // --plan-file: the plan, one action a line
   std::string m_emit_al_file;   // --emit-al: the grounded domain as text
   std::string m_validate_file;  // --validate: the plan to check
-  const SearchModeEntry* m_search_mode;  // --search: a row of the table
+  const SearchModeEntry* m_search_mode;  // --search: a declared mode
   HeuristicKind m_heuristic;             // --heuristic
   SimplifyKind m_simplify;               // --simplify
   double m_time_limit;                   // --time-limit, seconds; 0 for none
@@ -125,15 +120,8 @@ class Planner {
   bool m_quiet = false;           // --quiet: only results and errors
   bool m_anytime = false;         // --anytime: search on for shorter plans
   ShortenKind m_shorten = SHORTEN_AUTO;  // --shorten
-  // The search's work, counted as the shortening counts its own (worlds'
-  // words stepped and looked at), for --shorten fast's budget; the checks'
-  // work is PlanEncoding::work_done.
-  mutable std::uint64_t m_search_work = 0;
-  // The counts of the search for shorter plans; it runs where the plan is
-  // reported, which changes nothing else of the planner.
-  mutable AnytimeStatistics m_anytime_statistics;
   // --search auto: the run hands the search to the portfolio of modes
-  // (run/portfolio.hpp); m_search_mode stays the default's for the replay
+  // (cli/portfolio.hpp); m_search_mode stays the default's for the replay
   // and the validation, which do not search.
   bool m_portfolio = false;
   std::uint64_t m_jobs = 0;  // --jobs: modes at once; 0 when not given
@@ -141,6 +129,11 @@ class Planner {
   // The search mode of the run, made from the mode table when the run
   // starts; null before that.
   std::unique_ptr<SearchAlgorithm> m_search;
+  // The read-only view of the task for the world-based code, made by main
+  // once the domain, the goal and the initial state are built; null before.
+  // It refers to m_actions, m_action_map, m_statics, m_fluent_names, m_map
+  // and the reader's goal and initial formula, none of which changes after.
+  std::unique_ptr<GroundTask> m_ground_task;
 
   Planner(const Reader* reader, Timer* timer);
   virtual ~Planner();
@@ -153,9 +146,6 @@ class Planner {
   // sets, so loops may call it on every step.
   void check_time_limit() const;
   [[noreturn]] void stop_at_time_limit() const;
-  // Whether the time limit has passed, for work that ends by itself then
-  // and finishes the run normally.
-  bool time_limit_passed() const;
   // Ends the phase timers that are running, so that a run stopped early
   // still reports its times.
   void stop_timers() const;
@@ -223,22 +213,34 @@ class Planner {
   void simplify_successor(CState* cs);
 
   // --- search and plan execution (search/) -------------------------------
+  // Searches from the initial belief state; true when a plan was found,
+  // which is then in m_found_plan.
   bool search();
-  // Prints the plan that leads to the goal state cs.
-  void report_plan(const CState* cs) const;
-  // samples: the initial worlds (validate/world.hpp) the plan was searched
-  // for, where the search for shorter plans (--anytime) starts.
-  void report_plan(const std::vector<const Action*>& plan,
-                   const std::vector<Bitset>& samples = {}) const;
+  // Takes the plan that leads to the goal state cs as m_found_plan.
+  void report_plan(const CState* cs);
+  std::vector<const Action*> m_found_plan;
   bool explore_once();
   bool execute();
 
-  // --- plan validation (validate/) ---------------------------------------
-  // Checks the plan of m_validate_file from every initial world and prints
-  // the verdict; true when the plan is valid.
+  // --- results (run/plan_output.cpp) -------------------------------------
+  // Prints a search's result: the plan, shortened when the mode shortens
+  // its plans (unless AnytimeSearch has shortened and improved it), on
+  // standard output and in the plan file; or "No plan was found.".  True
+  // when it is a plan.
+  bool print_result(const SearchResult& result) const;
+
+  // --- plan validation (run/run.cpp, validate/) --------------------------
+  // Checks the plan of m_validate_file from every initial world
+  // (validate_plan) and prints the verdict; true when the plan is valid.
   bool validate();
 };
 
+// The view of planner's built task (see GroundTask::Parts for what it refers
+// to); the planner must have built its domain.
+GroundTask ground_task(const Planner& planner);
+// The shortening --shorten asks for, its default resolved: fast, and full
+// with --anytime.
+ShortenKind shorten_kind(const Planner& planner);
 // Reads the command line into the planner's option fields: argument 1 is
 // the domain file, options follow.  Bad arguments print the usage text and
 // end the process (status 1); --help, -h and --version, also as argument
@@ -249,9 +251,6 @@ void scan_options(Planner& planner, int argc, char** argv);
 // (--memory-limit, with the out-of-memory handler) and the time limit's
 // clock (--time-limit).
 void arm_limits(const Planner& planner);
-// The row of the table of search modes (run/run.cpp) that name names, or
-// null.
-const SearchModeEntry* find_search_mode(const std::string& name);
 // Writes the usage text to standard output.
 void write_usage(const char* prog_name);
 // A usage error: the usage text, then "ERROR: " and the fault on standard

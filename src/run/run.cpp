@@ -1,56 +1,45 @@
 // The run order of Planner::main: build the domain, the goal and the initial
-// belief state, then search for a plan or replay the given one, and end with
-// the statistics block.  A validation builds only the domain: it reads the
-// goal and the initial formula itself, apart from the belief states.
+// belief state, then search for a plan and print it (run/plan_output.cpp),
+// replay the given one or validate one, and end with the statistics block.
+// Errors that end the run on the way (RunError) are printed here.  A
+// validation builds only the domain: it reads the goal and the initial
+// formula itself, apart from the belief states.
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
 #include <iterator>
 #include <string>
+#include <type_traits>
 
 #include "run/planner.hpp"
 #include "base/progress.hpp"
 #include "base/quiet.hpp"
+#include "base/run_error.hpp"
 #include "base/status.hpp"
-#include "search/alt.hpp"
-#include "search/ehc.hpp"
-#include "search/gbfs.hpp"
-#include "search/optimal.hpp"
-#include "search/plan_output.hpp"
-#include "search/sampling.hpp"
-#include "search/search.hpp"
+#include "run/plan_output.hpp"
+#include "search/anytime.hpp"
+#include "task/ground_task.hpp"
+#include "validate/validate.hpp"
 
-namespace {
-
-template <class Mode>
-std::unique_ptr<SearchAlgorithm> make(Planner& planner) {
-  return std::make_unique<Mode>(planner);
-}
-
-// The search modes of --search.  A new mode is a class in its own file and a
-// row here.
-const SearchModeEntry MODES[] = {
-    {"default", true, false, false, make<DefaultSearch>},
-    {"ehc", true, true, true, make<EhcSearch>},
-    {"gbfs", true, true, true, make<GbfsSearch>},
-    {"alt", true, true, true, make<AltSearch>},
-    {"sample", false, false, true, make<SampledSearch>},
-    // Set by --optimal, not named by --search.
-    {"optimal", false, false, false, make<OptimalSearch>},
-};
-
-}  // namespace
-
-const SearchModeEntry* find_search_mode(const std::string& name) {
-  for (const SearchModeEntry& mode : MODES)
-    if (name == mode.name) return &mode;
-  return nullptr;
+bool Planner::validate() {
+  const Verdict verdict = validate_plan(*m_ground_task, m_validate_file);
+  const ResultScope result;
+  std::cout << verdict.text;
+  return verdict.valid;
 }
 
 bool Planner::main() {
   // The mode is made first, before the domain: its lines end the statistics
   // block of every run, a replay's and a validation's too.
   m_search = m_search_mode->make(*this);
+  if (m_anytime && m_task == SEARCH)
+    m_search = std::make_unique<AnytimeSearch>(std::move(m_search),
+                                               anytime_settings(*this));
+  // The heuristic searches simplify successors by unit propagation unless
+  // --simplify says otherwise; a replay keeps the default's vivification.
+  if (m_task == SEARCH && m_simplify == SIMPLIFY_AUTO &&
+      m_search_mode->ranks_by_heuristic)
+    m_simplify = SIMPLIFY_UNITS;
   progress::phase("building the domain");
   std::cout << "Building domain..." << std::flush;
   m_timer->start(TIMER_PREPROCESSING);
@@ -70,34 +59,40 @@ bool Planner::main() {
             << "Number of literals: " << m_literals.size() << '\n'
             << "Number of goals: " << goals << '\n'
             << std::flush;
-
   bool valid = true;
 
-  switch (m_task) {
-    case SEARCH:
-      progress::phase(m_search_mode->name);
-      m_timer->start(TIMER_SEARCH);
-      m_search->run();
-      m_timer->end(TIMER_SEARCH);
-      break;
-    case DOPLAN:
-      progress::phase("replay");
-      execute();
-      break;
-    case VALIDATE:
-      progress::phase("validation");
-      m_timer->start(TIMER_SEARCH);
-      valid = validate();
-      m_timer->end(TIMER_SEARCH);
-      break;
-    default:
-      return false;
-  }
-  {
-    // Ends the result's last line.
-    const ResultScope result;
-    std::cout << '\n' << std::flush;
-    write_deferred_plan_file();
+  try {
+    // A validation grounds the goal only here: a name no fluent has is
+    // reported after the counts, as the goal of the validation always was.
+    m_ground_task = std::make_unique<GroundTask>(ground_task(*this));
+    switch (m_task) {
+      case SEARCH:
+        progress::phase(m_search_mode->name);
+        m_timer->start(TIMER_SEARCH);
+        print_result(m_search->run(*m_ground_task));
+        m_timer->end(TIMER_SEARCH);
+        break;
+      case DOPLAN:
+        progress::phase("replay");
+        execute();
+        break;
+      case VALIDATE:
+        progress::phase("validation");
+        m_timer->start(TIMER_SEARCH);
+        valid = validate();
+        m_timer->end(TIMER_SEARCH);
+        break;
+      default:
+        return false;
+    }
+    {
+      // Ends the result's last line.
+      const ResultScope result;
+      std::cout << '\n' << std::flush;
+      write_deferred_plan_file();
+    }
+  } catch (const RunError& error) {
+    end_run(error);
   }
   print_statistics();
   if (!valid) {

@@ -90,6 +90,5 @@ void Planner::write_statistics() const {
     m_search->print_statistics();
   else
     print_default_statistics(*this);
-  if (anytime) m_anytime_statistics.print();
   flush_standard_output();
 }

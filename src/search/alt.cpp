@@ -8,3 +8,22 @@
 CState* AltSearch::find(StateSpace& space, CState* init) {
   return GreedyBestFirst(space, true).run(init);
 }
+
+namespace {
+
+// In the portfolio it adds what the heuristic alone misleads on.
+const SearchModeDeclaration DECLARATION({
+    .name = "alt",
+    .rank = 3,
+    .help = {"Greedy best-first search that takes turns between the",
+             "heuristic's order and the goal counts of the default."},
+    .help_after = "--simplify",
+    .belief_states = true,
+    .ranks_by_heuristic = true,
+    .shortens_plans = true,
+    .portfolio_turn = 3,
+    .portfolio_weight = 0.5,
+    .make = make_search_mode<AltSearch>,
+});
+
+}  // namespace

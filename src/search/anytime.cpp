@@ -14,9 +14,10 @@
 #include <iostream>
 #include <optional>
 
-#include "run/planner.hpp"
 #include "base/time_limit.hpp"
+#include "base/timer.hpp"
 #include "search/bounded_search.hpp"
+#include "task/ground_task.hpp"
 #include "search/shorten.hpp"
 #include "validate/check.hpp"
 #include "validate/subplan_check.hpp"
@@ -40,13 +41,15 @@ enum class End { OPTIMAL, TIME_LIMIT, CHECK_FAULT };
 
 class Improver {
  public:
-  Improver(const Planner& planner, const std::vector<const Action*>& plan,
+  Improver(const GroundTask& task, ShortenKind shorten,
+           const std::vector<const Action*>& plan,
            const std::vector<World>& samples, bool line_open,
            const std::function<void(const std::vector<const Action*>&)>& better,
            AnytimeStatistics& statistics)
-      : m_planner(planner),
-        m_goal(parsed_goal(planner)),
-        m_search(planner.m_actions, m_goal, planner.m_fluent_names.size()),
+      : m_task(task),
+        m_shorten(shorten),
+        m_goal(task.goal()),
+        m_search(task.actions(), m_goal, task.fluent_count()),
         m_best(plan),
         m_samples(samples),
         m_line_open(line_open),
@@ -79,7 +82,8 @@ class Improver {
           say("Shorter plan found: " + std::to_string(r.plan.size()) +
               " steps.");
           bool shortest = false;
-          m_best = shortened_plan(m_planner, r.plan, m_samples, &shortest);
+          m_best = shortened_plan(m_task, m_shorten, r.plan, m_samples,
+                                  &shortest);
           // The shortening ends the line it prints.
           m_line_open = m_best.size() == r.plan.size();
           ++m_statistics.plans;
@@ -110,7 +114,7 @@ class Improver {
 
  private:
   void tick() const {
-    if (m_planner.time_limit_passed()) throw Stop{};
+    if (time_limit_passed()) throw Stop{};
   }
 
   void count() {
@@ -126,13 +130,14 @@ class Improver {
   }
 
   std::optional<World> counterexample(const std::vector<const Action*>& plan) {
-    SubplanCheck check(m_planner, m_goal, plan, [this] { tick(); });
+    SubplanCheck check(m_task, m_goal, plan, [this] { tick(); });
     return check.counterexample(std::vector<bool>(plan.size(), true),
                                 [this] { tick(); });
   }
 
-  const Planner& m_planner;
-  const Goal m_goal;
+  const GroundTask& m_task;
+  const ShortenKind m_shorten;
+  const Goal& m_goal;
   BoundedWorldSearch m_search;
   std::vector<const Action*> m_best;  // works from every initial world
   std::vector<World> m_samples;
@@ -144,20 +149,49 @@ class Improver {
 }  // namespace
 
 std::vector<const Action*> improved_plan(
-    const Planner& planner, const std::vector<const Action*>& plan,
+    const GroundTask& task, ShortenKind shorten,
+    const std::vector<const Action*>& plan,
     const std::vector<Bitset>& samples, bool line_open,
     const std::function<void(const std::vector<const Action*>&)>& better,
     AnytimeStatistics& statistics) {
-  planner.m_timer->start(TIMER_ANYTIME);
-  Improver improver(planner, plan, samples, line_open, better, statistics);
+  timer.start(TIMER_ANYTIME);
+  Improver improver(task, shorten, plan, samples, line_open, better,
+                    statistics);
   End end = End::TIME_LIMIT;
   try {
     end = improver.run();
   } catch (const Stop&) {
   }
   improver.finish(end);
-  planner.m_timer->end(TIMER_ANYTIME);
+  timer.end(TIMER_ANYTIME);
   return improver.best();
+}
+
+SearchResult AnytimeSearch::run(const GroundTask& task) {
+  SearchResult result = m_inner->run(task);
+  if (!result.found()) return result;
+  const std::vector<const Action*> found = result.plan;
+  m_settings.in_hand(found);
+  bool shortest = false;
+  std::vector<const Action*> plan = shortened_found_plan(
+      task, m_settings.shorten, m_settings.shortens_plans, found,
+      result.samples, shortest);
+  m_settings.in_hand(plan);
+  if (!shortest) {
+    m_settings.better(plan);
+    // The shortening ends the progress line when it prints.
+    plan = improved_plan(task, m_settings.shorten, plan, result.samples,
+                         plan.size() == found.size(), m_settings.better,
+                         m_statistics);
+  }
+  result.plan = std::move(plan);
+  result.finished = true;
+  return result;
+}
+
+void AnytimeSearch::print_statistics() const {
+  m_inner->print_statistics();
+  m_statistics.print();
 }
 
 void AnytimeStatistics::print() const {

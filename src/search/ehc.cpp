@@ -67,3 +67,21 @@ CState* EhcSearch::find(StateSpace& space, CState* init) {
       "the initial state.");
   return GreedyBestFirst(space, true).run(init);
 }
+
+namespace {
+
+// Told of in the default search's paragraph.  In the portfolio it adds the
+// instances where one counterexample per round is too slow for the sampled
+// search (logistics with many packages).
+const SearchModeDeclaration DECLARATION({
+    .name = "ehc",
+    .rank = 1,
+    .belief_states = true,
+    .ranks_by_heuristic = true,
+    .shortens_plans = true,
+    .portfolio_turn = 2,
+    .portfolio_weight = 1,
+    .make = make_search_mode<EhcSearch>,
+});
+
+}  // namespace

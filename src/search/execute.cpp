@@ -7,6 +7,7 @@
 #include "base/output.hpp"
 #include "run/planner.hpp"
 #include "base/quiet.hpp"
+#include "task/ground_task.hpp"
 #include "validate/plan_input.hpp"
 
 namespace {
@@ -28,7 +29,7 @@ bool Planner::execute() {
   for (const std::string& name : m_plan) {
     check_time_limit();
     // A step that grounding pruned replays as what it is.
-    const Action* found = named_action(*this, names, name);
+    const Action* found = named_action(*m_ground_task, names, name);
     if (found == nullptr) {
       const ResultScope error;
       std::cout << "\nERROR: Could not find action " << shown(name)

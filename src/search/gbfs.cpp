@@ -65,3 +65,19 @@ CState* GreedyBestFirst::run(CState* init) {
 CState* GbfsSearch::find(StateSpace& space, CState* init) {
   return GreedyBestFirst(space, false).run(init);
 }
+
+namespace {
+
+// Told of in the default search's paragraph.  Not in the portfolio: it adds
+// nothing on the competition instances that ehc (whose fallback it is not)
+// and alt do not solve.
+const SearchModeDeclaration DECLARATION({
+    .name = "gbfs",
+    .rank = 2,
+    .belief_states = true,
+    .ranks_by_heuristic = true,
+    .shortens_plans = true,
+    .make = make_search_mode<GbfsSearch>,
+});
+
+}  // namespace

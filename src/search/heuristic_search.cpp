@@ -3,13 +3,11 @@
 // goal test of the initial state, then the mode's own search.
 #include "search/heuristic_search.hpp"
 
-#include <iostream>
-
 #include "run/planner.hpp"
-#include "base/quiet.hpp"
 #include "search/goal_count.hpp"
 #include "search/heuristic.hpp"
 #include "search/relaxed_plan.hpp"
+#include "search/search.hpp"
 #include "search/state_space.hpp"
 
 namespace {
@@ -24,24 +22,18 @@ std::unique_ptr<Heuristic> make_heuristic(const Planner& planner) {
 
 }  // namespace
 
-bool HeuristicSearch::run() {
+SearchResult HeuristicSearch::run(const GroundTask&) {
   Planner& planner = m_planner;
-  if (planner.m_simplify == SIMPLIFY_AUTO) planner.m_simplify = SIMPLIFY_UNITS;
   std::unique_ptr<Heuristic> heuristic = make_heuristic(planner);
   StateSpace space(planner, *heuristic, m_statistics);
   CState* init = &planner.m_init_cstate;
-  if (space.start()) {
-    planner.report_plan(init);
-    return true;
+  CState* goal = space.start() ? init : find(space, init);
+  SearchResult result;
+  if (goal != nullptr) {
+    result.outcome = SearchResult::PLAN;
+    result.plan = plan_to(goal);
   }
-  CState* goal = find(space, init);
-  if (goal == nullptr) {
-    const ResultScope result;
-    std::cout << "No plan was found." << std::endl;
-    return false;
-  }
-  planner.report_plan(goal);
-  return true;
+  return result;
 }
 
 void HeuristicSearch::print_statistics() const { m_statistics.print(); }

@@ -11,7 +11,7 @@ class StateSpace;
 class HeuristicSearch : public SearchAlgorithm {
  public:
   explicit HeuristicSearch(Planner& planner) : m_planner(planner) {}
-  bool run() final;
+  SearchResult run(const GroundTask& task) final;
   void print_statistics() const final;
 
  protected:

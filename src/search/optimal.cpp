@@ -9,10 +9,9 @@
 #include <optional>
 #include <vector>
 
-#include "run/planner.hpp"
-#include "base/quiet.hpp"
-#include "base/status.hpp"
+#include "base/time_limit.hpp"
 #include "search/world_astar.hpp"
+#include "task/ground_task.hpp"
 #include "validate/check.hpp"
 #include "validate/encoding.hpp"
 #include "world/world.hpp"
@@ -21,32 +20,28 @@ namespace {
 
 // An initial world from which plan fails, or nothing when it works from
 // every initial world.
-std::optional<World> counterexample(const Planner& p, const Goal& goal,
+std::optional<World> counterexample(const GroundTask& task, const Goal& goal,
                                     const std::vector<const Action*>& plan) {
-  PlanEncoding encoding(p.m_fluent_names.size());
-  encode_initial(p, encoding);
-  if (check_plan(p, encoding, plan, goal) != PlanEncoding::FAILS)
+  PlanEncoding encoding(task.fluent_count());
+  encode_initial(task, encoding);
+  if (check_plan(encoding, plan, goal) != PlanEncoding::FAILS)
     return std::nullopt;
   return encoding.initial_world();
 }
 
 }  // namespace
 
-bool OptimalSearch::run() {
-  Planner& planner = m_planner;
+SearchResult OptimalSearch::run(const GroundTask& task) {
   // With outcomes the A* steps each world by every outcome, so a plan for
   // the samples is one whatever happens, and the check covers every
   // outcome from every initial world.
-  const bool outcomes =
-      std::any_of(planner.m_actions.begin(), planner.m_actions.end(),
-                  [](const Action& a) { return !a.m_choices.empty(); });
-  const Goal goal = parsed_goal(planner);
-  WorldAStar search(planner.m_actions, goal, planner.m_fluent_names.size(),
-                    outcomes);
+  const Goal& goal = task.goal();
+  WorldAStar search(task.actions(), goal, task.fluent_count(),
+                    task.has_outcomes());
   std::vector<World> samples;
   std::vector<const Action*> plan;
   std::cout << "Sampled worlds: " << std::flush;
-  while (std::optional<World> failing = counterexample(planner, goal, plan)) {
+  while (std::optional<World> failing = counterexample(task, goal, plan)) {
     samples.push_back(*failing);
     m_samples = samples.size();
     std::cout << samples.size() << ' ' << std::flush;
@@ -56,19 +51,21 @@ bool OptimalSearch::run() {
     };
     WorldAStar::Result found = search.run(samples, SIZE_MAX, UINT64_MAX, [&] {
       count();
-      planner.check_time_limit();
+      check_time_limit();
     });
     count();
     if (found.outcome != WorldAStar::FOUND) {
-      const ResultScope result;
-      std::cout << "\nNo plan was found." << std::endl;
-      return false;
+      SearchResult none;
+      none.verdict_own_line = true;
+      return none;
     }
     plan = std::move(found.plan);
   }
-  std::cout << "\nPlan is optimal.\n";
-  planner.report_plan(plan);
-  return true;
+  SearchResult result;
+  result.outcome = SearchResult::PLAN;
+  result.plan = std::move(plan);
+  result.shortest = true;
+  return result;
 }
 
 void OptimalSearch::print_statistics() const {
@@ -76,3 +73,19 @@ void OptimalSearch::print_statistics() const {
   std::printf("Initial worlds sampled: %llu\n",
               static_cast<unsigned long long>(m_samples));
 }
+
+namespace {
+
+// Its plan is proved shortest, so it is not shortened; it takes no part in
+// the portfolio, which looks for the first plan.
+const SearchModeDeclaration DECLARATION({
+    .name = "optimal",
+    .rank = 6,
+    .option = "--optimal",
+    .help = {"Find a shortest plan: optimal for sampled worlds, checked",
+             "against all of them, refined by counterexamples."},
+    .help_after = "--version",
+    .make = make_search_mode<OptimalSearch>,
+});
+
+}  // namespace

@@ -12,15 +12,12 @@
 
 class OptimalSearch : public SearchAlgorithm {
  public:
-  explicit OptimalSearch(Planner& planner) : m_planner(planner) {}
-  // Prints "Plan is optimal." and the plan, or "No plan was found."; true
-  // when a plan was found.
-  bool run() override;
+  // A shortest plan, or a proof that none exists.
+  SearchResult run(const GroundTask& task) override;
   // The A* counts and the number of initial worlds sampled.
   void print_statistics() const override;
 
  private:
-  Planner& m_planner;
   SearchStatistics m_statistics;  // of the last A* of the run
   std::uint64_t m_samples = 0;    // initial worlds sampled so far
 };

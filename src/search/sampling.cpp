@@ -14,11 +14,11 @@
 #include <optional>
 #include <vector>
 
-#include "run/planner.hpp"
 #include "base/progress.hpp"
-#include "base/quiet.hpp"
+#include "base/run_error.hpp"
 #include "base/status.hpp"
 #include "search/world_search.hpp"
+#include "task/ground_task.hpp"
 #include "validate/check.hpp"
 #include "validate/exclusive_groups.hpp"
 
@@ -47,31 +47,31 @@ constexpr std::uint64_t FRESH_EFFORT = 16;
 // world a round).
 constexpr std::size_t MANY_WORLDS = 16;
 
-std::vector<const Action*> actions_of(const Planner& p,
+std::vector<const Action*> actions_of(const GroundTask& task,
                                       const std::vector<int>& plan) {
   std::vector<const Action*> steps;
-  for (int a : plan) steps.push_back(&p.m_actions[a]);
+  for (int a : plan) steps.push_back(&task.actions()[a]);
   return steps;
 }
 
 // Initial worlds from which plan fails, at most `most` and differing in
 // where they fail (the first is the check's own counterexample), or none
-// when it works from every initial world.  With by_groups, a plan that
-// holds is first asked of the encoding with the groups of fluents that
-// hold one at a time (see exclusive_groups.hpp): on the slippery grid the
-// plain check of the last plan took 6 s of a search of 6.6 s.  A failing
-// plan is asked of the plain encoding, so the worlds are the same.
-std::vector<World> counterexamples(const Planner& p, const Goal& goal,
+// when it works from every initial world.  With by_groups, a check whose
+// questions take long also tries the groups of fluents that hold one at a
+// time (see exclusive_groups.hpp): on the slippery grid the plain check of
+// the last plan took 6 s of a search of 6.6 s.  The answer and the worlds
+// are those of the plain check.
+std::vector<World> counterexamples(const GroundTask& task, const Goal& goal,
                                    const std::vector<int>& plan,
                                    std::size_t most, const Worlds& known,
                                    bool beyond_ways, bool by_groups) {
-  PlanEncoding encoding(p.m_fluent_names.size());
-  encode_initial(p, encoding);
-  const std::vector<const Action*> steps = actions_of(p, plan);
-  if ((by_groups ? check_plan_with_groups(p, encoding, steps, goal)
-                 : check_plan(p, encoding, steps, goal)) != PlanEncoding::FAILS)
+  PlanEncoding encoding(task.fluent_count());
+  encode_initial(task, encoding);
+  const std::vector<const Action*> steps = actions_of(task, plan);
+  if ((by_groups ? check_plan_with_groups(task, encoding, steps, goal)
+                 : check_plan(encoding, steps, goal)) != PlanEncoding::FAILS)
     return {};
-  return failing_worlds(p, encoding, most, known, beyond_ways);
+  return failing_worlds(encoding, most, known, beyond_ways);
 }
 
 // Whether plan is longer than a relaxed plan from the samples.  Several
@@ -90,12 +90,10 @@ bool longer_than_relaxed(WorldRelaxedPlan& heuristic, const Worlds& samples,
 
 }  // namespace
 
-bool SampledSearch::run() {
-  Planner& planner = m_planner;
-  const Goal goal = parsed_goal(planner);
-  WorldRelaxedPlan heuristic(planner.m_actions, goal,
-                             planner.m_fluent_names.size());
-  WorldSearch search(planner, goal, heuristic, m_statistics);
+SearchResult SampledSearch::run(const GroundTask& task) {
+  const Goal& goal = task.goal();
+  WorldRelaxedPlan heuristic(task.actions(), goal, task.fluent_count());
+  WorldSearch search(task, goal, heuristic, m_statistics);
   Worlds samples;
   std::vector<int> plan;
   // Worlds asked for per round: one in the first, so that a task one world
@@ -103,28 +101,22 @@ bool SampledSearch::run() {
   // fails, so that a task whose worlds each need their own steps (a bomb's
   // packages) takes them in batches.
   std::size_t batch = 1;
-  const bool outcomes =
-      std::any_of(planner.m_actions.begin(), planner.m_actions.end(),
-                  [](const Action& a) { return !a.m_choices.empty(); });
+  const bool outcomes = task.has_outcomes();
   std::cout << "Sampled worlds: " << std::flush;
   for (;;) {
     const bool beyond_ways =
         batch >= MANY_WORLDS &&
         (!outcomes || search.widest(plan, samples) <= samples.size());
-    const std::vector<World> failing =
-        counterexamples(planner, goal, plan, batch, samples, beyond_ways,
-                        outcomes);
+    const std::vector<World> failing = counterexamples(
+        task, goal, plan, batch, samples, beyond_ways, outcomes);
     if (failing.empty()) break;
     // The plan works from every sample, so a failing world is new unless
     // the search and the check disagree; going on would then never end.
     for (const World& w : failing)
-      if (std::find(samples.begin(), samples.end(), w) != samples.end()) {
-        std::cout << std::flush;
-        std::cerr << "\nINTERNAL ERROR: the plan for the sampled worlds "
-                     "fails from one of them; no verdict."
-                  << std::endl;
-        end_run(Status::Internal);
-      }
+      if (std::find(samples.begin(), samples.end(), w) != samples.end())
+        throw RunError(Status::Internal,
+                       "\nINTERNAL ERROR: the plan for the sampled worlds "
+                       "fails from one of them; no verdict.\n");
     samples.insert(samples.end(), failing.begin(), failing.end());
     std::cout << samples.size() << ' ' << std::flush;
     m_samples = samples.size();
@@ -152,14 +144,17 @@ bool SampledSearch::run() {
     }
     std::optional<std::vector<int>> found = search.run(samples);
     if (!found) {
-      const ResultScope result;
-      std::cout << "\nNo plan was found." << std::endl;
-      return false;
+      SearchResult none;
+      none.verdict_own_line = true;
+      return none;
     }
     plan = *found;
   }
-  planner.report_plan(actions_of(planner, plan), samples);
-  return true;
+  SearchResult result;
+  result.outcome = SearchResult::PLAN;
+  result.plan = actions_of(task, plan);
+  result.samples = std::move(samples);
+  return result;
 }
 
 void SampledSearch::print_statistics() const {
@@ -167,3 +162,21 @@ void SampledSearch::print_statistics() const {
   std::printf("Initial worlds sampled: %llu\n",
               static_cast<unsigned long long>(m_samples));
 }
+
+namespace {
+
+// The portfolio's first mode, and by far its largest share: it solves the
+// most.
+const SearchModeDeclaration DECLARATION({
+    .name = "sample",
+    .rank = 4,
+    .help = {"Plan for a few sampled initial worlds, check the plan",
+             "against all of them, add worlds where it fails, repeat."},
+    .help_after = "--simplify",
+    .shortens_plans = true,
+    .portfolio_turn = 1,
+    .portfolio_weight = 8,
+    .make = make_search_mode<SampledSearch>,
+});
+
+}  // namespace

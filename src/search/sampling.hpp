@@ -9,14 +9,13 @@
 
 class SampledSearch : public SearchAlgorithm {
  public:
-  explicit SampledSearch(Planner& planner) : m_planner(planner) {}
-  // Prints the plan or "No plan was found."; true when a plan was found.
-  bool run() override;
+  // The plan, with the samples it was made for, or a proof that none
+  // exists.
+  SearchResult run(const GroundTask& task) override;
   // The world search's counts and the number of initial worlds sampled.
   void print_statistics() const override;
 
  private:
-  Planner& m_planner;
   SearchStatistics m_statistics;  // of every world search of the run
   std::uint64_t m_samples = 0;    // initial worlds sampled so far
 };

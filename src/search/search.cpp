@@ -9,7 +9,6 @@
 
 #include "run/planner.hpp"
 #include "base/progress.hpp"
-#include "base/quiet.hpp"
 #include "search/visited.hpp"
 
 bool Planner::search() {
@@ -25,10 +24,6 @@ bool Planner::search() {
   bool found = false;
   while (!found && !m_queue.empty()) found = explore_once();
 
-  if (!found) {
-    const ResultScope result;
-    std::cout << "No plan was found." << std::endl;
-  }
   return found;
 }
 
@@ -69,7 +64,23 @@ bool Planner::explore_once() {
 
 DefaultSearch::DefaultSearch(Planner& planner) : m_planner(planner) {}
 
-bool DefaultSearch::run() { return m_planner.search(); }
+SearchResult DefaultSearch::run(const GroundTask&) {
+  SearchResult result;
+  if (m_planner.search()) {
+    result.outcome = SearchResult::PLAN;
+    result.plan = m_planner.m_found_plan;
+  }
+  return result;
+}
+
+void Planner::report_plan(const CState* cs) { m_found_plan = plan_to(cs); }
+
+std::vector<const Action*> plan_to(const CState* cs) {
+  std::vector<const Action*> plan;
+  for (; cs != nullptr; cs = cs->get_previous_cstate())
+    if (cs->get_action() != nullptr) plan.push_back(cs->get_action());
+  return {plan.rbegin(), plan.rend()};
+}
 
 void DefaultSearch::print_statistics() const {
   print_default_statistics(m_planner);
@@ -82,3 +93,22 @@ void print_default_statistics(const Planner& planner) {
   std::printf("Total CNF-states explored: %d\n",
               generated - static_cast<int>(planner.m_queue.size()));
 }
+
+namespace {
+
+// Its paragraph also tells of ehc and gbfs, which came after it.  In the
+// portfolio it adds what the heuristics mislead on.
+const SearchModeDeclaration DECLARATION({
+    .name = "default",
+    .rank = 0,
+    .help = {"The search strategy: best-first on goal counts (the",
+             "default), enforced hill-climbing with a complete",
+             "fallback, or greedy best-first on the heuristic."},
+    .help_after = "-h",
+    .belief_states = true,
+    .portfolio_turn = 4,
+    .portfolio_weight = 0.5,
+    .make = make_search_mode<DefaultSearch>,
+});
+
+}  // namespace

@@ -8,12 +8,15 @@
 class DefaultSearch : public SearchAlgorithm {
  public:
   explicit DefaultSearch(Planner& planner);
-  bool run() override;
+  SearchResult run(const GroundTask& task) override;
   void print_statistics() const override;
 
  private:
   Planner& m_planner;
 };
+
+// The actions of the path from the initial belief state to cs.
+std::vector<const Action*> plan_to(const CState* cs);
 
 // The statistics line of the default search: the states generated minus
 // those still queued.  Also the line of a planner that has no mode yet.

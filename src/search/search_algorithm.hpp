@@ -1,21 +1,54 @@
 // The seam between a run and its search modes.  A mode is an object made
-// from the run's planner: it searches from the initial belief state, prints
-// the plan it finds or that there is none, and owns the counts it adds to
-// the statistics block.  Each mode is one row of the table in run/run.cpp.
+// from the run's planner: it searches (from the initial belief state, or
+// over explicit worlds of the ground task), returns what it found for the
+// run to print, and owns the counts it adds to the statistics block.  Each
+// mode declares itself (search/modes.hpp).
 #pragma once
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
+#include "define.hpp"
+#include "domain/action.hpp"
+#include "search/modes.hpp"
+
+class GroundTask;
 class Planner;
+
+// What a search ends with.  The run prints it: the plan (shortened where
+// the mode wants it), or "No plan was found.".
+struct SearchResult {
+  enum Outcome {
+    PLAN,        // plan works from every initial world
+    UNSOLVABLE,  // the search proved that no plan exists
+    GAVE_UP,     // no plan found, and no proof that none exists
+    STOPPED      // the time limit or an interrupt ended the search
+  };
+  Outcome outcome = UNSOLVABLE;
+  std::vector<const Action*> plan;
+  // The initial worlds (World of world/world.hpp) the plan was made for,
+  // where the shortening and the search for shorter plans start; none for
+  // the belief-state searches.
+  std::vector<Bitset> samples;
+  // The mode proved the plan shortest: "Plan is optimal." comes first.
+  bool shortest = false;
+  // Whether "No plan was found." starts a line of its own (the world
+  // searches) or ends the progress line (the belief-state searches).
+  bool verdict_own_line = false;
+  // The plan is shortened and improved already (AnytimeSearch): the run
+  // prints it as it is.
+  bool finished = false;
+
+  bool found() const { return outcome == PLAN; }
+};
 
 class SearchAlgorithm {
  public:
   virtual ~SearchAlgorithm() = default;
-  // Searches and prints the plan found (Planner::report_plan) or why there
-  // is none; true when a plan was found.  A time limit ends the run inside
-  // (Planner::check_time_limit) with the statistics.
-  virtual bool run() = 0;
+  // Searches the task.  A time limit ends the run inside (check_time_limit)
+  // with the statistics; the run prints the result.
+  virtual SearchResult run(const GroundTask& task) = 0;
   // Writes the mode's lines at the end of the statistics block, also after
   // a run stopped early and after a run that replayed or validated a plan
   // instead of searching.
@@ -28,20 +61,4 @@ struct SearchStatistics {
   std::uint64_t evaluated = 0;  // heuristic evaluations
   // "Total CNF-states explored" and "Heuristic evaluations".
   void print() const;
-};
-
-// A row of the table of search modes (--search).
-struct SearchModeEntry {
-  const char* name;  // the option's value
-  // Whether the mode searches belief states; the sampled and optimal
-  // searches step explicit worlds, need no negated goal and take no
-  // --heuristic or --simplify.
-  bool belief_states;
-  // Whether --heuristic rp applies: the mode ranks belief states with a
-  // heuristic.
-  bool ranks_by_heuristic;
-  // Whether the plan found is shortened before it is printed: not the
-  // default search's, whose output is fixed, nor a plan proved shortest.
-  bool shortens_plans;
-  std::unique_ptr<SearchAlgorithm> (*make)(Planner& planner);
 };

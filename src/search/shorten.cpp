@@ -16,10 +16,12 @@
 #include <memory>
 #include <optional>
 
-#include "run/planner.hpp"
+#include "base/time_limit.hpp"
+#include "base/timer.hpp"
 #include "search/length_bound.hpp"
 #include "search/plan_neighbourhood.hpp"
 #include "search/world_astar.hpp"
+#include "task/ground_task.hpp"
 #include "validate/subplan_check.hpp"
 #include "world/worlds.hpp"
 
@@ -97,20 +99,20 @@ class Shortener {
   // budget: the work (see work) after which the shortening ends with the
   // plan so far, if not before; max_words: the most the graphs of the plan's neighbourhood may
   // hold.
-  Shortener(const Planner& planner, const Goal& goal,
+  Shortener(const GroundTask& task, const Goal& goal,
             const std::vector<const Action*>& plan, const Worlds& known,
             std::optional<std::uint64_t> budget, std::size_t max_words)
-      : m_planner(planner),
+      : m_task(task),
         m_goal(goal),
-        m_astar(planner.m_actions, goal, planner.m_fluent_names.size()),
-        m_neighbourhood(planner.m_actions, goal),
-        m_bound(planner.m_actions, goal, planner.m_fluent_names.size()),
+        m_astar(task.actions(), goal, task.fluent_count()),
+        m_neighbourhood(task.actions(), goal),
+        m_bound(task.actions(), goal, task.fluent_count()),
         m_budget(budget),
         m_max_words(max_words),
-        m_world_words(planner.m_fluent_names.size() / 64 + 1),
+        m_world_words(task.fluent_count() / 64 + 1),
         m_known(known) {
     restart(plan, std::make_unique<SubplanCheck>(
-                      planner, goal, plan, [this] { check_time(); }, true));
+                      task, goal, plan, [this] { check_time(); }, true));
     for (const World& w : m_known) bound_by(w);
   }
 
@@ -153,7 +155,7 @@ class Shortener {
 
  private:
   void check_time() const {
-    if (m_planner.time_limit_passed()) throw Stop{};
+    if (time_limit_passed()) throw Stop{};
     if (m_budget && work() >= *m_budget) throw Stop{};
   }
 
@@ -330,7 +332,7 @@ class Shortener {
   // plan that steps are left out of, else its counterexample joins the
   // known worlds.
   bool accept_new(const std::vector<const Action*>& plan) {
-    auto check = std::make_unique<SubplanCheck>(m_planner, m_goal, plan,
+    auto check = std::make_unique<SubplanCheck>(m_task, m_goal, plan,
                                                 [this] { check_time(); });
     const std::optional<World> failing = check->counterexample(
         std::vector<bool>(plan.size(), true), [this] { check_time(); });
@@ -565,7 +567,7 @@ class Shortener {
         throw Stop{};
       }
       if (r.outcome != WorldAStar::FOUND) return false;
-      auto check = std::make_unique<SubplanCheck>(m_planner, m_goal, r.plan,
+      auto check = std::make_unique<SubplanCheck>(m_task, m_goal, r.plan,
                                                   [this] { check_time(); });
       const std::optional<World> failing = check->counterexample(
           std::vector<bool>(r.plan.size(), true), [this] { check_time(); });
@@ -609,7 +611,7 @@ class Shortener {
     for (std::size_t n = 0; n < nodes.size() && effort < SEARCH_EFFORT; ++n) {
       if (nodes[n].depth >= MAX_DEPTH) break;
       check_time();
-      for (const Action& a : m_planner.m_actions) {
+      for (const Action& a : m_task.actions()) {
         if (effort >= SEARCH_EFFORT) break;
         effort += from.size() + 1;
         if (!step(a, *nodes[n].worlds, next)) continue;
@@ -639,7 +641,7 @@ class Shortener {
     return r;
   }
 
-  const Planner& m_planner;
+  const GroundTask& m_task;
   const Goal& m_goal;
   std::vector<const Action*> m_plan;      // a plan that works
   std::unique_ptr<SubplanCheck> m_check;  // of m_plan
@@ -647,9 +649,7 @@ class Shortener {
   PlanNeighbourhood m_neighbourhood;
   LengthBound m_bound;  // of the known worlds
   // Whether some action has outcome options.
-  const bool m_outcomes = std::any_of(
-      m_planner.m_actions.begin(), m_planner.m_actions.end(),
-      [](const Action& a) { return !a.m_choices.empty(); });
+  const bool m_outcomes = m_task.has_outcomes();
   bool m_shortest = false;
   std::optional<std::uint64_t> m_budget;  // in work, see work
   const std::uint64_t m_checks_before = PlanEncoding::work_done();
@@ -666,30 +666,34 @@ class Shortener {
   Worlds m_known;
 };
 
+// See search_work.
+std::uint64_t searches_work = 0;
+
 }  // namespace
 
+void add_search_work(std::uint64_t work) { searches_work += work; }
+
+std::uint64_t search_work() { return searches_work; }
+
 std::vector<const Action*> shortened_plan(
-    const Planner& planner, const std::vector<const Action*>& plan,
-    const std::vector<World>& known, bool* shortest) {
+    const GroundTask& task, ShortenKind kind,
+    const std::vector<const Action*>& plan, const std::vector<Bitset>& known,
+    bool* shortest) {
   if (shortest != nullptr) *shortest = false;
-  ShortenKind kind = planner.m_shorten;
-  if (kind == SHORTEN_AUTO)
-    kind = planner.m_anytime ? SHORTEN_FULL : SHORTEN_FAST;
+  if (kind == SHORTEN_AUTO) kind = SHORTEN_FAST;
   if (plan.empty() || kind == SHORTEN_NONE) return plan;
   // The checks' work so far is the search's: the shortening has made none.
   const std::uint64_t searched =
-      SEARCH_WORK_WEIGHT * (planner.m_search_work + PlanEncoding::work_done());
-  planner.m_timer->start(TIMER_SHORTENING);
-  Goal goal;
-  for (const StringList& d : planner.m_reader->m_gd)
-    goal.push_back(planner.ground(&d));
+      SEARCH_WORK_WEIGHT * (searches_work + PlanEncoding::work_done());
+  timer.start(TIMER_SHORTENING);
+  const Goal& goal = task.goal();
   std::optional<std::uint64_t> budget;
   std::size_t max_words = PlanNeighbourhood::MAX_WORDS;
   if (kind == SHORTEN_FAST) {
     budget = std::max(FAST_FLOOR, searched);
     const std::size_t trace_words =
         (plan.size() + 1) * std::max<std::size_t>(known.size(), 1) *
-        (planner.m_fluent_names.size() / 64 + 1);
+        (task.fluent_count() / 64 + 1);
     max_words = std::min(
         max_words,
         std::max(FAST_MIN_WORDS, FAST_WORDS_PER_TRACE_WORD * trace_words));
@@ -697,7 +701,7 @@ std::vector<const Action*> shortened_plan(
   std::vector<const Action*> out = plan;
   std::unique_ptr<Shortener> shortener;
   try {
-    shortener = std::make_unique<Shortener>(planner, goal, plan, known,
+    shortener = std::make_unique<Shortener>(task, goal, plan, known,
                                             budget, max_words);
     shortener->run();
   } catch (const Stop&) {
@@ -706,9 +710,26 @@ std::vector<const Action*> shortened_plan(
     out = shortener->plan();
     if (shortest != nullptr) *shortest = shortener->shortest();
   }
-  planner.m_timer->end(TIMER_SHORTENING);
+  timer.end(TIMER_SHORTENING);
   if (out.size() < plan.size())
     std::cout << "\nPlan shortened from " << plan.size() << " to " << out.size()
               << " steps.\n";
   return out;
+}
+
+std::vector<const Action*> shortened_found_plan(
+    const GroundTask& task, ShortenKind kind, bool shortens,
+    const std::vector<const Action*>& found, const std::vector<Bitset>& samples,
+    bool& shortest) {
+  shortest = false;
+  if (!shortens) return found;
+  std::vector<const Action*> plan =
+      shortened_plan(task, kind, found, samples, &shortest);
+  if (shortest) {
+    // The shortening ends its line when it prints; the search's progress
+    // line may still be open.
+    if (plan.size() == found.size()) std::cout << '\n';
+    std::cout << "Plan is optimal.\n";
+  }
+  return plan;
 }

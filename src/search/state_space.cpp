@@ -7,6 +7,7 @@
 #include <iostream>
 
 #include "run/planner.hpp"
+#include "search/shorten.hpp"
 #include "base/progress.hpp"
 #include "search/visited.hpp"
 
@@ -59,7 +60,7 @@ Rank StateSpace::goal_rank(CState* cs) {
 // per action, the work the shortening's budget is set from.
 void StateSpace::count_expansion() {
   ++m_statistics.expanded;
-  m_planner.m_search_work += m_planner.m_actions.size();
+  add_search_work(m_planner.m_actions.size());
   progress::expanded();
 }
 

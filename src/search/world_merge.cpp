@@ -15,15 +15,15 @@ void read_by(const Literals& body, World& read) {
 }
 
 // The fluents some law of the task reads.
-World read_fluents(const Planner& planner, std::size_t fluents) {
+World read_fluents(const GroundTask& task, std::size_t fluents) {
   World read(fluents);
-  for (const Action& a : planner.m_actions) {
+  for (const Action& a : task.actions()) {
     for (const Literals& k : a.m_execs) read_by(k, read);
     for (const Literals& k : a.m_imposs) read_by(k, read);
     for (const Effect& e : a.m_effects) read_by(e.m_body, read);
     for (const Choice& c : a.m_choices) read_by(c.m_when.m_body, read);
   }
-  for (const StaticLaw& law : planner.m_statics) {
+  for (const StaticLaw& law : task.statics()) {
     read_by(law.m_body, read);
     read_by(law.m_head, read);
   }
@@ -32,15 +32,15 @@ World read_fluents(const Planner& planner, std::size_t fluents) {
 
 }  // namespace
 
-WorldMerge::WorldMerge(const Planner& planner, const Goal& goal) {
-  const std::size_t fluents = planner.m_fluent_names.size();
+WorldMerge::WorldMerge(const GroundTask& task, const Goal& goal) {
+  const std::size_t fluents = task.fluent_count();
   World positive(fluents), negative(fluents), shared(fluents);
   for (const Literals& d : goal)
     for (Literal l : d) {
       if (d.size() > 1) shared.set(l >> 1);
       ((l & 1u) == 0 ? positive : negative).set(l >> 1);
     }
-  m_free = read_fluents(planner, fluents);
+  m_free = read_fluents(task, fluents);
   m_free.flip();
   m_free -= shared | (positive & negative);
   m_goal_true = m_free & positive;
@@ -165,9 +165,9 @@ World WorldMerge::settle(const Action& a, const std::vector<bool>& free,
 }
 
 std::vector<WorldMerge::Threat> WorldMerge::threats(
-    const Planner& planner) const {
+    const GroundTask& task) const {
   std::vector<std::pair<std::size_t, Literals>> found;
-  for (const Action& a : planner.m_actions)
+  for (const Action& a : task.actions())
     for (const Choice& c : a.m_choices) {
       if (!is_free(c)) continue;
       for (const Literals& o : c.m_options)

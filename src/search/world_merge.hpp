@@ -18,8 +18,8 @@
 
 #include <cstddef>
 
-#include "run/planner.hpp"
 #include "search/world_relaxed_plan.hpp"
+#include "task/ground_task.hpp"
 
 // Sorts the worlds; a sort of millions of them reads the time limit, for it
 // takes longer than the limit may be missed by.
@@ -27,7 +27,7 @@ void sort_worlds(Worlds& s);
 
 class WorldMerge {
  public:
-  WorldMerge(const Planner& planner, const Goal& goal);
+  WorldMerge(const GroundTask& task, const Goal& goal);
 
   // Whether some fluent is of that kind; merge changes nothing otherwise.
   bool any() const { return m_free.any(); }
@@ -52,7 +52,7 @@ class WorldMerge {
     Literals condition;
   };
   // Every threat of the task once, fluent by fluent.
-  std::vector<Threat> threats(const Planner& planner) const;
+  std::vector<Threat> threats(const GroundTask& task) const;
   // Whether value of fluent f misses the goal (never for a fluent the
   // goal does not name).
   bool wrong(std::size_t f, bool value) const {

@@ -32,7 +32,8 @@
 #include <queue>
 #include <unordered_set>
 
-#include "run/planner.hpp"
+#include "base/time_limit.hpp"
+#include "search/shorten.hpp"
 #include "base/progress.hpp"
 #include "search/novelty.hpp"
 #include "search/open_list.hpp"
@@ -124,16 +125,16 @@ constexpr int BOOST = 1000;
 
 }  // namespace
 
-WorldSearch::WorldSearch(Planner& planner, const Goal& goal,
+WorldSearch::WorldSearch(const GroundTask& task, const Goal& goal,
                          WorldRelaxedPlan& heuristic,
                          SearchStatistics& statistics)
-    : m_planner(planner),
+    : m_task(task),
       m_goal(goal),
       m_heuristic(heuristic),
       m_statistics(statistics),
-      m_merge(planner, goal) {
-  const std::size_t fluents = planner.m_fluent_names.size();
-  for (const Action& a : planner.m_actions) {
+      m_merge(task, goal) {
+  const std::size_t fluents = task.fluent_count();
+  for (const Action& a : task.actions()) {
     World unread(fluents);
     if (!a.m_choices.empty()) {
       unread.set();
@@ -159,17 +160,17 @@ WorldSearch::WorldSearch(Planner& planner, const Goal& goal,
     m_always_set.push_back(std::move(always));
     if (!a.m_choices.empty()) m_outcomes = true;
   }
-  for (const Action& a : planner.m_actions) {
+  for (const Action& a : task.actions()) {
     std::vector<bool> free;
     for (const Choice& c : a.m_choices)
       free.push_back(m_outcomes && m_merge.any() && m_merge.is_free(c));
     m_free.push_back(std::move(free));
   }
   if (!m_outcomes || !m_merge.any()) return;
-  m_threats = m_merge.threats(planner);
+  m_threats = m_merge.threats(task);
   m_makers.resize(2 * fluents);
-  for (std::size_t a = 0; a < planner.m_actions.size(); ++a)
-    for (const Effect& e : planner.m_actions[a].m_effects)
+  for (std::size_t a = 0; a < task.actions().size(); ++a)
+    for (const Effect& e : task.actions()[a].m_effects)
       for (Literal l : e.m_head)
         m_makers[l].emplace_back(static_cast<int>(a), &e);
 }
@@ -249,12 +250,12 @@ bool WorldSearch::is_goal(const Worlds& s) const {
 
 void WorldSearch::add_successors(int action, const World& w,
                                  Worlds& next) const {
-  const Action& a = m_planner.m_actions[action];
+  const Action& a = m_task.actions()[action];
   const std::vector<bool>& free = m_free[action];
   const bool settles = std::find(free.begin(), free.end(), true) != free.end();
   // The free choices take their first option, which settle then reads.
   for (const Outcome& o : outcomes(a, w, free)) {
-    if (next.size() % 4096 == 0) m_planner.check_time_limit();
+    if (next.size() % 4096 == 0) check_time_limit();
     next.push_back(settles ? m_merge.settle(a, free, w, o)
                            : next_world(a, w, o));
   }
@@ -263,7 +264,7 @@ void WorldSearch::add_successors(int action, const World& w,
 // Every outcome of a step is kept: the state holds each world some outcome
 // leads a sample to, so a plan from the state works whatever happens.
 bool WorldSearch::step(const Worlds& s, int action, Worlds& next) {
-  const Action& a = m_planner.m_actions[action];
+  const Action& a = m_task.actions()[action];
   for (const World& w : s)
     if (not_applicable(a, w).fault != Fault::NONE) return false;
   if (a.m_choices.empty()) {
@@ -293,8 +294,8 @@ bool WorldSearch::step(const Worlds& s, int action, Worlds& next) {
     for (const World& w : from) add_successors(action, w, next);
   }
   m_made += next.size();
-  m_planner.m_search_work +=
-      (s.size() + next.size()) * (1 + a.m_effects.size() + m_planner.m_fluent_names.size() / 64);
+  add_search_work((s.size() + next.size()) *
+                  (1 + a.m_effects.size() + m_task.fluent_count() / 64));
   canonical(next);
   return true;
 }
@@ -303,7 +304,7 @@ bool WorldSearch::step(const Worlds& s, int action, Worlds& next) {
 // pushes against nothing: it is not repeated at all.
 int WorldSearch::repeat(const Worlds& s, int action, Worlds& next) {
   // A bound on the repetitions, for cycles longer than it.
-  const int bound = static_cast<int>(m_planner.m_fluent_names.size()) + 2;
+  const int bound = static_cast<int>(m_task.fluent_count()) + 2;
   next = s;
   std::vector<std::pair<std::size_t, Worlds>> passed{{hash_of(s), s}};
   Worlds after;
@@ -324,8 +325,8 @@ std::optional<Worlds> WorldSearch::follow(const std::vector<int>& plan,
   Worlds reached = from, next;
   canonical(reached);
   for (int action : plan) {
-    m_planner.check_time_limit();
-    const Action& a = m_planner.m_actions[action];
+    check_time_limit();
+    const Action& a = m_task.actions()[action];
     next.clear();
     for (const World& w : reached) {
       if (not_applicable(a, w).fault != Fault::NONE) return std::nullopt;
@@ -343,8 +344,8 @@ std::size_t WorldSearch::widest(const std::vector<int>& plan,
   canonical(reached);
   std::size_t most = reached.size();
   for (int action : plan) {
-    m_planner.check_time_limit();
-    const Action& a = m_planner.m_actions[action];
+    check_time_limit();
+    const Action& a = m_task.actions()[action];
     next.clear();
     for (const World& w : reached) {
       if (not_applicable(a, w).fault != Fault::NONE) return most;
@@ -372,10 +373,10 @@ std::optional<std::vector<int>> WorldSearch::run(const Worlds& samples,
   // every action and one of the helpful ones; order 4: by the work of the
   // relaxed plan, with the same two queues.
   AlternatingOpenList<Entry> queues(5);
-  Novelty novelty(m_planner.m_fluent_names.size());
+  Novelty novelty(m_task.fluent_count());
   std::uint64_t age = 0;
   std::vector<int> helpful;
-  const int actions = static_cast<int>(m_planner.m_actions.size());
+  const int actions = static_cast<int>(m_task.actions().size());
   RelaxedValue value;
   auto open = [&](int node) {
     const int disagreement = unsettled(nodes[node].worlds);
@@ -426,7 +427,7 @@ std::optional<std::vector<int>> WorldSearch::run(const Worlds& samples,
   open(0);
   Worlds next;
   for (;;) {
-    m_planner.check_time_limit();
+    check_time_limit();
     if (m_made - first >= budget) return std::nullopt;
     const auto turn = queues.next();
     if (!turn) break;
@@ -451,8 +452,7 @@ std::optional<std::vector<int>> WorldSearch::run(const Worlds& samples,
     if (is_goal(nodes[index].worlds)) return nodes.plan_to(index);
     ++m_statistics.evaluated;
     // A relaxed plan looks at every action's laws in each world.
-    m_planner.m_search_work += nodes[index].worlds.size() *
-                               m_planner.m_actions.size();
+    add_search_work(nodes[index].worlds.size() * m_task.actions().size());
     queues.charge(turn->order, nodes[index].worlds.size());
     if (!evaluate(nodes[index].worlds, value, helpful)) continue;
     if (value.actions < best.actions || value.effects < best.effects ||

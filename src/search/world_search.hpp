@@ -17,12 +17,12 @@
 #include "search/world_merge.hpp"
 #include "search/world_relaxed_plan.hpp"
 
-class Planner;
+#include "task/ground_task.hpp"
 
 class WorldSearch {
  public:
   // Adds its expansions and evaluations to statistics.
-  WorldSearch(Planner& planner, const Goal& goal, WorldRelaxedPlan& heuristic,
+  WorldSearch(const GroundTask& task, const Goal& goal, WorldRelaxedPlan& heuristic,
               SearchStatistics& statistics);
 
   // Action indices of a plan from every world of samples to the goal, or
@@ -58,7 +58,7 @@ class WorldSearch {
   // how many times it was taken.
   int repeat(const Worlds& s, int action, Worlds& next);
 
-  Planner& m_planner;
+  const GroundTask& m_task;
   const Goal& m_goal;
   WorldRelaxedPlan& m_heuristic;
   SearchStatistics& m_statistics;

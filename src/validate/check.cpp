@@ -4,36 +4,30 @@
 
 #include <algorithm>
 
-#include "run/planner.hpp"
+#include "base/time_limit.hpp"
 
-Goal parsed_goal(const Planner& p) {
-  Goal goal;
-  for (const StringList& d : p.m_reader->m_gd) goal.push_back(p.ground(&d));
-  return goal;
-}
-
-void encode_initial(const Planner& p, PlanEncoding& encoding) {
-  encoding.add_initial(&p.m_reader->m_init, [&p](const std::string& name) {
-    return p.ground(name);
+void encode_initial(const GroundTask& task, PlanEncoding& encoding) {
+  encoding.add_initial(&task.initial(), [&task](const std::string& name) {
+    return task.ground(name);
   });
 }
 
-PlanEncoding::Answer check_plan(const Planner& p, PlanEncoding& encoding,
+PlanEncoding::Answer check_plan(PlanEncoding& encoding,
                                 const std::vector<const Action*>& plan,
                                 const Goal& goal) {
   for (const Action* a : plan) {
-    p.check_time_limit();
+    check_time_limit();
     encoding.add_step(*a);
   }
   encoding.add_goal(goal);
-  return encoding.solve([&p] { p.check_time_limit(); });
+  return encoding.solve([] { check_time_limit(); });
 }
 
-std::vector<World> failing_worlds(const Planner& p, PlanEncoding& encoding,
+std::vector<World> failing_worlds(PlanEncoding& encoding,
                                   std::size_t most,
                                   const std::vector<World>& known,
                                   bool beyond_ways) {
-  const auto tick = [&p] { p.check_time_limit(); };
+  const auto tick = [] { check_time_limit(); };
   std::vector<World> worlds{encoding.initial_world()};
   // The fluents some world so far holds true.  The solver is asked to lean
   // to the values none holds, or false (its own first guess) where both are

@@ -9,19 +9,16 @@
 #include <vector>
 
 #include "domain/action.hpp"
+#include "task/ground_task.hpp"
 #include "validate/encoding.hpp"
 #include "world/world.hpp"
 
-class Planner;
-
-// The goal of the parsed domain, grounded: a conjunction of disjunctions.
-Goal parsed_goal(const Planner& p);
 // Encodes the parsed initial formula; call first on a fresh encoding.
-void encode_initial(const Planner& p, PlanEncoding& encoding);
+void encode_initial(const GroundTask& task, PlanEncoding& encoding);
 // Adds the plan's steps and the goal to encoding (whose initial formula is
 // in) and asks the solver; the time limit is checked between the steps and
 // the solver's rounds.  After FAILS the encoding holds the failing world.
-PlanEncoding::Answer check_plan(const Planner& p, PlanEncoding& encoding,
+PlanEncoding::Answer check_plan(PlanEncoding& encoding,
                                 const std::vector<const Action*>& plan,
                                 const Goal& goal);
 // After check_plan answered FAILS on encoding: the model's failing world,
@@ -34,7 +31,7 @@ PlanEncoding::Answer check_plan(const Planner& p, PlanEncoding& encoding,
 // outcomes) is taken once.  With beyond_ways, when the ways run out before
 // `most` worlds, more worlds of the ways taken follow, with the same lean,
 // until one comes again.
-std::vector<World> failing_worlds(const Planner& p, PlanEncoding& encoding,
+std::vector<World> failing_worlds(PlanEncoding& encoding,
                                   std::size_t most,
                                   const std::vector<World>& known,
                                   bool beyond_ways = false);

@@ -8,7 +8,6 @@
 #include <string>
 
 #include "base/time_limit.hpp"
-#include "run/planner.hpp"
 #include "validate/check.hpp"
 #include "validate/encoding.hpp"
 
@@ -64,13 +63,13 @@ std::size_t pairs_of(const std::vector<FluentGroup>& groups) {
 }  // namespace
 
 std::vector<FluentGroup> exclusive_groups(
-    const Planner& p, const std::vector<const Action*>& plan) {
-  const std::size_t fluents = p.m_fluent_names.size();
-  std::vector<FluentGroup> groups = named_alike(p.m_fluent_names);
+    const GroundTask& task, const std::vector<const Action*>& plan) {
+  const std::size_t fluents = task.fluent_count();
+  std::vector<FluentGroup> groups = named_alike(task.fluent_names());
   if (groups.empty()) return groups;
   {
     PlanEncoding initial(fluents);
-    encode_initial(p, initial);
+    encode_initial(task, initial);
     std::erase_if(groups, [&](const FluentGroup& g) {
       return initial.can_happen(initial.two_of(g), {}, tick);
     });
@@ -100,14 +99,14 @@ std::vector<FluentGroup> exclusive_groups(
   return groups;
 }
 
-bool holds_by_groups(const Planner& p, const std::vector<const Action*>& plan,
-                     const Goal& goal) {
-  const std::vector<FluentGroup> groups = exclusive_groups(p, plan);
+bool holds_by_groups(const GroundTask& task,
+                     const std::vector<const Action*>& plan, const Goal& goal) {
+  const std::vector<FluentGroup> groups = exclusive_groups(task, plan);
   if (groups.empty() ||
       pairs_of(groups) * (plan.size() + 1) > MOST_PAIR_CLAUSES)
     return false;
-  PlanEncoding encoding(p.m_fluent_names.size());
-  encode_initial(p, encoding);
+  PlanEncoding encoding(task.fluent_count());
+  encode_initial(task, encoding);
   for (const FluentGroup& g : groups) encoding.at_most_one(g);
   for (const Action* a : plan) {
     check_time_limit();
@@ -127,7 +126,7 @@ struct HoldsByGroups {};
 }  // namespace
 
 PlanEncoding::Answer check_plan_with_groups(
-    const Planner& p, PlanEncoding& encoding,
+    const GroundTask& task, PlanEncoding& encoding,
     const std::vector<const Action*>& plan, const Goal& goal,
     std::uint64_t plain_work) {
   for (const Action* a : plan) {
@@ -142,7 +141,7 @@ PlanEncoding::Answer check_plan_with_groups(
       check_time_limit();
       if (tried || PlanEncoding::work_done() - start < plain_work) return;
       tried = true;
-      if (holds_by_groups(p, plan, goal)) throw HoldsByGroups{};
+      if (holds_by_groups(task, plan, goal)) throw HoldsByGroups{};
     });
   } catch (const HoldsByGroups&) {
     return PlanEncoding::HOLDS;

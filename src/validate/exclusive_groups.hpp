@@ -10,10 +10,9 @@
 #include <vector>
 
 #include "domain/action.hpp"
+#include "task/ground_task.hpp"
 #include "validate/encoding.hpp"
 #include "world/world.hpp"
-
-class Planner;
 
 using FluentGroup = std::vector<std::size_t>;
 
@@ -25,14 +24,14 @@ using FluentGroup = std::vector<std::size_t>;
 // the groups hold in every model of a plan's encoding, failing or not.
 // None where their proofs would cost too much (see the bounds).
 std::vector<FluentGroup> exclusive_groups(
-    const Planner& p, const std::vector<const Action*>& plan);
+    const GroundTask& task, const std::vector<const Action*>& plan);
 
 // Whether plan reaches the goal from every initial world by the encoding
 // with those groups as facts; false where there are none, or too many for
 // the plan's length, or where the plan may fail or no initial world
 // exists, which the caller then asks of the plain encoding.
-bool holds_by_groups(const Planner& p, const std::vector<const Action*>& plan,
-                     const Goal& goal);
+bool holds_by_groups(const GroundTask& task,
+                     const std::vector<const Action*>& plan, const Goal& goal);
 
 // The work of the plain questions after which the groups are tried: no
 // check of the rings, bmtuc or btuc comes to it, the plain check of a
@@ -47,6 +46,6 @@ inline constexpr std::uint64_t PLAIN_WORK = 2000000;
 // the failing world in encoding, are check_plan's; a plan checked quickly
 // costs nothing more.
 PlanEncoding::Answer check_plan_with_groups(
-    const Planner& p, PlanEncoding& encoding,
+    const GroundTask& task, PlanEncoding& encoding,
     const std::vector<const Action*>& plan, const Goal& goal,
     std::uint64_t plain_work = PLAIN_WORK);

@@ -9,7 +9,7 @@
 #include <sstream>
 
 #include "pddl/pddl.hpp"
-#include "run/planner.hpp"
+#include "task/ground_task.hpp"
 
 namespace {
 
@@ -205,19 +205,19 @@ bool read_plan_text(const std::string& text, std::vector<PlanStep>& steps,
   return true;
 }
 
-const Action* pruned_step(const Planner& planner, const std::string& name) {
+const Action* pruned_step(const GroundTask& task, const std::string& name) {
   const pddl::PrunedAction pruned = pddl::pruned_action(name);
   if (pruned.kind == pddl::PrunedAction::NONE) return nullptr;
   if (pruned.kind == pddl::PrunedAction::SAME_AS)
-    return &planner.m_actions[planner.m_action_map.at(pruned.same_as)];
+    return &task.actions()[task.action_map().at(pruned.same_as)];
   static std::deque<Action> stand_ins;
-  Action& a = stand_ins.emplace_back(&planner, name);
+  Action& a = stand_ins.emplace_back(task.owner(), name);
   if (pruned.kind == pddl::PrunedAction::NEVER_APPLICABLE) {
     a.add_imposs(Literals());
   } else if (!(pruned.executable.size() == 1 &&
                pruned.executable.front().empty())) {
     for (const StringList& c : pruned.executable)
-      a.add_exec(planner.ground(&c));
+      a.add_exec(task.ground(c));
   }
   return &a;
 }

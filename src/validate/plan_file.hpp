@@ -24,7 +24,7 @@ bool read_plan_text(const std::string& text, std::vector<PlanStep>& steps,
                     PlanFileError& error);
 
 class Action;
-class Planner;
+class GroundTask;
 
 // The action a plan step names when the planner has no action of that
 // name but the PDDL task has one (see pddl::pruned_action): the planner's
@@ -32,4 +32,4 @@ class Planner;
 // applicable where the pruned action is (never, for one that can never
 // apply).  Null for the name of no action.  Stand-ins live until the
 // process ends.
-const Action* pruned_step(const Planner& planner, const std::string& name);
+const Action* pruned_step(const GroundTask& task, const std::string& name);

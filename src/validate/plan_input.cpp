@@ -11,15 +11,14 @@
 #include <sstream>
 
 #include "base/output.hpp"
-#include "run/planner.hpp"
+#include "base/run_error.hpp"
 #include "base/status.hpp"
+#include "task/ground_task.hpp"
 
 namespace {
 
 [[noreturn]] void plan_file_error(const std::string& message) {
-  std::cout << std::flush;
-  std::cerr << "ERROR: " << message << std::endl;
-  end_run(Status::UsageOrInput);
+  throw RunError(Status::UsageOrInput, "ERROR: " + message + "\n");
 }
 
 // A directory opens on some systems but reads as nothing; it is refused
@@ -102,16 +101,17 @@ int ActionNames::find(const std::string& name) const {
   return step ? find(*step) : -1;
 }
 
-const Action* named_action(const Planner& p, const ActionNames& names,
+const Action* named_action(const GroundTask& task, const ActionNames& names,
                            const PlanStep& step) {
   const int index = names.find(step);
-  if (index >= 0) return &p.m_actions[index];
-  return pruned_step(p, step.competition ? lower_case(step.name) : step.name);
+  if (index >= 0) return &task.actions()[index];
+  return pruned_step(task,
+                     step.competition ? lower_case(step.name) : step.name);
 }
 
-const Action* named_action(const Planner& p, const ActionNames& names,
+const Action* named_action(const GroundTask& task, const ActionNames& names,
                            const std::string& name) {
   if (const std::optional<PlanStep> step = competition_step(name))
-    return named_action(p, names, *step);
-  return named_action(p, names, PlanStep{name, 0, false});
+    return named_action(task, names, *step);
+  return named_action(task, names, PlanStep{name, 0, false});
 }

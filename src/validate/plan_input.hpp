@@ -12,7 +12,7 @@
 #include "validate/plan_file.hpp"
 
 // The steps of the plan file at path.  A file that cannot be read or holds
-// a malformed line ends the run with a message (status 1).
+// a malformed line throws a RunError (status 1) with the message.
 std::vector<PlanStep> read_plan_file(const std::string& path);
 
 // The names a replay of the steps looks up: a competition step keeps its
@@ -41,13 +41,13 @@ class ActionNames {
 };
 
 class Action;
-class Planner;
+class GroundTask;
 
 // The action a plan step names: one of the domain's, or the stand-in of a
 // PDDL action that grounding pruned (it changes nothing, or can never be
 // applied); null for the name of no action.
-const Action* named_action(const Planner& p, const ActionNames& names,
+const Action* named_action(const GroundTask& task, const ActionNames& names,
                            const PlanStep& step);
 // The same for a name after -e, in either form.
-const Action* named_action(const Planner& p, const ActionNames& names,
+const Action* named_action(const GroundTask& task, const ActionNames& names,
                            const std::string& name);

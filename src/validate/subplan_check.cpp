@@ -5,17 +5,16 @@
 
 #include <algorithm>
 
-#include "run/planner.hpp"
 
-SubplanCheck::SubplanCheck(const Planner& planner, const Goal& goal,
+SubplanCheck::SubplanCheck(const GroundTask& task, const Goal& goal,
                            const std::vector<const Action*>& plan,
                            const std::function<void()>& tick, bool works,
                            int conflicts_at_once)
-    : m_encoding(planner.m_fluent_names.size()),
+    : m_encoding(task.fluent_count()),
       m_conflicts_at_once(conflicts_at_once) {
   m_encoding.add_initial(
-      &planner.m_reader->m_init,
-      [&planner](const std::string& name) { return planner.ground(name); });
+      &task.initial(),
+      [&task](const std::string& name) { return task.ground(name); });
   for (const Action* a : plan) {
     tick();
     m_first_failure.push_back(m_encoding.failures());

@@ -15,7 +15,7 @@
 #include "validate/encoding.hpp"
 #include "world/world.hpp"
 
-class Planner;
+#include "task/ground_task.hpp"
 
 class SubplanCheck {
  public:
@@ -27,7 +27,7 @@ class SubplanCheck {
   // initial world, and candidates are asked only about the steps from their
   // first change on.  conflicts_at_once bounds the question about all of a
   // candidate's ways of failing at once (see m_failure_from).
-  SubplanCheck(const Planner& planner, const Goal& goal,
+  SubplanCheck(const GroundTask& task, const Goal& goal,
                const std::vector<const Action*>& plan,
                const std::function<void()>& tick, bool works = false,
                int conflicts_at_once = CONFLICTS_AT_ONCE);

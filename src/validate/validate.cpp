@@ -4,6 +4,8 @@
 // counterexample.
 // Nothing here touches the belief states: only the built actions, the
 // parsed goal and the parsed initial formula.
+#include "validate/validate.hpp"
+
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
@@ -13,9 +15,9 @@
 #include <sstream>
 
 #include "base/output.hpp"
-#include "run/planner.hpp"
-#include "base/quiet.hpp"
+#include "base/run_error.hpp"
 #include "base/status.hpp"
+#include "base/time_limit.hpp"
 #include "validate/check.hpp"
 #include "validate/exclusive_groups.hpp"
 #include "validate/encoding.hpp"
@@ -25,47 +27,46 @@
 namespace {
 
 // The actions of the steps.  Every unknown name is reported.
-std::vector<const Action*> resolve(const Planner& p,
+std::vector<const Action*> resolve(const GroundTask& p,
+                                   const std::string& path,
                                    const std::vector<PlanStep>& steps) {
-  const ActionNames names(p.m_action_map);
+  const ActionNames names(p.action_map());
   std::vector<const Action*> plan;
-  bool unknown = false;
+  std::string unknown;
   for (std::size_t i = 0; i < steps.size(); ++i) {
     const PlanStep& s = steps[i];
     const Action* a = named_action(p, names, s);
     if (a == nullptr) {
-      std::cout << std::flush;
-      std::cerr << "ERROR: Plan file " << shown(p.m_validate_file) << ", line "
-                << s.line << ", step " << i + 1 << ": unknown action \""
-                << shown(s.name) << "\"." << std::endl;
-      unknown = true;
+      unknown += "ERROR: Plan file " + shown(path) + ", line " +
+                 std::to_string(s.line) + ", step " + std::to_string(i + 1) +
+                 ": unknown action \"" + shown(s.name) + "\".\n";
       continue;
     }
     plan.push_back(a);
   }
-  if (unknown) end_run(Status::UsageOrInput);
+  if (!unknown.empty()) throw RunError(Status::UsageOrInput, unknown);
   return plan;
 }
 
 // ---------------------------------------------------------------------------
 // Printing a counterexample.
 
-std::string braced(const Planner& p, const Literals& c) {
+std::string braced(const GroundTask& p, const Literals& c) {
   std::string s = "{";
   for (Literal l : c) s += (s.size() > 1 ? "," : "") + p.literal_text(l);
   return s + "}";
 }
 
 // The fluents true in w, by name.
-std::string true_fluents(const Planner& p, const World& w) {
+std::string true_fluents(const GroundTask& p, const World& w) {
   std::string s = "{";
   for (auto f = w.find_first(); f != World::npos; f = w.find_next(f))
-    s += (s.size() > 1 ? "," : "") + p.m_fluent_names[f];
+    s += (s.size() > 1 ? "," : "") + p.fluent_names()[f];
   return s + "}";
 }
 
 // The value in w of every fluent in mentioned, as a literal.
-std::string values(const Planner& p, const std::set<std::size_t>& mentioned,
+std::string values(const GroundTask& p, const std::set<std::size_t>& mentioned,
                    const World& w) {
   Literals lits;
   for (std::size_t f : mentioned)
@@ -77,13 +78,13 @@ void mention(std::set<std::size_t>& fluents, const Literals& c) {
   for (Literal l : c) fluents.insert(l >> 1);
 }
 
-std::string effect_text(const Planner& p, const Effect& e) {
+std::string effect_text(const GroundTask& p, const Effect& e) {
   return braced(p, e.m_head) + " <- " + braced(p, e.m_body);
 }
 
 // The failing condition in words, and the fluents it mentions; a is the
 // failing step's action (null for the goal).
-std::string reason(const Planner& p, const Action* a, const Failure& f,
+std::string reason(const GroundTask& p, const Action* a, const Failure& f,
                    std::set<std::size_t>& mentioned) {
   switch (f.fault) {
     case Fault::IMPOSSIBLE:
@@ -119,7 +120,8 @@ std::string reason(const Planner& p, const Action* a, const Failure& f,
 
 // The options taken by the choices that fire in the steps before the
 // failure (and at a failing step whose options clash), one line each.
-void print_outcomes(const Planner& p, const std::vector<const Action*>& plan,
+void print_outcomes(std::ostream& out, const GroundTask& p,
+                    const std::vector<const Action*>& plan,
                     const std::vector<World>& before,
                     const std::vector<Outcome>& chosen, const Replay& r) {
   const std::size_t last =
@@ -130,42 +132,39 @@ void print_outcomes(const Planner& p, const std::vector<const Action*>& plan,
       const Choice& c = a.m_choices[i];
       if (!holds(c.m_when.m_body, before[k])) continue;
       const std::size_t j = chosen[k][i];
-      std::cout << "Step " << k + 1 << ", " << a.get_name() << ": option "
-                << j + 1 << " of " << c.m_options.size() << ", "
-                << braced(p, c.m_options[j]) << ", of the choice under "
-                << braced(p, c.m_when.m_body) << '\n';
+      out << "Step " << k + 1 << ", " << a.get_name() << ": option " << j + 1
+          << " of " << c.m_options.size() << ", " << braced(p, c.m_options[j])
+          << ", of the choice under " << braced(p, c.m_when.m_body) << '\n';
     }
   }
 }
 
-void print_counterexample(const Planner& p,
+void print_counterexample(std::ostream& out, const GroundTask& p,
                           const std::vector<const Action*>& plan,
                           const World& initial,
                           const std::vector<World>& before,
                           const std::vector<Outcome>& chosen, const Replay& r) {
   std::set<std::size_t> mentioned;
-  std::cout << "Plan invalid.\n"
-            << "Initial world: " << true_fluents(p, initial) << '\n';
-  print_outcomes(p, plan, before, chosen, r);
+  out << "Plan invalid.\n"
+      << "Initial world: " << true_fluents(p, initial) << '\n';
+  print_outcomes(out, p, plan, before, chosen, r);
   if (r.failure.fault == Fault::GOAL) {
-    std::cout << "Goal: " << reason(p, nullptr, r.failure, mentioned) << '\n'
-              << "Values at the end: " << values(p, mentioned, r.before)
-              << '\n';
+    out << "Goal: " << reason(p, nullptr, r.failure, mentioned) << '\n'
+        << "Values at the end: " << values(p, mentioned, r.before) << '\n';
     return;
   }
   const Action& a = *plan[r.step];
-  std::cout << "Step " << r.step + 1 << ", " << a.get_name()
-            << ", is not applicable: " << reason(p, &a, r.failure, mentioned)
-            << '\n'
-            << "Values before step " << r.step + 1 << ": "
-            << values(p, mentioned, r.before) << '\n';
+  out << "Step " << r.step + 1 << ", " << a.get_name()
+      << ", is not applicable: " << reason(p, &a, r.failure, mentioned) << '\n'
+      << "Values before step " << r.step + 1 << ": "
+      << values(p, mentioned, r.before) << '\n';
 }
 
 // The model's initial world replayed by the simulator: its worlds must be
 // the model's, step by step, up to a step or goal that really fails.  A
 // disagreement is a fault of the validator and ends the run without a
-// verdict.
-Replay confirmed_failure(const Planner& p, const PlanEncoding& encoding,
+// verdict (a RunError).
+Replay confirmed_failure(const PlanEncoding& encoding,
                          const std::vector<const Action*>& plan,
                          const Goal& goal, const World& initial,
                          std::vector<World>& before,
@@ -176,7 +175,7 @@ Replay confirmed_failure(const Planner& p, const PlanEncoding& encoding,
   const Replay r = replay(
       plan, goal, initial,
       [&](std::size_t step, const World& w) {
-        p.check_time_limit();
+        check_time_limit();
         if (w != modelled) return false;
         before.push_back(w);
         if (step < plan.size()) encoding.advance(step, modelled);
@@ -184,39 +183,37 @@ Replay confirmed_failure(const Planner& p, const PlanEncoding& encoding,
       },
       [&](std::size_t step) { return chosen[step]; });
   if (!r.stopped && r.failure.fault != Fault::NONE) return r;
-  std::cout << std::flush;
-  std::cerr << "INTERNAL ERROR: the validator's counterexample does not "
-               "replay as a failing run ("
-            << (r.stopped ? "the model's world differs from the replay's "
-                            "before step " +
-                                std::to_string(r.step + 1)
-                          : std::string("the plan works from its world"))
-            << "); no verdict." << std::endl;
-  end_run(Status::Internal);
+  throw RunError(Status::Internal,
+                 "INTERNAL ERROR: the validator's counterexample does not "
+                 "replay as a failing run (" +
+                     (r.stopped ? "the model's world differs from the "
+                                  "replay's before step " +
+                                      std::to_string(r.step + 1)
+                                : std::string("the plan works from its world")) +
+                     "); no verdict.\n");
 }
 
 }  // namespace
 
-bool Planner::validate() {
-  const Goal goal = parsed_goal(*this);
-  PlanEncoding encoding(m_fluent_names.size());
-  encode_initial(*this, encoding);
+Verdict validate_plan(const GroundTask& task, const std::string& path) {
+  const Goal& goal = task.goal();
+  PlanEncoding encoding(task.fluent_count());
+  encode_initial(task, encoding);
 
   const std::vector<const Action*> plan =
-      resolve(*this, read_plan_file(m_validate_file));
+      resolve(task, path, read_plan_file(path));
   std::cout << "Plan length: " << plan.size() << '\n' << std::flush;
 
-  const ResultScope result;
   // Only a plan that holds is answered by the encoding with the groups: a
   // failing one is asked of the plain encoding, whose questions and models
   // make the counterexample.
-  switch (check_plan_with_groups(*this, encoding, plan, goal)) {
+  switch (check_plan_with_groups(task, encoding, plan, goal)) {
     case PlanEncoding::NO_INITIAL_WORLD:
-      std::cout << "The initial formula has no model: every plan is valid.\n";
-      [[fallthrough]];
+      return {true,
+              "The initial formula has no model: every plan is valid.\n"
+              "Plan valid.\n"};
     case PlanEncoding::HOLDS:
-      std::cout << "Plan valid.\n";
-      return true;
+      return {true, "Plan valid.\n"};
     case PlanEncoding::FAILS:
       break;
   }
@@ -225,7 +222,8 @@ bool Planner::validate() {
   std::vector<World> before;
   std::vector<Outcome> chosen;
   const Replay r =
-      confirmed_failure(*this, encoding, plan, goal, initial, before, chosen);
-  print_counterexample(*this, plan, initial, before, chosen, r);
-  return false;
+      confirmed_failure(encoding, plan, goal, initial, before, chosen);
+  std::ostringstream text;
+  print_counterexample(text, task, plan, initial, before, chosen, r);
+  return {false, text.str()};
 }

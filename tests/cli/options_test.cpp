@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "run/option_table.hpp"
+#include "cli/option_table.hpp"
 #include "run/planner.hpp"
 
 namespace {

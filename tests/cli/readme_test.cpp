@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "run/option_table.hpp"
+#include "cli/option_table.hpp"
 #include "support/run_binary.hpp"
 
 using testing_support::run_binary;

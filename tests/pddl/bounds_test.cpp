@@ -7,6 +7,7 @@
 
 #include "pddl/ground.hpp"
 #include "pddl/pddl.hpp"
+#include "support/refusal.hpp"
 #include "support/run_binary.hpp"
 
 namespace {
@@ -24,17 +25,6 @@ std::string objects(const char* prefix, int n) {
   std::string out;
   for (int i = 0; i < n; ++i)
     out += " " + std::string(prefix) + std::to_string(i);
-  return out;
-}
-
-// A regular expression that matches text literally, for death tests.
-std::string literally(const std::string& text) {
-  std::string out;
-  for (char c : text) {
-    if (std::string("\\^$.|?*+()[]{}").find(c) != std::string::npos)
-      out += '\\';
-    out += c;
-  }
   return out;
 }
 
@@ -81,7 +71,7 @@ TEST(GroundBounds, AParameterNothingMentionsIsBoundOnce) {
   }
 }
 
-TEST(GroundBoundsDeathTest, LargeTasksAreRefusedWhileTheyGround) {
+TEST(GroundBoundsRefusal, LargeTasksAreRefusedWhileTheyGround) {
   struct Case {
     std::string domain;
     std::string problem;
@@ -131,8 +121,8 @@ TEST(GroundBoundsDeathTest, LargeTasksAreRefusedWhileTheyGround) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);
-    EXPECT_EXIT(ground(c.domain, c.problem), testing::ExitedWithCode(1),
-                literally(c.message));
+    testing_support::expect_refusal([&] { ground(c.domain, c.problem); },
+                                    c.message);
   }
 }
 

@@ -9,22 +9,12 @@
 #include <set>
 
 #include "pddl/pddl.hpp"
+#include "support/refusal.hpp"
 #include "support/run_binary.hpp"
 
 namespace {
 
 using testing_support::TempFile;
-
-// A regular expression that matches text literally, for death tests.
-std::string literally(const std::string& text) {
-  std::string out;
-  for (char c : text) {
-    if (std::string("\\^$.|?*+()[]{}").find(c) != std::string::npos)
-      out += '\\';
-    out += c;
-  }
-  return out;
-}
 
 Reader ground(const std::string& domain, const std::string& problem) {
   TempFile d(domain, ".pddl"), p(problem, ".pddl");
@@ -366,7 +356,7 @@ TEST(Ground, GoalBecomesClausesWithConstantsFolded) {
   }
 }
 
-TEST(GroundDeathTest, RefusesWhatItDoesNotSupportNamingConstructAndLine) {
+TEST(GroundRefusal, RefusesWhatItDoesNotSupportNamingConstructAndLine) {
   const std::string ok_problem =
       "(define (problem p) (:domain d) (:objects a) (:init) (:goal (and)))";
   struct Case {
@@ -440,8 +430,8 @@ TEST(GroundDeathTest, RefusesWhatItDoesNotSupportNamingConstructAndLine) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);
-    EXPECT_EXIT(ground(c.domain, c.problem), testing::ExitedWithCode(1),
-                literally(c.message));
+    testing_support::expect_refusal([&] { ground(c.domain, c.problem); },
+                                    c.message);
   }
 }
 

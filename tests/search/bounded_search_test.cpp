@@ -13,7 +13,7 @@
 #include "run/planner.hpp"
 #include "support/parse_text.hpp"
 #include "support/small_domains.hpp"
-#include "validate/check.hpp"
+#include "task/ground_task.hpp"
 
 namespace {
 
@@ -66,7 +66,7 @@ TEST(BoundedSearch, ProvesTheShortestLengthAndFindsAPlanOneAbove) {
     testing_support::parse_text(c.domain);
     Planner pl(&reader, &timer);
     pl.build_domain();
-    const Goal goal = parsed_goal(pl);
+    const Goal goal = ground_task(pl).goal();
     std::vector<World> samples;
     for (const std::vector<std::string>& trues : c.samples) {
       World w(pl.m_fluent_names.size());
@@ -101,7 +101,7 @@ TEST(BoundedSearch, WatchesTheTimeWithinAnExpansion) {
   testing_support::parse_text(testing_support::one_fluent_per_action(300));
   Planner pl(&reader, &timer);
   pl.build_domain();
-  const Goal goal = parsed_goal(pl);
+  const Goal goal = ground_task(pl).goal();
   const std::vector<World> samples{World(pl.m_fluent_names.size())};
   BoundedWorldSearch search(pl.m_actions, goal, pl.m_fluent_names.size());
   struct Stop {};

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "run/planner.hpp"
+#include "task/ground_task.hpp"
 #include "search/ehc.hpp"
 #include "search/relaxed_plan.hpp"
 #include "support/parse_text.hpp"
@@ -50,6 +51,7 @@ struct BuiltPlanner {
     p.build_domain();
     p.build_goal();
     p.build_init();
+    p.m_ground_task = std::make_unique<GroundTask>(ground_task(p));
     testing::internal::GetCapturedStdout();
   }
 
@@ -62,7 +64,7 @@ struct BuiltPlanner {
   Result run() {
     p.m_search = p.m_search_mode->make(p);
     testing::internal::CaptureStdout();
-    const bool found = p.m_search->run();
+    const bool found = p.print_result(p.m_search->run(*p.m_ground_task));
     std::cout << std::flush;
     const std::string out = testing::internal::GetCapturedStdout();
     testing::internal::CaptureStdout();
@@ -89,8 +91,9 @@ struct BuiltPlanner {
   // Whether plan reaches the goal from every initial world.
   bool conformant(const std::vector<const Action*>& plan) {
     PlanEncoding encoding(p.m_fluent_names.size());
-    encode_initial(p, encoding);
-    return check_plan(p, encoding, plan, parsed_goal(p)) == PlanEncoding::HOLDS;
+    encode_initial(*p.m_ground_task, encoding);
+    return check_plan(encoding, plan, p.m_ground_task->goal()) ==
+           PlanEncoding::HOLDS;
   }
 };
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "run/planner.hpp"
+#include "task/ground_task.hpp"
 #include "support/parse_text.hpp"
 #include "support/small_domains.hpp"
 
@@ -83,7 +84,7 @@ TEST(Shorten, KnownCasesGetTheirShortestPlans) {
     for (const std::string& name : c.plan)
       plan.push_back(&pl.m_actions[pl.m_action_map.at(name)]);
     std::vector<std::string> got;
-    for (const Action* a : shortened_plan(pl, plan))
+    for (const Action* a : shortened_plan(ground_task(pl), SHORTEN_FULL, plan))
       got.push_back(a->get_name());
     EXPECT_EQ(got, c.shortest);
   }
@@ -111,7 +112,6 @@ TEST(Shorten, FastBudgetIsCountedWorkNotProcessorTime) {
   testing_support::parse_text(text);
   Planner pl(&reader, &timer);
   pl.build_domain();
-  pl.m_shorten = SHORTEN_FAST;
   std::vector<const Action*> plan(600, &pl.m_actions[pl.m_action_map.at("idle")]);
   plan.push_back(&pl.m_actions[pl.m_action_map.at("finish")]);
   std::vector<std::size_t> u;
@@ -126,16 +126,20 @@ TEST(Shorten, FastBudgetIsCountedWorkNotProcessorTime) {
     known.push_back(w);
   }
 
-  pl.m_search_work = 0;
-  const std::size_t unfunded = shortened_plan(pl, plan, known).size();
+  // No search has run in this process, or too little of one to lift the
+  // budget above its floor.
+  const GroundTask task = ground_task(pl);
+  ASSERT_LT(search_work(), 1000000u);
+  const std::size_t unfunded =
+      shortened_plan(task, SHORTEN_FAST, plan, known).size();
   EXPECT_GT(unfunded, 1u);
   // Processor time, far more than the floor's worth, spent on nothing.
   const std::clock_t until = std::clock() + CLOCKS_PER_SEC / 2;
   volatile unsigned spin = 0;
   while (std::clock() < until) spin = spin + 1;
-  EXPECT_EQ(shortened_plan(pl, plan, known).size(), unfunded);
-  pl.m_search_work = 1000000000;
-  EXPECT_EQ(shortened_plan(pl, plan, known).size(), 1u);
+  EXPECT_EQ(shortened_plan(task, SHORTEN_FAST, plan, known).size(), unfunded);
+  add_search_work(1000000000);
+  EXPECT_EQ(shortened_plan(task, SHORTEN_FAST, plan, known).size(), 1u);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "run/planner.hpp"
+#include "task/ground_task.hpp"
 #include "support/parse_text.hpp"
 
 namespace {
@@ -26,11 +27,21 @@ const char* const WINDOW =
 struct Built {
   Planner p{&reader, &timer};
   Goal goal;
+  std::unique_ptr<GroundTask> task;
 
   Built(const std::string& text,
         const std::vector<std::vector<std::string>>& disjunctions) {
-    testing_support::parse_text(text + "initially -at;\ngoal at;\n");
+    // The task's goal is the one asked about, so that the view grounds it.
+    std::string goals;
+    for (const auto& d : disjunctions) {
+      std::string disjunction;
+      for (const std::string& l : d)
+        disjunction += (disjunction.empty() ? "" : " | ") + l;
+      goals += "goal " + disjunction + ";\n";
+    }
+    testing_support::parse_text(text + "initially -at;\n" + goals);
     p.build_domain();
+    task = std::make_unique<GroundTask>(ground_task(p));
     for (const auto& d : disjunctions) {
       Literals lits;
       for (const std::string& l : d) lits.insert(p.ground(l));
@@ -84,7 +95,7 @@ TEST(WorldMerge, GroupsKeepTheWrongValueOfTheFluentsNoLawReads) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Built b(WINDOW, c.goal);
-    const WorldMerge merge(b.p, b.goal);
+    const WorldMerge merge(*b.task, b.goal);
     EXPECT_TRUE(merge.any());
     Worlds s = b.worlds(c.in);
     merge.merge(s);
@@ -95,7 +106,7 @@ TEST(WorldMerge, GroupsKeepTheWrongValueOfTheFluentsNoLawReads) {
 TEST(WorldMerge, NothingToMergeWhereEveryFluentIsReadOrShared) {
   Built b("fluent p, q;\naction a;\na causes [p | q] if -p, -q;\n",
           {{"p", "q"}});
-  const WorldMerge merge(b.p, b.goal);
+  const WorldMerge merge(*b.task, b.goal);
   EXPECT_FALSE(merge.any());
   Worlds s = b.worlds({{"p"}, {"q"}, {"p"}});
   merge.merge(s);
@@ -109,8 +120,8 @@ TEST(WorldMerge, ThreatsAreTheConditionsOfFreeChoicesThatMayMissTheGoal) {
   for (const char* goal : {"closed", "-closed"}) {
     SCOPED_TRACE(goal);
     Built b(WINDOW, {{goal}});
-    const WorldMerge merge(b.p, b.goal);
-    const std::vector<WorldMerge::Threat> threats = merge.threats(b.p);
+    const WorldMerge merge(*b.task, b.goal);
+    const std::vector<WorldMerge::Threat> threats = merge.threats(*b.task);
     ASSERT_EQ(threats.size(), 1u);
     EXPECT_EQ(threats[0].fluent, b.p.ground("closed") >> 1);
     EXPECT_EQ(threats[0].condition, Literals{b.p.ground("-locked")});
@@ -133,7 +144,7 @@ TEST(WorldMerge, SettledOutcomesMergeAsAllOutcomesDo) {
       "fix causes g1 if s;\nfix causes [g2 | ] if -s;\n"
       "fix causes [-g1 | g1] if -s;\n";
   Built b(text, {{"g1"}, {"g2"}, {"r", "s"}});
-  const WorldMerge merge(b.p, b.goal);
+  const WorldMerge merge(*b.task, b.goal);
   ASSERT_TRUE(merge.any());
   const std::size_t fluents = b.p.m_fluent_names.size();
   for (const Action& a : b.p.m_actions) {

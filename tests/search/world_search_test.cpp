@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "run/planner.hpp"
+#include "task/ground_task.hpp"
 #include "support/parse_text.hpp"
 #include "support/small_domains.hpp"
 #include "validate/check.hpp"
@@ -22,10 +23,11 @@ TEST(WorldSearch, GivesUpPastItsBudgetOfWorldsMade) {
                               "goal at1;\n");
   Planner pl(&reader, &timer);
   pl.build_domain();
-  const Goal goal = parsed_goal(pl);
+  const GroundTask task = ground_task(pl);
+  const Goal& goal = task.goal();
   WorldRelaxedPlan heuristic(pl.m_actions, goal, pl.m_fluent_names.size());
   SearchStatistics statistics;
-  WorldSearch search(pl, goal, heuristic, statistics);
+  WorldSearch search(task, goal, heuristic, statistics);
   // The agent in cell 4 or in cell 3: three steps left.
   Worlds samples;
   for (const char* cell : {"at4", "at3"}) {
@@ -68,10 +70,11 @@ TEST(WorldSearch, AGoalValueAThreatMayUndoIsNoDeadEnd) {
         c.laws + "initially closed, -locked, -done;\ngoal closed, done;\n");
     Planner pl(&reader, &timer);
     pl.build_domain();
-    const Goal goal = parsed_goal(pl);
+    const GroundTask task = ground_task(pl);
+    const Goal& goal = task.goal();
     WorldRelaxedPlan heuristic(pl.m_actions, goal, pl.m_fluent_names.size());
     SearchStatistics statistics;
-    WorldSearch search(pl, goal, heuristic, statistics);
+    WorldSearch search(task, goal, heuristic, statistics);
     World initial(pl.m_fluent_names.size());
     initial.set(pl.m_map.at("closed") >> 1);
     const std::optional<std::vector<int>> plan = search.run({initial});

@@ -6,11 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "run/planner.hpp"
 #include "support/parse_text.hpp"
+#include "task/ground_task.hpp"
 #include "validate/check.hpp"
 
 namespace {
@@ -42,17 +44,19 @@ std::string grid(const std::string& initially) {
 const char* const KNOWN = "initially c(0), -c(1), -c(2), r(0), -r(1), -r(2);\n";
 
 struct Built {
-  Planner p{&reader, &timer};
+  Planner planner{&reader, &timer};
+  std::unique_ptr<GroundTask> task;
   Goal goal;
   explicit Built(const std::string& text) {
     testing_support::parse_text(text);
-    p.build_domain();
-    goal = parsed_goal(p);
+    planner.build_domain();
+    task = std::make_unique<GroundTask>(ground_task(planner));
+    goal = task->goal();
   }
   std::vector<const Action*> plan(const std::vector<std::string>& names) {
     std::vector<const Action*> steps;
     for (const std::string& n : names)
-      for (const Action& a : p.m_actions)
+      for (const Action& a : task->actions())
         if (a.get_name() == n) steps.push_back(&a);
     return steps;
   }
@@ -60,7 +64,7 @@ struct Built {
     std::vector<std::string> out;
     for (const FluentGroup& g : groups) {
       std::string s;
-      for (std::size_t f : g) s += p.m_fluent_names[f] + ' ';
+      for (std::size_t f : g) s += task->fluent_names()[f] + ' ';
       out.push_back(s);
     }
     std::sort(out.begin(), out.end());
@@ -101,7 +105,7 @@ TEST(ExclusiveGroups, ProvedTogetherAndDroppedWithWhatTheyRestOn) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Built b(grid(c.initially));
-    EXPECT_EQ(b.names(exclusive_groups(b.p, b.plan(c.plan))), c.groups);
+    EXPECT_EQ(b.names(exclusive_groups(*b.task, b.plan(c.plan))), c.groups);
   }
 }
 
@@ -117,17 +121,17 @@ TEST(ExclusiveGroups, TheCheckWithThemAnswersAsThePlainOne) {
   for (std::size_t k = 0; k < plans.size(); ++k) {
     const std::vector<std::string> plan = plans[k];
     SCOPED_TRACE(testing::PrintToString(plan));
-    PlanEncoding plain(b.p.m_fluent_names.size());
-    encode_initial(b.p, plain);
+    PlanEncoding plain(b.task->fluent_count());
+    encode_initial(*b.task, plain);
     const bool holds =
-        check_plan(b.p, plain, b.plan(plan), b.goal) == PlanEncoding::HOLDS;
-    const bool by_groups = holds_by_groups(b.p, b.plan(plan), b.goal);
+        check_plan(plain, b.plan(plan), b.goal) == PlanEncoding::HOLDS;
+    const bool by_groups = holds_by_groups(*b.task, b.plan(plan), b.goal);
     // Tried at once, the groups must leave the answer and the failing
     // world as the plain check gives them.
-    PlanEncoding tried(b.p.m_fluent_names.size());
-    encode_initial(b.p, tried);
+    PlanEncoding tried(b.task->fluent_count());
+    encode_initial(*b.task, tried);
     const PlanEncoding::Answer answer =
-        check_plan_with_groups(b.p, tried, b.plan(plan), b.goal, 0);
+        check_plan_with_groups(*b.task, tried, b.plan(plan), b.goal, 0);
     EXPECT_EQ(answer == PlanEncoding::HOLDS, holds);
     if (!holds && answer == PlanEncoding::FAILS) {
       EXPECT_EQ(tried.initial_world(), plain.initial_world());

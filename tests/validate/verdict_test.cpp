@@ -19,6 +19,7 @@
 #include "e2e/checker.hpp"
 #include "e2e/run.hpp"
 #include "run/planner.hpp"
+#include "task/ground_task.hpp"
 #include "support/parse_text.hpp"
 #include "support/seed_chunks.hpp"
 #include "validate/check.hpp"
@@ -402,22 +403,22 @@ TEST(Verdict, SubplansOfOnePlanGetTheEnumerationsVerdict) {
     // check::load leaves the domain in the global reader.
     Planner pl(&reader, &timer);
     pl.build_domain();
-    Goal goal;
-    for (const StringList& dis : reader.m_gd) goal.push_back(pl.ground(&dis));
+    const GroundTask task = ground_task(pl);
+    const Goal& goal = task.goal();
     std::vector<std::string> names;
     std::vector<const Action*> plan;
     for (int k = g.pick(0, 8); k > 0; --k) {
       names.push_back(g.actions()[g.pick(0, g.actions().size() - 1)]);
       plan.push_back(&pl.m_actions[pl.m_action_map.at(names.back())]);
     }
-    SubplanCheck asked(pl, goal, plan, [] {});
+    SubplanCheck asked(task, goal, plan, [] {});
     SubplanCheck stepwise(
-        pl, goal, plan, [] {}, false, 0);
+        task, goal, plan, [] {}, false, 0);
     const bool plan_works = !check::failure(d, names).has_value();
     std::optional<SubplanCheck> trusted;
     if (plan_works)
       trusted.emplace(
-          pl, goal, plan, [] {}, true);
+          task, goal, plan, [] {}, true);
     for (int question = 0; question < 36; ++question) {
       SubplanCheck& checker = question % 3 == 1              ? stepwise
                               : question % 3 == 2 && trusted ? *trusted
@@ -474,7 +475,8 @@ TEST(Verdict, FailingWorldsAreInitialWorldsThePlanFailsFrom) {
     // check::load leaves the domain in the global reader.
     Planner pl(&reader, &timer);
     pl.build_domain();
-    const Goal goal = parsed_goal(pl);
+    const GroundTask task = ground_task(pl);
+    const Goal& goal = task.goal();
     const auto as_world = [&](const ::World& found) {
       World w = 0;
       for (std::size_t f = 0; f < pl.m_fluent_names.size(); ++f)
@@ -498,9 +500,9 @@ TEST(Verdict, FailingWorldsAreInitialWorldsThePlanFailsFrom) {
       const std::size_t most = g.pick(1, 6);
       const bool beyond_ways = g.chance(50);
       PlanEncoding encoding(pl.m_fluent_names.size());
-      encode_initial(pl, encoding);
+      encode_initial(task, encoding);
       const bool fails =
-          check_plan(pl, encoding, plan, goal) == PlanEncoding::FAILS;
+          check_plan(encoding, plan, goal) == PlanEncoding::FAILS;
       ++cases;
       std::string why;
       if (fails != check::failure(d, names).has_value()) {
@@ -508,7 +510,7 @@ TEST(Verdict, FailingWorldsAreInitialWorldsThePlanFailsFrom) {
       } else if (fails) {
         const ::World first = encoding.initial_world();
         const std::vector<::World> worlds =
-            failing_worlds(pl, encoding, most, known, beyond_ways);
+            failing_worlds(encoding, most, known, beyond_ways);
         batches += worlds.size() > 1;
         std::set<World> seen;
         if (worlds.empty() || worlds.size() > most)
@@ -566,7 +568,8 @@ TEST(Verdict, OneWayOfFailingStillGivesTheWorldsAskedFor) {
   testing_support::parse_text(text);
   Planner pl(&reader, &timer);
   pl.build_domain();
-  const Goal goal = parsed_goal(pl);
+  const GroundTask task = ground_task(pl);
+  const Goal& goal = task.goal();
   struct Case {
     std::vector<std::string> plan;
     std::size_t most;
@@ -586,10 +589,10 @@ TEST(Verdict, OneWayOfFailingStillGivesTheWorldsAskedFor) {
     for (const std::string& a : c.plan)
       plan.push_back(&pl.m_actions[pl.m_action_map.at(a)]);
     PlanEncoding encoding(pl.m_fluent_names.size());
-    encode_initial(pl, encoding);
-    ASSERT_EQ(check_plan(pl, encoding, plan, goal), PlanEncoding::FAILS);
+    encode_initial(task, encoding);
+    ASSERT_EQ(check_plan(encoding, plan, goal), PlanEncoding::FAILS);
     const std::vector<::World> worlds =
-        failing_worlds(pl, encoding, c.most, {}, c.beyond_ways);
+        failing_worlds(encoding, c.most, {}, c.beyond_ways);
     EXPECT_EQ(worlds.size(), c.expected);
     std::set<std::size_t> cells;
     for (const ::World& w : worlds) {

@@ -6,7 +6,7 @@
 
 #include <cstdlib>
 
-#include "run/memory.hpp"
+#include "base/memory.hpp"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "run/memory.hpp"
+#include "base/memory.hpp"
 #include "simplify/engine/check.hpp"
 
 struct veci_t {

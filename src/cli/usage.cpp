@@ -2,7 +2,7 @@
 // options follow the action language's own lines, from the option table.
 #include <iostream>
 
-#include "run/option_table.hpp"
+#include "cli/option_table.hpp"
 #include "run/planner.hpp"
 #include "base/status.hpp"
 

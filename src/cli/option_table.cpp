@@ -1,21 +1,38 @@
 // The option table.  The rows of the long options stand in the order of
 // their paragraphs in the usage text, which keeps its earlier lines as they
-// were: options added later come last.
-#include "run/option_table.hpp"
+// were: options added later come last.  The rows of --search and --optimal
+// come from the modes' declarations (search/modes.hpp), each after the row
+// its mode names.
+#include "cli/option_table.hpp"
 
+#include <deque>
 #include <iostream>
 
-#include "revision.hpp"
-#include "run/planner.hpp"
 #include "base/status.hpp"
+#include "base/version.hpp"
+#include "run/planner.hpp"
+#include "search/modes.hpp"
 
 namespace {
 
-// The word names a row of the mode table (run/run.cpp); the choices' codes
-// are not read.
+// The word names a declared mode (search/modes.hpp); the choices' codes are
+// not read.  The portfolio keeps the default mode for what is not searched.
 void set_search(Planner& p, const OptionValue& v) {
-  p.m_portfolio = v.text == "auto";
-  p.m_search_mode = find_search_mode(p.m_portfolio ? "default" : v.text);
+  const SearchModeEntry* mode = find_search_mode(v.text);
+  p.m_portfolio = mode->make == nullptr;
+  p.m_search_mode = p.m_portfolio ? &default_search_mode() : mode;
+}
+
+// A mode picked by a flag of its own (--optimal).
+void set_mode_flag(Planner& p, const OptionValue& v) {
+  for (const SearchModeEntry* mode : search_modes())
+    if (std::string(mode->option) == v.option) p.m_search_mode = mode;
+}
+
+// Help lines made from the list of modes, kept for the life of the table.
+const char* kept(const std::string& line) {
+  static std::deque<std::string> lines;
+  return lines.emplace_back(line).c_str();
 }
 
 [[noreturn]] void show_help(Planner&, const OptionValue& v) {
@@ -29,8 +46,11 @@ void set_search(Planner& p, const OptionValue& v) {
   end_run(Status::Ok);
 }
 
-// Options of the fixed usage text, which they only record (but -e).
-const std::vector<OptionRow> ROWS = {
+// The rows but those of the modes, which follow the rows their
+// declarations name.  The options of the fixed usage text only record
+// (but -e).
+std::vector<OptionRow> fixed_rows() {
+  return {
     {"-e",
      ValueKind::Actions,
      "action1 action2 ...",
@@ -67,15 +87,6 @@ const std::vector<OptionRow> ROWS = {
      {},
      [](Planner& p, const OptionValue&) { p.m_semantics = PH; }},
     {"-h", ValueKind::None, "", {}, "", {}, show_help, true},
-    {"--search",
-     ValueKind::Choice,
-     "",
-     {{"default", 0}, {"ehc", 0}, {"gbfs", 0}},
-     "default",
-     {"The search strategy: best-first on goal counts (the",
-      "default), enforced hill-climbing with a complete",
-      "fallback, or greedy best-first on the heuristic."},
-     set_search},
     {"--heuristic",
      ValueKind::Choice,
      "",
@@ -163,26 +174,12 @@ const std::vector<OptionRow> ROWS = {
      "the search's own",
      {"Simplify each successor belief state by vivification",
       "(the default search's way) or by unit propagation",
-      "only (the default of ehc, gbfs and alt)."},
+      kept("only (the default of " +
+           search_mode_list(&SearchModeEntry::ranks_by_heuristic, " and ") +
+           ").")},
      [](Planner& p, const OptionValue& v) {
        p.m_simplify = static_cast<SimplifyKind>(v.choice);
      }},
-    {"--search",
-     ValueKind::Choice,
-     "",
-     {{"alt", 0}},
-     "",
-     {"Greedy best-first search that takes turns between the",
-      "heuristic's order and the goal counts of the default."},
-     set_search},
-    {"--search",
-     ValueKind::Choice,
-     "",
-     {{"sample", 0}},
-     "",
-     {"Plan for a few sampled initial worlds, check the plan",
-      "against all of them, add worlds where it fails, repeat."},
-     set_search},
     {"--replay",
      ValueKind::Text,
      "PLANFILE",
@@ -218,47 +215,33 @@ const std::vector<OptionRow> ROWS = {
      {"Print the version of this build and stop."},
      show_version,
      true},
-    {"--optimal",
-     ValueKind::None,
-     "",
-     {},
-     "",
-     {"Find a shortest plan: optimal for sampled worlds, checked",
-      "against all of them, refined by counterexamples."},
-     [](Planner& p, const OptionValue&) {
-       p.m_search_mode = find_search_mode("optimal");
-     }},
     {"--anytime",
      ValueKind::None,
      "",
      {},
      "",
-     {"With --search ehc, gbfs, alt or sample: after the first",
+     {kept("With --search " +
+           search_mode_list(&SearchModeEntry::shortens_plans) +
+           ": after the first"),
       "plan, search for shorter ones until the time limit or",
       "until the plan is proved shortest; print the best."},
      [](Planner& p, const OptionValue&) { p.m_anytime = true; }},
-    {"--search",
-     ValueKind::Choice,
-     "",
-     {{"auto", 0}},
-     "",
-     {"Run the other modes in turn, each for a share of the",
-      "time limit, the sampled search first; the first plan",
-      "or proof that there is none ends the run."},
-     set_search},
     {"--jobs",
      ValueKind::Count,
      "N",
      {},
      "1",
-     {"With --search auto: run up to N modes at once."},
+     {kept("With " + mode_option_text(portfolio_search_mode()) +
+           ": run up to N modes at once.")},
      [](Planner& p, const OptionValue& v) { p.m_jobs = v.count; }},
     {"--shorten",
      ValueKind::Choice,
      "",
      {{"none", SHORTEN_NONE}, {"fast", SHORTEN_FAST}, {"full", SHORTEN_FULL}},
      "fast",
-     {"With --search ehc, gbfs, alt or sample: print the first",
+     {kept("With --search " +
+           search_mode_list(&SearchModeEntry::shortens_plans) +
+           ": print the first"),
       "plan as found (none), shortened for about as much work as",
       "the search did (fast, the default; full with --anytime),",
       "or shortened until nothing shortens it further (full)."},
@@ -273,21 +256,70 @@ const std::vector<OptionRow> ROWS = {
      {"Also write a JSON object on the run to FILE: the result,",
       "the plan, the statistics, the time and the peak memory."},
      [](Planner& p, const OptionValue& v) { p.m_json_file = v.text; }},
-};
+  };
+}
+
+// The row of a mode's paragraph; the modes without lines of their own that
+// follow it in rank order join its words.
+OptionRow mode_row(std::size_t first) {
+  const std::vector<const SearchModeEntry*>& modes = search_modes();
+  const SearchModeEntry& mode = *modes[first];
+  const bool by_search = std::string(mode.option) == "--search";
+  OptionRow row{mode.option,
+                by_search ? ValueKind::Choice : ValueKind::None,
+                "",
+                {},
+                &mode == &default_search_mode() ? mode.name : "",
+                mode.help,
+                by_search ? set_search : set_mode_flag};
+  if (!by_search) return row;
+  for (std::size_t i = first; i < modes.size(); ++i) {
+    if (i > first && (!modes[i]->help.empty() ||
+                      std::string(modes[i]->option) != "--search"))
+      break;
+    row.choices.push_back({modes[i]->name, 0});
+  }
+  return row;
+}
+
+std::vector<OptionRow> all_rows() {
+  const std::vector<OptionRow> fixed = fixed_rows();
+  const std::vector<const SearchModeEntry*>& modes = search_modes();
+  std::vector<bool> placed(modes.size(), false);
+  std::vector<OptionRow> rows;
+  const auto place_after = [&](const char* name) {
+    for (std::size_t i = 0; i < modes.size(); ++i)
+      if (!placed[i] && !modes[i]->help.empty() &&
+          (name == nullptr || std::string(modes[i]->help_after) == name)) {
+        placed[i] = true;
+        rows.push_back(mode_row(i));
+      }
+  };
+  for (const OptionRow& row : fixed) {
+    rows.push_back(row);
+    place_after(row.name);
+  }
+  // A mode that names no row to follow comes last.
+  place_after(nullptr);
+  return rows;
+}
 
 }  // namespace
 
-const std::vector<OptionRow>& option_table() { return ROWS; }
+const std::vector<OptionRow>& option_table() {
+  static const std::vector<OptionRow> rows = all_rows();
+  return rows;
+}
 
 const OptionRow* find_option(const std::string& name) {
-  for (const OptionRow& row : ROWS)
+  for (const OptionRow& row : option_table())
     if (name == row.name) return &row;
   return nullptr;
 }
 
 std::vector<OptionChoice> option_choices(const std::string& name) {
   std::vector<OptionChoice> all;
-  for (const OptionRow& row : ROWS)
+  for (const OptionRow& row : option_table())
     if (name == row.name)
       all.insert(all.end(), row.choices.begin(), row.choices.end());
   return all;
@@ -303,7 +335,7 @@ std::string shown_value(const OptionRow& row) {
 
 std::string appended_usage() {
   std::string text;
-  for (const OptionRow& row : ROWS) {
+  for (const OptionRow& row : option_table()) {
     if (row.help.empty()) continue;
     const std::string value = shown_value(row);
     text += "  " + std::string(row.name) + (value.empty() ? "" : " ") + value +
@@ -312,10 +344,4 @@ std::string appended_usage() {
       text += "     " + std::string(line) + "\n";
   }
   return text;
-}
-
-std::string version_line() {
-  std::string line = "conformist " CONFORMIST_VERSION;
-  if (*CONFORMIST_REVISION != '\0') line += " (git " CONFORMIST_REVISION ")";
-  return line;
 }

@@ -14,10 +14,11 @@
 #include <string>
 #include <vector>
 
-#include "run/option_table.hpp"
+#include "cli/option_table.hpp"
 #include "base/output.hpp"
 #include "run/planner.hpp"
 #include "base/status.hpp"
+#include "search/modes.hpp"
 
 namespace {
 
@@ -179,6 +180,7 @@ const char* scan_option(Planner& planner, int argc, char** argv, int& i) {
     value = checked_value(*row, argv[++i]);
   }
   value.program = argv[0];
+  value.option = row->name;
   if (row->kind == ValueKind::Actions) {
     if (i == argc - 1)
       print_usage(argv[0], name + " needs at least one action.");
@@ -202,6 +204,7 @@ void scan_options(Planner& planner, int argc, char** argv) {
       if (const OptionRow* row = find_option(argv[i]); row && row->at_once) {
         OptionValue value;
         value.program = argv[0];
+        value.option = row->name;
         row->set(planner, value);
       }
     for (int i = 1; i < argc; ++i) {
@@ -216,6 +219,7 @@ void scan_options(Planner& planner, int argc, char** argv) {
   if (const OptionRow* row = find_option(argv[1]); row && row->at_once) {
     OptionValue value;
     value.program = argv[0];
+    value.option = row->name;
     row->set(planner, value);
   }
   int first = 2;
@@ -236,53 +240,56 @@ void scan_options(Planner& planner, int argc, char** argv) {
                   std::string(a) + " and " + b + " cannot be combined.");
   if (given.count("--replay") && planner.m_replay_file.empty())
     bad_value("--replay", "", "a file name");
-  // --optimal is a search of its own.
-  if (given.count("--optimal") && given.count("--search")) {
-    std::cerr << "ERROR: Option --optimal does not combine with --search."
-              << std::endl;
-    end_run(Status::UsageOrInput);
-  }
+  // A mode picked by a flag of its own (--optimal) is a search of its own.
+  for (const SearchModeEntry* mode : search_modes())
+    if (std::string(mode->option) != "--search" && given.count(mode->option) &&
+        given.count("--search")) {
+      std::cerr << "ERROR: Option " << mode->option
+                << " does not combine with --search." << std::endl;
+      end_run(Status::UsageOrInput);
+    }
+  const SearchModeEntry& mode = *planner.m_search_mode;
+  const bool by_search = std::string(mode.option) == "--search";
   // The search for shorter plans follows the modes that shorten their plans:
   // the default search's output is fixed, and --optimal's plan is shortest.
-  if (planner.m_anytime && !planner.m_search_mode->shortens_plans) {
-    std::cerr << (planner.m_search_mode->belief_states
-                      ? "ERROR: Option --anytime needs --search ehc, gbfs, "
-                        "alt or sample."
-                      : "ERROR: Option --anytime does not combine with "
-                        "--optimal.")
-              << std::endl;
+  if (planner.m_anytime && !mode.shortens_plans) {
+    if (by_search)
+      std::cerr << "ERROR: Option --anytime needs --search "
+                << search_mode_list(&SearchModeEntry::shortens_plans) << "."
+                << std::endl;
+    else
+      std::cerr << "ERROR: Option --anytime does not combine with "
+                << mode.option << "." << std::endl;
     end_run(Status::UsageOrInput);
   }
+  const std::string portfolio = mode_option_text(portfolio_search_mode());
   // The portfolio picks each mode's own ranking and simplification; only
   // it runs modes side by side.
   if (planner.m_portfolio && (planner.m_heuristic != HEURISTIC_AUTO ||
                               planner.m_simplify != SIMPLIFY_AUTO)) {
     std::cerr << "ERROR: Options --heuristic and --simplify do not apply to "
-                 "--search auto."
-              << std::endl;
+              << portfolio << "." << std::endl;
     end_run(Status::UsageOrInput);
   }
   if (given.count("--jobs") && !planner.m_portfolio) {
-    std::cerr << "ERROR: Option --jobs needs --search auto." << std::endl;
+    std::cerr << "ERROR: Option --jobs needs " << portfolio << "."
+              << std::endl;
     end_run(Status::UsageOrInput);
   }
   // The default search is defined by its goal counts.
-  if (planner.m_search_mode->belief_states &&
-      !planner.m_search_mode->ranks_by_heuristic &&
+  if (mode.belief_states && !mode.ranks_by_heuristic &&
       planner.m_heuristic == HEURISTIC_RP) {
-    std::cerr << "ERROR: Option --heuristic rp needs --search ehc, gbfs or alt."
-              << std::endl;
+    std::cerr << "ERROR: Option --heuristic rp needs --search "
+              << search_mode_list(&SearchModeEntry::ranks_by_heuristic)
+              << "." << std::endl;
     end_run(Status::UsageOrInput);
   }
   // The sampled and optimal searches rank explicit worlds with their own
   // estimates.
-  if (!planner.m_search_mode->belief_states &&
-      (planner.m_heuristic != HEURISTIC_AUTO ||
-       planner.m_simplify != SIMPLIFY_AUTO)) {
+  if (!mode.belief_states && (planner.m_heuristic != HEURISTIC_AUTO ||
+                              planner.m_simplify != SIMPLIFY_AUTO)) {
     std::cerr << "ERROR: Options --heuristic and --simplify do not apply to "
-              << (planner.m_search_mode->shortens_plans ? "--search sample."
-                                                        : "--optimal.")
-              << std::endl;
+              << mode_option_text(mode) << "." << std::endl;
     end_run(Status::UsageOrInput);
   }
 }

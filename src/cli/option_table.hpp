@@ -27,6 +27,7 @@ struct OptionChoice {
 // A value as checked: only the member of the option's kind is meaningful.
 struct OptionValue {
   const char* program = "";  // the name the planner was run by
+  const char* option = "";   // the option's name, as its row has it
   std::string text;
   int choice = 0;
   std::uint64_t count = 0;
@@ -66,6 +67,3 @@ std::string shown_value(const OptionRow& row);
 
 // The usage lines that follow the fixed text, from the rows with help.
 std::string appended_usage();
-
-// "conformist" and the version of this build, as --version prints it.
-std::string version_line();

@@ -1,10 +1,12 @@
 // The portfolio of --search auto.  The modes are split over --jobs slots;
 // each slot runs its modes one after another, every one as a child process
 // of this binary (/proc/self/exe) with the user's options, --search MODE and
-// a share of the time limit, its output captured through pipes.  The first
-// child that ends with a result (a plan, "No plan was found.", or any other
-// normal end) wins: its output is printed as it is, the others are killed.
-#include "run/portfolio.hpp"
+// a share of the time limit, its output captured through pipes, and what it
+// decided written on a pipe of its own (run/json_report.hpp).  The first
+// child that ends with a result (a plan, a proof that there is none, or any
+// other normal end) wins: its output is printed as it is, the others are
+// killed.
+#include "cli/portfolio.hpp"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -27,33 +29,24 @@
 #include <vector>
 
 #include "run/json_report.hpp"
-#include "run/option_table.hpp"
+#include "cli/option_table.hpp"
 #include "base/output.hpp"
 #include "run/planner.hpp"
 #include "base/progress.hpp"
 #include "base/status.hpp"
+#include "search/modes.hpp"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// The modes in the order they start, and their weights: a mode gets the
-// time left to its slot times its weight over the weights of the modes
-// still to run there.  The sampled search solves the most by far; ehc adds
-// the instances where one counterexample per round is too slow (logistics
-// with many packages), alt and the default search add what the
-// heuristics mislead on.  gbfs adds nothing on the competition instances
-// that ehc (whose fallback it is not) and alt do not solve.
-struct PortfolioMode {
-  const char* name;
-  double weight;
-  bool belief_states;  // searches belief states, not sampled worlds
-};
-constexpr PortfolioMode MODES[] = {{"sample", 8, false},
-                                   {"ehc", 1, true},
-                                   {"alt", 0.5, true},
-                                   {"default", 0.5, true}};
-constexpr int MODE_COUNT = sizeof MODES / sizeof MODES[0];
+// The modes in the order of their turns, as each declares its turn and
+// weight (search/modes.hpp): a mode gets the time left to its slot times its
+// weight over the weights of the modes still to run there.
+std::vector<const SearchModeEntry*> modes;
+int mode_count = 0;
+// The most modes the tables that the signal handler reads have room for.
+constexpr int MAX_MODES = 16;
 
 // A child still running this long after its share is killed; the planner's
 // own alarm ends a run within the same grace after its limit.
@@ -80,8 +73,12 @@ struct Child {
   pid_t pid = -1;
   int out = -1;  // read ends of the child's standard output and error
   int err = -1;
+  int record = -1;  // read end of its result record (RESULT_FD_VARIABLE)
   std::string out_text;
   std::string err_text;
+  // What the child says it decided ("plan", "no plan", ...); empty when it
+  // ended without saying, as a process that was killed does.
+  std::string result;
   Clock::time_point start;
   Clock::time_point kill_at;  // Clock::time_point::max() when unbounded
   bool killed = false;        // by the portfolio, at kill_at
@@ -106,15 +103,15 @@ struct Record {
 
 // The children alive, for the signal handler.  A child forked but not yet
 // entered here dies with the portfolio through its parent-death signal.
-volatile pid_t alive[MODE_COUNT];
+volatile pid_t alive[MAX_MODES];
 // The plan files the children write, removed when a signal ends the run.
 char plan_dir[4096];
-char plan_paths[MODE_COUNT][4200];
+char plan_paths[MAX_MODES][4200];
 // The JSON reports the children write, with --json, in the same folder.
-char json_paths[MODE_COUNT][4200];
+char json_paths[MAX_MODES][4200];
 // The files of the children's state for the progress line, when it is
 // drawn; also there.
-char state_paths[MODE_COUNT][4200];
+char state_paths[MAX_MODES][4200];
 
 void remove_plan_files() {
   if (plan_dir[0] == '\0') return;
@@ -208,7 +205,7 @@ Child start_child(int mode, const std::vector<std::string>& kept,
   c.kill_at = share < 0 ? Clock::time_point::max()
                         : after(c.start, share + GRACE_SECONDS);
   std::vector<std::string> args = kept;
-  args.insert(args.end(), {"--search", MODES[mode].name});
+  args.insert(args.end(), {"--search", modes[mode]->name});
   if (share >= 0)
     args.insert(args.end(), {"--time-limit", seconds_text(share)});
   if (plan_paths[mode][0] != '\0')
@@ -227,18 +224,27 @@ Child start_child(int mode, const std::vector<std::string>& kept,
     variables.push_back(std::string(progress::STATE_FILE_VARIABLE) + "=" +
                         state_paths[mode]);
   }
+  variables.push_back(std::string(RESULT_FD_VARIABLE) + "=" +
+                      std::to_string(RESULT_FD));
   const std::string prefix = std::string(progress::STATE_FILE_VARIABLE) + "=";
+  const std::string record_prefix = std::string(RESULT_FD_VARIABLE) + "=";
   for (char** e = environ; *e != nullptr; ++e)
-    if (std::string(*e).rfind(prefix, 0) != 0) variables.push_back(*e);
+    if (std::string(*e).rfind(prefix, 0) != 0 &&
+        std::string(*e).rfind(record_prefix, 0) != 0)
+      variables.push_back(*e);
   std::vector<char*> envp;
   for (std::string& v : variables) envp.push_back(v.data());
   envp.push_back(nullptr);
 
-  int out[2], err[2];
+  int out[2], err[2], record[2];
   if (pipe2(out, O_CLOEXEC) != 0) return c;
   if (pipe2(err, O_CLOEXEC) != 0) {
     close(out[0]);
     close(out[1]);
+    return c;
+  }
+  if (pipe2(record, O_CLOEXEC) != 0) {
+    for (int fd : {out[0], out[1], err[0], err[1]}) close(fd);
     return c;
   }
   const pid_t parent = getpid();
@@ -268,9 +274,15 @@ Child start_child(int mode, const std::vector<std::string>& kept,
     if (null >= 0) dup2(null, STDIN_FILENO);
     dup2(out[1], STDOUT_FILENO);
     dup2(err[1], STDERR_FILENO);
+    // The record's descriptor is the one the variable names, open across
+    // the exec (dup2 onto itself would keep its close-on-exec flag).
+    if (record[1] == RESULT_FD)
+      fcntl(RESULT_FD, F_SETFD, 0);
+    else
+      dup2(record[1], RESULT_FD);
     // Descriptors the planner was started with (a fuzzer's, a shell's) are
     // the portfolio's, not the mode's.
-    close_range(3, ~0U, 0);
+    close_range(RESULT_FD + 1, ~0U, 0);
     execve("/proc/self/exe", argv.data(), envp.data());
     static const char message[] =
         "ERROR: The planner cannot start its own binary again.\n";
@@ -280,14 +292,17 @@ Child start_child(int mode, const std::vector<std::string>& kept,
   }
   close(out[1]);
   close(err[1]);
+  close(record[1]);
   if (pid < 0) {
     close(out[0]);
     close(err[0]);
+    close(record[0]);
     return c;
   }
   c.pid = pid;
   c.out = out[0];
   c.err = err[0];
+  c.record = record[0];
   alive[mode] = pid;
   return c;
 }
@@ -311,9 +326,7 @@ Outcome outcome_of(const Child& c) {
       case Status::Terminated:
         // The interrupt the portfolio handed on: a plan the mode had by
         // then is a result, like one found within its share.
-        return c.out_text.find("Found a plan of length") != std::string::npos
-                   ? Outcome::Result
-                   : Outcome::TimeLimit;
+        return c.result == "plan" ? Outcome::Result : Outcome::TimeLimit;
       default:
         return Outcome::Failed;
     }
@@ -339,10 +352,8 @@ bool has_line(const std::string& text, const std::string& words) {
 std::string describe(const Child& c, Outcome o) {
   switch (o) {
     case Outcome::Result:
-      return has_line(c.out_text, "No plan was found.") ? "no plan"
-             : c.out_text.find("Found a plan of length") != std::string::npos
-                 ? "plan"
-                 : "result";
+      return c.result == "no plan" || c.result == "plan" ? c.result
+                                                         : "result";
     case Outcome::TimeLimit:
       return stop_signal != 0 && !c.killed ? "interrupted" : "time limit";
     case Outcome::OutOfMemory:
@@ -370,10 +381,31 @@ void drain(int& fd, std::string& text) {
   }
 }
 
+// Reads the record of a child that has ended, which wrote it, if at all,
+// as its last act: the pipe holds the whole line, and no one else writes.
+void read_result(Child& c) {
+  if (c.record < 0) return;
+  std::string text;
+  char buf[256];
+  for (ssize_t n; (n = read(c.record, buf, sizeof buf)) != 0;) {
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      break;
+    }
+    text.append(buf, static_cast<std::size_t>(n));
+  }
+  close(c.record);
+  c.record = -1;
+  // One line, or nothing said.
+  if (!text.empty() && text.back() == '\n' &&
+      text.find('\n') == text.size() - 1)
+    c.result = text.substr(0, text.size() - 1);
+}
+
 void stop(Child& c) {
   if (c.pid < 0) return;
   kill(c.pid, SIGKILL);
-  for (int* fd : {&c.out, &c.err})
+  for (int* fd : {&c.out, &c.err, &c.record})
     if (*fd >= 0) {
       close(*fd);
       *fd = -1;
@@ -393,17 +425,17 @@ class Portfolio {
         m_limited(planner.m_time_limit > 0),
         m_deadline(after(m_start, planner.m_time_limit)) {
     const int slots = static_cast<int>(std::min<std::uint64_t>(
-        std::max<std::uint64_t>(planner.m_jobs, 1), MODE_COUNT));
+        std::max<std::uint64_t>(planner.m_jobs, 1), mode_count));
     m_slots.resize(static_cast<std::size_t>(slots));
     m_children.resize(m_slots.size());
     // The sampled search has a slot of its own as soon as there are two.
-    for (int mode = 0; mode < MODE_COUNT; ++mode) {
+    for (int mode = 0; mode < mode_count; ++mode) {
       const int slot =
           slots == 1 || mode == 0 ? 0 : 1 + (mode - 1) % (slots - 1);
       m_slots[static_cast<std::size_t>(slot)].queue.push_back(mode);
     }
     for (Slot& s : m_slots)
-      for (int mode : s.queue) s.round_weight += MODES[mode].weight;
+      for (int mode : s.queue) s.round_weight += modes[mode]->portfolio_weight;
   }
 
   [[noreturn]] void run();
@@ -442,15 +474,15 @@ bool Portfolio::next_mode(Slot& s, int& mode, double& share) {
     s.queue.assign(s.again.begin(), s.again.end());
     s.again.clear();
     s.round_weight = 0;
-    for (int m : s.queue) s.round_weight += MODES[m].weight;
+    for (int m : s.queue) s.round_weight += modes[m]->portfolio_weight;
     ++s.round;
   }
   if (s.queue.empty()) return false;
   mode = s.queue.front();
-  const double weight = MODES[mode].weight;
+  const double weight = modes[mode]->portfolio_weight;
   if (m_limited) {
     double left = 0;
-    for (int m : s.queue) left += MODES[m].weight;
+    for (int m : s.queue) left += modes[m]->portfolio_weight;
     const double remaining =
         std::chrono::duration<double>(m_deadline - Clock::now()).count();
     share = remaining * weight / left;
@@ -532,6 +564,7 @@ void Portfolio::wait_for_children() {
     if (c.out >= 0 || c.err >= 0) continue;
     while (waitpid(c.pid, &c.wait_status, 0) < 0 && errno == EINTR) {
     }
+    read_result(c);
     alive[c.mode] = 0;
     m_slots[i].busy = false;
     finish(i);
@@ -547,14 +580,14 @@ void Portfolio::finish(std::size_t slot) {
                            ? file_text(json_paths[c.mode])
                            : std::string()});
   if (o == Outcome::Failed && (c.pid < 0 || WIFSIGNALED(c.wait_status)))
-    std::cerr << "ERROR: The search mode " << MODES[c.mode].name << " "
+    std::cerr << "ERROR: The search mode " << modes[c.mode]->name << " "
               << m_records.back().what << "." << std::endl;
   const bool first = !m_any[static_cast<int>(o)];
   m_any[static_cast<int>(o)] = true;
   switch (o) {
     case Outcome::Result:
-      if (!m_belief_proofs && MODES[c.mode].belief_states &&
-          has_line(c.out_text, "No plan was found.")) {
+      if (!m_belief_proofs && modes[c.mode]->belief_states &&
+          c.result == "no plan") {
         m_records.back().what = "no plan, which proves nothing here";
         m_any_unproved = true;
         m_unproved = std::move(c);
@@ -626,14 +659,14 @@ void Portfolio::end(Child* shown, Status status) {
   progress::stop();
   if (!m_planner.m_json_file.empty()) {
     PortfolioOutcome outcome;
-    if (status == Status::Ok) outcome.winner = MODES[shown->mode].name;
+    if (status == Status::Ok) outcome.winner = modes[shown->mode]->name;
     outcome.proof = !(m_any_unproved && shown == &m_unproved);
     outcome.shown_output = shown->out_text;
     for (const Record& r : m_records) {
       std::string run = r.json;
       while (!run.empty() && (run.back() == '\n' || run.back() == ' '))
         run.pop_back();
-      outcome.modes.push_back({MODES[r.mode].name, r.seconds, r.what, run});
+      outcome.modes.push_back({modes[r.mode]->name, r.seconds, r.what, run});
     }
     note_portfolio(outcome);
   }
@@ -653,11 +686,11 @@ void Portfolio::end(Child* shown, Status status) {
   // Refused input reads as a run without the portfolio would have it.
   if (!quiet && status != Status::UsageOrInput) {
     std::cout << "Portfolio result: "
-              << (plan ? MODES[shown->mode].name : "none")
+              << (plan ? modes[shown->mode]->name : "none")
               << "\nPortfolio modes run:";
     for (std::size_t i = 0; i < m_records.size(); ++i)
-      std::cout << (i == 0 ? " " : "; ") << MODES[m_records[i].mode].name << ' '
-                << seconds_text(m_records[i].seconds) << " s "
+      std::cout << (i == 0 ? " " : "; ") << modes[m_records[i].mode]->name
+                << ' ' << seconds_text(m_records[i].seconds) << " s "
                 << m_records[i].what;
     char total[64];
     std::snprintf(total, sizeof total, "%.3f", seconds_since(m_start));
@@ -691,6 +724,18 @@ bool runs_portfolio(const Planner& planner) {
 
 void run_portfolio(const Planner& planner, int argc, char** argv,
                    bool belief_proofs) {
+  for (const SearchModeEntry* mode : search_modes())
+    if (mode->portfolio_turn > 0) modes.push_back(mode);
+  std::stable_sort(modes.begin(), modes.end(),
+                   [](const SearchModeEntry* a, const SearchModeEntry* b) {
+                     return a->portfolio_turn < b->portfolio_turn;
+                   });
+  mode_count = static_cast<int>(modes.size());
+  if (mode_count == 0 || mode_count > MAX_MODES) {
+    std::cerr << "ERROR: Internal error: the portfolio has " << mode_count
+              << " modes, not 1 to " << MAX_MODES << "." << std::endl;
+    end_run(Status::Internal);
+  }
   if (!planner.m_plan_file.empty() || !planner.m_json_file.empty() ||
       progress::active()) {
     const char* tmp = std::getenv("TMPDIR");
@@ -701,25 +746,27 @@ void run_portfolio(const Planner& planner, int argc, char** argv,
                 << std::strerror(errno) << "." << std::endl;
       end_run(Status::UsageOrInput);
     }
-    for (int mode = 0; mode < MODE_COUNT; ++mode) {
+    for (int mode = 0; mode < mode_count; ++mode) {
       if (!planner.m_plan_file.empty())
         std::snprintf(plan_paths[mode], sizeof plan_paths[mode], "%s/%s.plan",
-                      plan_dir, MODES[mode].name);
+                      plan_dir, modes[mode]->name);
       if (!planner.m_json_file.empty())
         std::snprintf(json_paths[mode], sizeof json_paths[mode], "%s/%s.json",
-                      plan_dir, MODES[mode].name);
+                      plan_dir, modes[mode]->name);
       if (progress::active())
         std::snprintf(state_paths[mode], sizeof state_paths[mode],
-                      "%s/%s.state", plan_dir, MODES[mode].name);
+                      "%s/%s.state", plan_dir, modes[mode]->name);
     }
     // The line names each running mode with the state it last wrote.
     progress::set_source([] {
-      std::string text = "auto:";
-      for (int mode = 0; mode < MODE_COUNT; ++mode) {
+      const std::string head =
+          std::string(portfolio_search_mode().name) + ":";
+      std::string text = head;
+      for (int mode = 0; mode < mode_count; ++mode) {
         if (alive[mode] <= 0) continue;
         std::string state = file_text(state_paths[mode]);
         while (!state.empty() && state.back() == ' ') state.pop_back();
-        text += std::string(text == "auto:" ? " " : "; ") + MODES[mode].name +
+        text += std::string(text == head ? " " : "; ") + modes[mode]->name +
                 (state.empty() ? "" : " " + state);
       }
       return text;
@@ -740,3 +787,18 @@ void run_portfolio(const Planner& planner, int argc, char** argv,
   watch_standard_output();
   Portfolio(planner, argc, argv, belief_proofs).run();
 }
+
+namespace {
+
+// Not a search of its own: the run hands the search to the portfolio
+// (runs_portfolio), which starts the modes in their turns.
+const SearchModeDeclaration DECLARATION({
+    .name = "auto",
+    .rank = 5,
+    .help = {"Run the other modes in turn, each for a share of the",
+             "time limit, the sampled search first; the first plan",
+             "or proof that there is none ends the run."},
+    .help_after = "--anytime",
+});
+
+}  // namespace
