@@ -413,6 +413,9 @@ def catmouse(w, h):
         f"  (:init (mouse {name[mouse]})\n"
         "    (oneof " + " ".join(f"(cat {name[c]})" for c in cats) + "))\n"
         f"  (:goal (and (mouse {name[hole]}) (not (caught)))))\n")
+    return domain, problem
+
+
 def keyring(n):
     """The ring of n windows, all locked, with one key: the position is one
     of the first n // 2 + 1 windows and the key at one of the others. The

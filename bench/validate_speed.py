@@ -32,6 +32,13 @@ With --outcomes K the task is a PDDL action whose effect is a oneof of one
 atom and of K oneofs of two atoms side by side, 2^K + 1 outcomes in one
 law: the one-step plan is valid, the empty one fails at the goal.
 
+With --task DOMAIN PROBLEM --plan FILE the task and plan are given (a
+plan file as --plan-file writes it, such as a plan of the sampled search
+on bench/gen_pddl.py's slipgrid 10 8); the broken plans drop its last
+step and its first step.  --same-as OTHER runs another build on the same
+plans and says whether its output is the same as this one's, line by line
+but for the times (a counterexample included).
+
 Prints the median wall time of whole runs (reading, building, checking),
 the phase times of the statistics block, and the largest peak resident
 memory of any run so far (the kernel's figure for the finished children).
@@ -150,6 +157,16 @@ def run(binary, dom, plan_path):
     return wall, phases, verdict, p.returncode
 
 
+def output_of(binary, dom, plan_path):
+    """Standard output and status of one validation, the times left out."""
+    inputs = dom if isinstance(dom, list) else [dom]
+    p = subprocess.run([binary] + inputs + ["--validate", plan_path],
+                       capture_output=True, text=True)
+    lines = [line for line in p.stdout.splitlines()
+             if "(sec)" not in line and not line.startswith("Total time")]
+    return lines, p.returncode
+
+
 def main():
     ap = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     ap.add_argument("--bin", default=os.path.join(ROOT, "build", "conformist"))
@@ -163,12 +180,19 @@ def main():
                     help="time the grid robot on N x N cells instead")
     ap.add_argument("--outcomes", type=int, metavar="K",
                     help="time a PDDL action of 2^K + 1 outcomes instead")
+    ap.add_argument("--task", nargs=2, metavar=("DOMAIN", "PROBLEM"),
+                    help="time a plan of this PDDL task instead")
+    ap.add_argument("--plan", help="with --task: the plan file")
+    ap.add_argument("--same-as", metavar="OTHER",
+                    help="compare the output with that of this build")
     args = ap.parse_args()
+    if (args.task is None) != (args.plan is None):
+        sys.exit("--task and --plan go together")
     if args.grid is not None and args.grid < 2:
         sys.exit("--grid takes at least 2 cells")
     if args.outcomes is not None and not 1 <= args.outcomes <= 20:
         sys.exit("--outcomes takes 1 to 20")
-    if args.grid is None and args.outcomes is None and \
+    if args.grid is None and args.outcomes is None and args.task is None and \
             args.steps + max(2, args.fluents // 2) > args.actions:
         sys.exit("--actions must exceed --steps by half the fluents")
 
@@ -176,7 +200,15 @@ def main():
     work = args.keep or tempfile.mkdtemp(prefix="validate-speed-")
     os.makedirs(work, exist_ok=True)
     dom = os.path.join(work, "domain.al")
-    if args.outcomes is not None:
+    if args.task is not None:
+        with open(args.plan) as f:
+            plan = [line.strip() for line in f if line.strip()]
+        plans = {"given": plan, "last dropped": plan[:-1],
+                 "first dropped": plan[1:]}
+        expected = {}
+        title = (f"{os.path.basename(os.path.dirname(os.path.abspath(args.task[0])))}"
+                 f", {len(plan)} steps")
+    elif args.outcomes is not None:
         text, problem = outcomes_task(args.outcomes)
         prob = os.path.join(work, "problem.pddl")
         with open(prob, "w") as f:
@@ -207,11 +239,14 @@ def main():
                     "last replaced": "goal"}
         title = (f"{args.fluents} fluents, {args.actions} actions, "
                  f"{args.steps} steps")
-    if args.outcomes is not None:
-        dom = os.path.join(work, "domain.pddl")
-    with open(dom, "w") as f:
-        f.write(text)
-    inputs = [dom, prob] if args.outcomes is not None else dom
+    if args.task is not None:
+        inputs = list(args.task)
+    else:
+        if args.outcomes is not None:
+            dom = os.path.join(work, "domain.pddl")
+        with open(dom, "w") as f:
+            f.write(text)
+        inputs = [dom, prob] if args.outcomes is not None else dom
 
     print(f"{title}, {args.runs} runs each ({args.bin})")
     print(f"{'plan':<14} {'verdict':<8} {'median wall':>12} "
@@ -220,17 +255,24 @@ def main():
     for name, steps in plans.items():
         path = os.path.join(work, name.replace(" ", "_") + ".txt")
         with open(path, "w") as f:
-            f.write(" ".join(f'"{a}"' for a in steps) + "\n")
+            if args.task is not None:
+                f.write("".join(a + "\n" for a in steps))
+            else:
+                f.write(" ".join(f'"{a}"' for a in steps) + "\n")
         results = [run(args.bin, inputs, path) for _ in range(args.runs)]
         peak = resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss / 1024
         walls = [r[0] for r in results]
         phases = results[walls.index(statistics.median_low(walls))][1]
         verdict = results[0][2]
-        ok = ok and all(r[2] == expected[name] for r in results)
+        ok = ok and all(r[2] == expected.get(name, r[2]) for r in results)
+        same = ""
+        if args.same_as:
+            same = "  same output" if output_of(args.bin, inputs, path) == \
+                output_of(args.same_as, inputs, path) else "  OUTPUT DIFFERS"
         print(f"{name:<14} {verdict:<8} {statistics.median(walls):>11.3f}s "
               f"{phases.get('Reading', '?'):>8} "
               f"{phases.get('Preprocessing', '?'):>9} "
-              f"{phases.get('Search', '?'):>9} {peak:>8.0f}")
+              f"{phases.get('Search', '?'):>9} {peak:>8.0f}{same}")
     if not args.keep:
         for f in os.listdir(work):
             os.remove(os.path.join(work, f))

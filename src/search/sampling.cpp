@@ -20,6 +20,7 @@
 #include "search/world_search.hpp"
 #include "task/ground_task.hpp"
 #include "validate/check.hpp"
+#include "validate/exclusive_groups.hpp"
 
 namespace {
 
@@ -38,7 +39,12 @@ constexpr std::uint64_t FRESH_EFFORT = 16;
 // rounds keeps its rounds: on forest-09, seven samples in the third round
 // instead of four made the search ten times longer.  With outcomes, every
 // world of a state carries its outcomes, and a search from many worlds at
-// once costs more than the rounds save (bmtuc-100-10: 29 s against 3 s).
+// once costs more than the rounds save (bmtuc-100-10: 34 s against 0.8 s,
+// its states holding twice as many worlds as samples).  Where the outcomes
+// leave each sample one world (merged: a window that may blow open), a
+// state is no larger than without them, and the rounds are worth saving
+// as there (ring-1key-30: 4.3 s in 11 rounds, against 8.6 s taking one
+// world a round).
 constexpr std::size_t MANY_WORLDS = 16;
 
 std::vector<const Action*> actions_of(const GroundTask& task,
@@ -50,14 +56,20 @@ std::vector<const Action*> actions_of(const GroundTask& task,
 
 // Initial worlds from which plan fails, at most `most` and differing in
 // where they fail (the first is the check's own counterexample), or none
-// when it works from every initial world.
+// when it works from every initial world.  With by_groups, a check whose
+// questions take long also tries the groups of fluents that hold one at a
+// time (see exclusive_groups.hpp): on the slippery grid the plain check of
+// the last plan took 6 s of a search of 6.6 s.  The answer and the worlds
+// are those of the plain check.
 std::vector<World> counterexamples(const GroundTask& task, const Goal& goal,
                                    const std::vector<int>& plan,
                                    std::size_t most, const Worlds& known,
-                                   bool beyond_ways) {
+                                   bool beyond_ways, bool by_groups) {
   PlanEncoding encoding(task.fluent_count());
   encode_initial(task, encoding);
-  if (check_plan(encoding, actions_of(task, plan), goal) != PlanEncoding::FAILS)
+  const std::vector<const Action*> steps = actions_of(task, plan);
+  if ((by_groups ? check_plan_with_groups(task, encoding, steps, goal)
+                 : check_plan(encoding, steps, goal)) != PlanEncoding::FAILS)
     return {};
   return failing_worlds(encoding, most, known, beyond_ways);
 }
@@ -92,8 +104,11 @@ SearchResult SampledSearch::run(const GroundTask& task) {
   const bool outcomes = task.has_outcomes();
   std::cout << "Sampled worlds: " << std::flush;
   for (;;) {
+    const bool beyond_ways =
+        batch >= MANY_WORLDS &&
+        (!outcomes || search.widest(plan, samples) <= samples.size());
     const std::vector<World> failing = counterexamples(
-        task, goal, plan, batch, samples, !outcomes && batch >= MANY_WORLDS);
+        task, goal, plan, batch, samples, beyond_ways, outcomes);
     if (failing.empty()) break;
     // The plan works from every sample, so a failing world is new unless
     // the search and the check disagree; going on would then never end.

@@ -195,6 +195,42 @@ void WorldSearch::add_protective(const Worlds& s,
     }
 }
 
+bool WorldSearch::exposed(const Worlds& s, Worlds& out) const {
+  bool any = false;
+  for (std::size_t i = 0; i < s.size(); ++i)
+    for (const WorldMerge::Threat& t : m_threats) {
+      const World& w = any ? out[i] : s[i];
+      if (m_merge.wrong(t.fluent, w.test(t.fluent)) || !holds(t.condition, w))
+        continue;
+      if (!any) {
+        out = s;
+        any = true;
+      }
+      out[i].flip(t.fluent);
+    }
+  return any;
+}
+
+// A window left unlocked as the robot walks away is open again from the
+// step after, whatever the robot does: the relaxed plan, which never
+// deletes, would count it closed until then, and the search would find
+// out only a step later, having gone on with the next window.  Read as
+// undone, the state costs what mending it will cost, so the step that
+// locks it is the one that does not raise the estimate.  A dead end is
+// only ever judged on the state as it is, which keeps the pruning sound.
+bool WorldSearch::evaluate(const Worlds& s, RelaxedValue& value,
+                           std::vector<int>& helpful) {
+  thread_local Worlds undone;
+  if (!m_threats.empty() && exposed(s, undone) &&
+      m_heuristic.evaluate(undone, value, helpful)) {
+    add_protective(s, helpful);
+    return true;
+  }
+  if (!m_heuristic.evaluate(s, value, helpful)) return false;
+  add_protective(s, helpful);
+  return true;
+}
+
 // A state is a set of worlds: worlds that a step makes equal are one from
 // then on, which makes the states fewer and cheaper to evaluate.
 void WorldSearch::canonical(Worlds& s) const {
@@ -302,6 +338,26 @@ std::optional<Worlds> WorldSearch::follow(const std::vector<int>& plan,
   return reached;
 }
 
+std::size_t WorldSearch::widest(const std::vector<int>& plan,
+                                const Worlds& from) {
+  Worlds reached = from, next;
+  canonical(reached);
+  std::size_t most = reached.size();
+  for (int action : plan) {
+    check_time_limit();
+    const Action& a = m_task.actions()[action];
+    next.clear();
+    for (const World& w : reached) {
+      if (not_applicable(a, w).fault != Fault::NONE) return most;
+      add_successors(action, w, next);
+    }
+    canonical(next);
+    reached.swap(next);
+    most = std::max(most, reached.size());
+  }
+  return most;
+}
+
 std::optional<std::vector<int>> WorldSearch::run(const Worlds& samples,
                                                  std::uint64_t budget) {
   const std::uint64_t first = m_made;
@@ -366,8 +422,7 @@ std::optional<std::vector<int>> WorldSearch::run(const Worlds& samples,
     return std::pair{parent, s};
   };
   ++m_statistics.evaluated;
-  if (!m_heuristic.evaluate(start, value, helpful)) return std::nullopt;
-  add_protective(start, helpful);
+  if (!evaluate(start, value, helpful)) return std::nullopt;
   RelaxedValue best = value;
   open(0);
   Worlds next;
@@ -399,8 +454,7 @@ std::optional<std::vector<int>> WorldSearch::run(const Worlds& samples,
     // A relaxed plan looks at every action's laws in each world.
     add_search_work(nodes[index].worlds.size() * m_task.actions().size());
     queues.charge(turn->order, nodes[index].worlds.size());
-    if (!m_heuristic.evaluate(nodes[index].worlds, value, helpful)) continue;
-    add_protective(nodes[index].worlds, helpful);
+    if (!evaluate(nodes[index].worlds, value, helpful)) continue;
     if (value.actions < best.actions || value.effects < best.effects ||
         value.work < best.work) {
       best.actions = std::min(best.actions, value.actions);

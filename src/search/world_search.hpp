@@ -38,6 +38,9 @@ class WorldSearch {
   // search holds them; nothing when a step is not applicable in one.
   std::optional<Worlds> follow(const std::vector<int>& plan,
                                const Worlds& from);
+  // The most worlds a state holds along plan from the worlds of from, by
+  // every outcome (the state before the first step and after each one).
+  std::size_t widest(const std::vector<int>& plan, const Worlds& from);
 
  private:
   bool is_goal(const Worlds& s) const;
@@ -84,4 +87,14 @@ class WorldSearch {
   // on a fluent that has its goal value there: locking the window just
   // shut before the robot walks away, which no relaxed plan asks for.
   void add_protective(const Worlds& s, std::vector<int>& helpful) const;
+  // The relaxed plan's value of s and its helpful actions, as
+  // m_heuristic.evaluate gives them, but read where the threats whose
+  // conditions hold in full have undone their goal values (see
+  // exposed); false when s is a dead end.
+  bool evaluate(const Worlds& s, RelaxedValue& value,
+                std::vector<int>& helpful);
+  // The worlds of s with every goal value that a threat holding in full
+  // there may undo at the next step made wrong; false, and exposed left
+  // as it was, when there is no such value.
+  bool exposed(const Worlds& s, Worlds& exposed) const;
 };

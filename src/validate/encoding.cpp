@@ -503,6 +503,22 @@ bool PlanEncoding::can_happen(Lit l, const std::vector<Lit>& assumptions,
       return *answer;
 }
 
+void PlanEncoding::at_most_one(const std::vector<std::size_t>& fluents) {
+  for (std::size_t i = 0; i < fluents.size(); ++i)
+    for (std::size_t j = i + 1; j < fluents.size(); ++j)
+      clause({~lit(static_cast<Literal>(2 * fluents[i])),
+              ~lit(static_cast<Literal>(2 * fluents[j]))});
+}
+
+Lit PlanEncoding::two_of(const std::vector<std::size_t>& fluents) {
+  std::vector<Lit> pairs;
+  for (std::size_t i = 0; i < fluents.size(); ++i)
+    for (std::size_t j = i + 1; j < fluents.size(); ++j)
+      pairs.push_back(conjunction({lit(static_cast<Literal>(2 * fluents[i])),
+                                   lit(static_cast<Literal>(2 * fluents[j]))}));
+  return any_of(pairs);
+}
+
 // MiniSat's user polarity is the sign of the literal decided: l_True
 // decides the variable false.
 void PlanEncoding::prefer_initial(const World& w) {

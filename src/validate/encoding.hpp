@@ -79,6 +79,12 @@ class PlanEncoding {
       Minisat::Lit l, const std::vector<Minisat::Lit>& assumptions,
       int conflicts, const std::function<void()>& tick);
 
+  // At most one of fluents holds now: a fact over their current values,
+  // for a caller that has proved it of every model.
+  void at_most_one(const std::vector<std::size_t>& fluents);
+  // A literal that implies two of fluents hold now, to ask can_happen.
+  Minisat::Lit two_of(const std::vector<std::size_t>& fluents);
+
   // Makes the solver decide each initial value as in w when it has the
   // choice, so that the models it finds next lean to w; the answers stay
   // the same.

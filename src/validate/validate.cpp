@@ -19,6 +19,7 @@
 #include "base/status.hpp"
 #include "base/time_limit.hpp"
 #include "validate/check.hpp"
+#include "validate/exclusive_groups.hpp"
 #include "validate/encoding.hpp"
 #include "validate/plan_input.hpp"
 #include "world/world.hpp"
@@ -203,7 +204,10 @@ Verdict validate_plan(const GroundTask& task, const std::string& path) {
       resolve(task, path, read_plan_file(path));
   std::cout << "Plan length: " << plan.size() << '\n' << std::flush;
 
-  switch (check_plan(encoding, plan, goal)) {
+  // Only a plan that holds is answered by the encoding with the groups: a
+  // failing one is asked of the plain encoding, whose questions and models
+  // make the counterexample.
+  switch (check_plan_with_groups(task, encoding, plan, goal)) {
     case PlanEncoding::NO_INITIAL_WORLD:
       return {true,
               "The initial formula has no model: every plan is valid.\n"
