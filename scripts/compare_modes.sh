@@ -4,10 +4,9 @@
 # --anytime, a validation and a replay of the plan found), with and without
 # --quiet and --plan-file, and reports every run whose standard output,
 # standard error, plan file or exit status differ.  Lines holding "(sec)"
-# are left out, and
-# the times of the portfolio's modes.  With --jobs 2 or more the portfolio's
-# modes race, and which one wins differs from run to run of the same build,
-# so those runs are not compared.
+# are left out, and the times of the portfolio's modes.  With --jobs 2 or
+# more the portfolio's modes race, and which one wins differs from run to
+# run of the same build, so those runs are not compared.
 #
 #   scripts/compare_modes.sh REF_BINARY [NEW_BINARY]   (default build/conformist)
 #
