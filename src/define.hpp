@@ -36,6 +36,17 @@ using RawPlan = std::list<std::string>;
 
 inline Literal complement(Literal l) { return static_cast<Literal>(l ^ 1u); }
 
+// A literal as the planner writes it: its fluent's number, or with by_name
+// the fluent's name from names (where it has one); "-" before a negative
+// literal.
+inline std::string literal_text(Literal l,
+                                const std::vector<std::string>& names,
+                                bool by_name) {
+  const std::string sign = (l & 1u) ? "-" : "";
+  if (by_name && (l >> 1) < names.size()) return sign + names[l >> 1];
+  return sign + std::to_string(l >> 1);
+}
+
 // Counts that saturate at the largest value instead of wrapping around.
 inline std::uint64_t saturating_add(std::uint64_t a, std::uint64_t b) {
   return a > UINT64_MAX - b ? UINT64_MAX : a + b;

@@ -93,12 +93,8 @@ void check_input_file(const char* program, const std::string& path) {
   }
 }
 
-}  // namespace
-
-// A RunError that no phase caught on its way (a fault of the build, such as
-// a mode missing from the list) ends the run as the phases end theirs.
-int main(int argc, char** argv) try {
-  Planner planner(&reader, &timer);
+// The run, from the command line to its end.
+[[noreturn]] void run(Planner& planner, int argc, char** argv) {
   scan_options(planner, argc, argv);
   start_json_report(planner, argc, argv);
   check_input_file(argv[0], argv[1]);
@@ -123,13 +119,8 @@ int main(int argc, char** argv) try {
   start_result_record(planner);
   if (planner.m_quiet) quiet_output();
   arm_limits(planner);
-  if (!planner.m_replay_file.empty()) {
-    try {
-      planner.m_plan = replay_names(read_plan_file(planner.m_replay_file));
-    } catch (const RunError& error) {
-      end_run(error);
-    }
-  }
+  if (!planner.m_replay_file.empty())
+    planner.m_plan = replay_names(read_plan_file(planner.m_replay_file));
   check_output_files(planner);
 
   if (!is_pddl && !open_domain(argv[1])) {
@@ -140,11 +131,7 @@ int main(int argc, char** argv) try {
 
   timer.start(TIMER_READING);
   if (is_pddl) {
-    try {
-      pddl::read_into(reader, argv[1], planner.m_problem_file);
-    } catch (const RunError& error) {
-      end_run(error);
-    }
+    pddl::read_into(reader, argv[1], planner.m_problem_file);
   } else {
     reader.read();
   }
@@ -157,6 +144,21 @@ int main(int argc, char** argv) try {
   planner.main();
   std::cout << std::flush;
   end_run(end_status(Status::Ok));
+}
+
+}  // namespace
+
+// A RunError ends the run here, within the planner's lifetime: the exit
+// handlers of the JSON report and the result record read the planner.  The
+// outer handler is for the planner's own construction (a build without its
+// default mode).
+int main(int argc, char** argv) try {
+  Planner planner(&reader, &timer);
+  try {
+    run(planner, argc, argv);
+  } catch (const RunError& error) {
+    end_run(error);
+  }
 } catch (const RunError& error) {
   end_run(error);
 }

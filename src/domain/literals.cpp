@@ -34,10 +34,7 @@ Literals Planner::negate(const Literals& x) const {
 }
 
 std::string Planner::literal_text(Literal l) const {
-  const std::string sign = (l & 1u) ? "-" : "";
-  if (m_names && (l >> 1) < m_fluent_names.size())
-    return sign + m_fluent_names[l >> 1];
-  return sign + std::to_string(l >> 1);
+  return ::literal_text(l, m_fluent_names, m_names);
 }
 
 void Planner::print(const Literal& l) const { std::cout << literal_text(l); }

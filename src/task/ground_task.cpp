@@ -42,8 +42,5 @@ Literals GroundTask::ground(const StringList& names) const {
 }
 
 std::string GroundTask::literal_text(Literal l) const {
-  const std::string sign = (l & 1u) ? "-" : "";
-  if (m_names && (l >> 1) < m_fluent_names.size())
-    return sign + m_fluent_names[l >> 1];
-  return sign + std::to_string(l >> 1);
+  return ::literal_text(l, m_fluent_names, m_names);
 }
